@@ -1,0 +1,46 @@
+#include "host/failure.h"
+
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <new>
+
+namespace quorvane {
+
+Failure CurrentFailure() {
+  try {
+    throw;
+  } catch (const Failure& f) {
+    return f;
+  } catch (const std::bad_alloc&) {
+    return Failure(err::kOutOfMemory, "Out of memory");
+  } catch (const std::exception& e) {
+    return Failure(err::kInvalidCall, e.what());
+  } catch (...) {
+    return Failure(err::kInvalidCall, "Invalid procedure call or argument");
+  }
+}
+
+std::string ErrorText(const Failure& f) {
+  return "Error " + std::to_string(f.number()) + " " + f.description();
+}
+
+std::int16_t ToInt16(std::int64_t value) {
+  if (value < std::numeric_limits<std::int16_t>::min() ||
+      value > std::numeric_limits<std::int16_t>::max()) {
+    throw Failure::Overflow();
+  }
+  return static_cast<std::int16_t>(value);
+}
+
+std::int16_t ToInt16(double value) {
+  // Basic rounds half to even when a double is stored in an integer.
+  if (std::isnan(value)) throw Failure::Overflow();
+  const double r = std::nearbyint(value);
+  if (r < std::numeric_limits<std::int16_t>::min() || r > std::numeric_limits<std::int16_t>::max()) {
+    throw Failure::Overflow();
+  }
+  return static_cast<std::int16_t>(r);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,58 @@
+#pragma once
+// The one error type of the system: a failure number and its description, as
+// the classic Basic runtime reports them, so that every user-facing report of
+// the form "Error <number> <description> ..." can be made from it.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace quorvane {
+
+namespace err {
+inline constexpr std::int32_t kInvalidCall = 5;
+inline constexpr std::int32_t kOverflow = 6;
+inline constexpr std::int32_t kOutOfMemory = 7;
+inline constexpr std::int32_t kSubscript = 9;
+inline constexpr std::int32_t kTypeMismatch = 13;
+inline constexpr std::int32_t kFileNotFound = 53;
+inline constexpr std::int32_t kPermissionDenied = 70;
+inline constexpr std::int32_t kPathFileAccess = 75;
+inline constexpr std::int32_t kPathNotFound = 76;
+inline constexpr std::int32_t kObjectMissing = 91;
+}  // namespace err
+
+class Failure : public std::runtime_error {
+ public:
+  Failure(std::int32_t number, std::string description)
+      : std::runtime_error(description), number_(number), description_(std::move(description)) {}
+
+  std::int32_t number() const noexcept { return number_; }
+  const std::string& description() const noexcept { return description_; }
+
+  static Failure Overflow() { return Failure(err::kOverflow, "Overflow"); }
+  static Failure TypeMismatch() { return Failure(err::kTypeMismatch, "Type mismatch"); }
+  static Failure ObjectMissing() {
+    return Failure(err::kObjectMissing, "Object variable or With block variable not set");
+  }
+
+ private:
+  std::int32_t number_;
+  std::string description_;
+};
+
+// Turns whatever is in flight inside a catch block into a Failure, so that a
+// routine can report bad_alloc or a library exception in the same words as a
+// host failure. Call only from within a catch handler.
+Failure CurrentFailure();
+
+// "Error <number> <description>" - the stem that every routine completes with
+// its own tail (" in function 'X'.", " in 'cmdRun'.", ".").
+std::string ErrorText(const Failure& f);
+
+// Narrowing as the 16-bit counters of the system do it: out of range is an
+// overflow failure, never a silent wrap.
+std::int16_t ToInt16(std::int64_t value);
+std::int16_t ToInt16(double value);
+
+}  // namespace quorvane

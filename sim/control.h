@@ -1,0 +1,45 @@
+#pragma once
+// What tests and scripts may ask of the stand-in editor beside the automation
+// interface: counters, lock depth, current unit, via definitions, and fault
+// injection. Served on the bus next to the automation objects.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quorvane::sim {
+
+struct FaultRule {
+  // Operation name as counted, e.g. "Via.PositionX" (see the README's list).
+  std::string operation;
+  // The rule fires on call number after+1 of that operation and every call after it.
+  std::int64_t after = 0;
+  std::int32_t number = 0;
+  std::string description;
+  // Instead of failing, the process ends at once, as a crashing editor would.
+  bool exitProcess = false;
+};
+
+struct ViaDefinitionInfo {
+  std::string name;
+  double drillMillimetres = 0;
+  std::int32_t startLayer = 0;
+  std::int32_t endLayer = 0;
+  std::vector<std::string> stackLines;  // as in the file, e.g. "-2 0.4 R"
+};
+
+class Control {
+ public:
+  virtual ~Control() = default;
+  virtual std::map<std::string, std::int64_t> CallCounts() const = 0;
+  virtual void ResetCallCounts() = 0;
+  virtual std::int32_t LockDepth() const = 0;
+  // The design's unit code; 0 when no design is open.
+  virtual std::int16_t CurrentUnit() const = 0;
+  virtual std::vector<ViaDefinitionInfo> ViaDefinitions() const = 0;
+  virtual void InjectFault(const FaultRule& rule) = 0;
+  virtual void ClearFaults() = 0;
+};
+
+}  // namespace quorvane::sim
