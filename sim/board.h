@@ -1,0 +1,39 @@
+#pragma once
+// A board as the stand-in editor holds it: the subset of the editor's ASCII
+// design format that matters to vias. Numbers stay in the file's own units;
+// the design converts them at every read, as the editor does.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quorvane::sim {
+
+enum class FileUnits { Mils, Metric, Inches, Basic };
+
+struct ViaDefinition {
+  std::string name;
+  double drill = 0;             // file units
+  std::int32_t startLayer = 0;  // 0 with endLayer 0: through, 1 to maximumLayer
+  std::int32_t endLayer = 0;
+  std::vector<std::string> stackLines;  // pad lines as read, e.g. "-2 900000 R"
+};
+
+struct ViaInstance {
+  std::size_t definition = 0;  // index into Board::viaDefinitions
+  double x = 0;                // file units
+  double y = 0;
+  std::string signal;          // net the via was routed on, for the export
+};
+
+struct Board {
+  std::string version = "9.0";
+  FileUnits units = FileUnits::Mils;
+  std::int32_t maximumLayer = 0;
+  std::map<std::int32_t, std::string> layerNames;  // from LAYER DATA; gaps get generated names
+  std::vector<ViaDefinition> viaDefinitions;
+  std::vector<ViaInstance> vias;  // one per distinct position and definition, first-seen order
+};
+
+}  // namespace quorvane::sim
