@@ -1,0 +1,33 @@
+#pragma once
+// The subcommands of quorvane-cli. Each runs the same code as its window,
+// against a view that prints: messages to err, status captions and results
+// to out. Exit codes: 0 completed without a reported failure, 1 ended with a
+// message or a failure, 2 usage error.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/session.h"
+#include "platform/services.h"
+
+namespace quorvane::cli {
+
+struct CliContext {
+  host::HostState& host;
+  LocaleNumbers& locale;
+  KeyValueStore& store;
+  std::string scratchFolder;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// args: the arguments after the subcommand name.
+int RunDrillCommand(const std::vector<std::string>& args, CliContext& context);
+int RunViadefsCommand(const std::vector<std::string>& args, CliContext& context);
+
+}  // namespace quorvane::cli
