@@ -17,7 +17,7 @@ class StreamMessages : public Messages {
     ++count_;
   }
   bool AskOkCancel(const std::string& text) override {
-    err_ << OneLine(text) << (answerOk_ ? " [OK]" : " [Cancel]") << '\n';
+    err_ << OneLine(text) << '\n';
     ++count_;
     return answerOk_;
   }
