@@ -1,0 +1,110 @@
+#include "export/drill_tools.h"
+
+#include <utility>
+
+#include "host/failure.h"
+
+namespace quorvane::exporting {
+namespace {
+
+// The pair's hit i, with the bounds check of an array of HitCount entries.
+const ViaHit& HitAt(const LayerPair& pair, std::int32_t i) {
+  if (i < 0 || static_cast<std::size_t>(i) >= pair.Hits.size()) {
+    throw Failure(err::kSubscript, "Subscript out of range");
+  }
+  return pair.Hits[static_cast<std::size_t>(i)];
+}
+
+bool ReachesATool(double drillSize, bool partialOnly, double sizeLimit) {
+  if (!(drillSize > 0)) return false;
+  return !partialOnly || !(drillSize > sizeLimit);
+}
+
+std::vector<DrillTool> ToolTable(const LayerPair& pair, bool partialOnly, double sizeLimit,
+                                 Messages& messages, bool& reported) {
+  std::vector<double> sizes;
+  for (std::int32_t i = 0; i < pair.HitCount; ++i) {
+    const double size = HitAt(pair, i).DrillSize;
+    if (!ReachesATool(size, partialOnly, sizeLimit)) continue;
+    if (!AppendToArrayDblIfnew(size, sizes, messages)) reported = true;
+  }
+  if (sizes.empty()) return {};
+
+  const std::int32_t n = static_cast<std::int32_t>(sizes.size());
+  QuickSort(sizes, 0, n - 1);
+  std::vector<DrillTool> tools(sizes.size());
+  for (std::int32_t k = 0; k < n; ++k) {
+    DrillTool& tool = tools[k];
+    tool.Size = sizes[k];
+    // Counted first so that each tool holds room for its own hits only.
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < pair.HitCount; ++i) count += HitAt(pair, i).DrillSize == tool.Size;
+    tool.Hits.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < pair.HitCount; ++i) {
+      const ViaHit& hit = HitAt(pair, i);
+      if (hit.DrillSize == tool.Size) {
+        tool.Hits.push_back(hit);
+        ++tool.HitCount;
+      }
+    }
+  }
+  return tools;
+}
+
+}  // namespace
+
+bool HasElementsDbl(const std::vector<double>& list) { return !list.empty(); }
+
+bool ContainsDbl(double value, const std::vector<double>& list) {
+  for (double element : list) {
+    if (element == value) return true;
+  }
+  return false;
+}
+
+bool AppendToArrayDblIfnew(double value, std::vector<double>& list, Messages& messages) {
+  try {
+    if (HasElementsDbl(list) && ContainsDbl(value, list)) return true;
+    list.push_back(value);
+    return true;
+  } catch (...) {
+    messages.Show(ErrorText(CurrentFailure()) + " in function 'AppendToArrayDblIfnew'.");
+    return false;
+  }
+}
+
+void QuickSort(std::vector<double>& list, std::int32_t lo, std::int32_t hi) {
+  std::int32_t i = lo;
+  std::int32_t j = hi;
+  const double pivot = list[static_cast<std::size_t>((lo + hi) / 2)];
+  while (i <= j) {
+    while (i < hi && list[i] < pivot) ++i;
+    while (j > lo && pivot < list[j]) --j;
+    if (i <= j) {
+      std::swap(list[i], list[j]);
+      ++i;
+      --j;
+    }
+  }
+  if (lo < j) QuickSort(list, lo, j);
+  if (i < hi) QuickSort(list, i, hi);
+}
+
+bool CollectDrillSizes(std::vector<LayerPair>& pairs, std::int16_t partialOnly, double sizeLimit,
+                       const Services& services) {
+  bool reported = false;
+  std::size_t p = 0;
+  try {
+    for (; p < pairs.size(); ++p) {
+      pairs[p].Tools =
+          ToolTable(pairs[p], partialOnly != 0, sizeLimit, services.messages, reported);
+    }
+  } catch (...) {
+    services.messages.Show(ErrorText(CurrentFailure()) + " in function 'CollectDrillSizes'.");
+    for (; p < pairs.size(); ++p) pairs[p].Tools.clear();
+    return false;
+  }
+  return !reported;
+}
+
+}  // namespace quorvane::exporting

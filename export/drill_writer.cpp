@@ -1,0 +1,121 @@
+#include "export/drill_writer.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "export/file_replace.h"
+#include "host/failure.h"
+#include "settings/settings.h"
+
+namespace quorvane::exporting {
+namespace {
+
+constexpr const char* kEol = "\r\n";
+
+// The layer numbers before the label's first ":", as in "1-2".
+std::string LabelStem(const std::string& label) {
+  const std::size_t colon = label.find(':');
+  if (colon == std::string::npos) {
+    throw Failure(err::kInvalidCall, "Invalid procedure call or argument");
+  }
+  return label.substr(0, colon);
+}
+
+std::string NumberAndDescription(const Failure& f) {
+  return std::to_string(f.number()) + " " + f.description();
+}
+
+std::string FormatDrillSize(double d, const Services& services, bool& reported) {
+  try {
+    std::string text = services.locale.FromDouble(d);
+    for (char& c : text) {
+      if (c == ',') c = '.';
+    }
+    return text;
+  } catch (...) {
+    services.messages.Show("'DoubleToString': " + NumberAndDescription(CurrentFailure()));
+    reported = true;
+    return std::string();
+  }
+}
+
+}  // namespace
+
+std::string CoordinateText(double v) {
+  const double t = v * 1000.0 + 0.0005;
+  const double n = std::floor(t);
+  // 2^63 is exact as a double; everything in [-2^63, 2^63) fits.
+  constexpr double kLimit = 9223372036854775808.0;
+  if (!(n >= -kLimit && n < kLimit)) throw Failure::Overflow();
+  return std::to_string(static_cast<std::int64_t>(n));
+}
+
+std::string DoubleToString(double d, const Services& services) {
+  bool reported = false;
+  return FormatDrillSize(d, services, reported);
+}
+
+bool GenerateFilenames(const std::vector<LayerPair>& pairs, const std::string& exportFolder,
+                       const Services& services, std::vector<std::string>& names) {
+  names.clear();
+  try {
+    const std::string base = exportFolder + settings::GetpaSetting(services, "FNprefix");
+    std::vector<std::string> made;
+    made.reserve(pairs.size());
+    for (const LayerPair& pair : pairs) made.push_back(base + LabelStem(pair.Label) + ".drl");
+    names = std::move(made);
+    return true;
+  } catch (...) {
+    names.clear();
+    services.messages.Show("GenerateFilenames: " + NumberAndDescription(CurrentFailure()));
+    return false;
+  }
+}
+
+std::string DrillFileText(const LayerPair& pair, const Services& services, bool& sizeReported) {
+  std::string text;
+  text += "M48";
+  text += kEol;
+  text += "METRIC,TZ";
+  text += kEol;
+  text += "%";
+  text += kEol;
+  for (std::size_t j = 0; j < pair.Tools.size(); ++j) {
+    const DrillTool& tool = pair.Tools[j];
+    // Tool numbers stay within the 16 bits that numbered them from the start.
+    const std::int16_t number = ToInt16(static_cast<std::int64_t>(j) + 1);
+    text += "T" + std::to_string(number) + "C" + FormatDrillSize(tool.Size, services, sizeReported);
+    text += kEol;
+    if (tool.HitCount < 0 || static_cast<std::size_t>(tool.HitCount) > tool.Hits.size()) {
+      throw Failure(err::kSubscript, "Subscript out of range");
+    }
+    for (std::int32_t k = 0; k < tool.HitCount; ++k) {
+      const ViaHit& hit = tool.Hits[static_cast<std::size_t>(k)];
+      text += 'X';
+      text += CoordinateText(hit.X);
+      text += 'Y';
+      text += CoordinateText(hit.Y);
+      text += kEol;
+    }
+  }
+  text += "M30";
+  text += kEol;
+  return text;
+}
+
+bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::string>& names,
+                const Services& services) {
+  bool sizeReported = false;
+  try {
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      if (i >= names.size()) throw Failure(err::kSubscript, "Subscript out of range");
+      ReplaceFileContents(names[i], DrillFileText(pairs[i], services, sizeReported));
+    }
+  } catch (...) {
+    services.messages.Show("WriteFiles: " + NumberAndDescription(CurrentFailure()));
+    return false;
+  }
+  return !sizeReported;
+}
+
+}  // namespace quorvane::exporting

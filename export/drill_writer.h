@@ -1,0 +1,39 @@
+#pragma once
+// One Excellon drill file per layer pair: metric, coordinates in whole
+// thousandths of a millimetre, absolute, leading zeros omitted, CR LF lines.
+
+#include <string>
+#include <vector>
+
+#include "export/layer_pairs.h"
+#include "platform/services.h"
+
+namespace quorvane::exporting {
+
+// names[i] = exportFolder + the "FNprefix" setting + the layer numbers of
+// pair i's label + ".drl". The folder is taken as it is (no separator added).
+// A failure is reported ("GenerateFilenames: N D") and leaves names empty;
+// returns false then.
+bool GenerateFilenames(const std::vector<LayerPair>& pairs, const std::string& exportFolder,
+                       const Services& services, std::vector<std::string>& names);
+
+// The whole text of pair's drill file. Sets sizeReported when DoubleToString
+// reported a failure for a tool line. Throws quorvane::Failure.
+std::string DrillFileText(const LayerPair& pair, const Services& services, bool& sizeReported);
+
+// Writes every pair's file in index order, each one whole and then put in
+// place of the old one. Stops at the first failure and reports it
+// ("WriteFiles: N D"): that pair's file keeps what it held, later pairs get
+// no file. Returns false when anything was reported.
+bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::string>& names,
+                const Services& services);
+
+// A tool size in the locale's general format with "," turned into ".". A
+// failure is reported ("'DoubleToString': N D") and gives "".
+std::string DoubleToString(double d, const Services& services);
+
+// floor(v * 1000 + 0.0005) in decimal. Throws Failure 6 "Overflow" when that
+// does not fit a 64-bit integer.
+std::string CoordinateText(double v);
+
+}  // namespace quorvane::exporting

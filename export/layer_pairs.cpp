@@ -1,0 +1,170 @@
+#include "export/layer_pairs.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include "host/failure.h"
+#include "host/session.h"
+
+namespace quorvane::exporting {
+namespace {
+
+// What the one reading of a via's layer span gave: exactly the reads the
+// per-pair test makes, StartLayer first and EndLayer only when some level of
+// the design lies above StartLayer.
+struct SpanReading {
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  bool endRead = false;
+  std::optional<Failure> failure;
+  bool failedAtStart = false;
+};
+
+SpanReading ReadSpan(host::Via& via, double topLevel) {
+  SpanReading r;
+  try {
+    r.start = via.StartLayer();
+  } catch (...) {
+    r.failure = CurrentFailure();
+    r.failedAtStart = true;
+    return r;
+  }
+  if (!(r.start < topLevel)) return r;
+  try {
+    r.end = via.EndLayer();
+    r.endRead = true;
+  } catch (...) {
+    r.failure = CurrentFailure();
+  }
+  return r;
+}
+
+// The per-pair test at this level would have read the failing member again.
+bool SpoilsTest(const SpanReading& r, double level) {
+  return r.failure && (r.failedAtStart || r.start < level);
+}
+
+bool Crosses(const SpanReading& r, double level) {
+  return !r.failure && r.endRead && IsLayer(r.start, r.end, level);
+}
+
+std::string IsLayerReport(const Failure& f) { return ErrorText(f) + " in function 'IsLayer'."; }
+
+double PairLevel(std::int32_t k) { return k + 1.5; }
+
+// The highest pair index whose level lies below EndLayer.
+std::int32_t LastPairOf(const SpanReading& r, std::int32_t last) {
+  return static_cast<std::int32_t>(std::min<std::int64_t>(last, std::int64_t{r.end} - 2));
+}
+
+struct ViaReading {
+  SpanReading span;
+  bool inSomePair = false;
+  ViaHit hit;
+};
+
+}  // namespace
+
+bool IsLayer(std::int32_t startLayer, std::int32_t endLayer, double level) {
+  return startLayer < level && endLayer > level;
+}
+
+std::int16_t IsLayer(host::Via& via, double level, Messages& messages) {
+  try {
+    if (via.StartLayer() < level && via.EndLayer() > level) return host::kTrue;
+    return host::kFalse;
+  } catch (...) {
+    messages.Show(IsLayerReport(CurrentFailure()));
+    return host::kFalse;
+  }
+}
+
+std::string ProgressCaption(std::int32_t k, std::int32_t last) {
+  return "Processing " + std::to_string(k) + " of " + std::to_string(last) + ".";
+}
+
+std::vector<LayerPair> BuildLayerPairs(host::Design& design, double offsetX, double offsetY,
+                                       const Services& services, const Progress& progress) {
+  const std::int16_t n = ToInt16(static_cast<std::int64_t>(design.ElectricalLayerCount()));
+  if (n < 2) {
+    throw Failure(err::kSubscript,
+                  "Electrical layer count " + std::to_string(n) + " leaves no layer pair");
+  }
+  const std::shared_ptr<host::ViaCollection> vias = design.Vias();
+  if (!vias) throw Failure::ObjectMissing();
+
+  const std::int16_t last = static_cast<std::int16_t>(n - 2);
+  std::vector<LayerPair> pairs(static_cast<std::size_t>(last) + 1);
+  for (std::int16_t i = 0; i <= last; ++i) {
+    const std::int16_t first = static_cast<std::int16_t>(i + 1);
+    const std::int16_t second = static_cast<std::int16_t>(i + 2);
+    pairs[i].Label = std::to_string(first) + "-" + std::to_string(second) + ":  (" +
+                     design.LayerName(first) + " --- " + design.LayerName(second) + " )";
+  }
+
+  auto show = [&](std::int32_t k) {
+    if (progress) progress(ProgressCaption(k, last));
+  };
+
+  // One pass over the vias, under the first pair's caption. The reports of
+  // the first pair's tests come in via order, as its own scan would give them.
+  show(0);
+  const std::vector<std::shared_ptr<host::Via>> items = vias->Items();
+  const double topLevel = PairLevel(last);
+  std::vector<ViaReading> readings(items.size());
+  std::vector<std::size_t> failed;
+  for (std::size_t v = 0; v < items.size(); ++v) {
+    host::Via& via = *items[v];
+    ViaReading& r = readings[v];
+    r.span = ReadSpan(via, topLevel);
+    if (r.span.failure) {
+      failed.push_back(v);
+      if (SpoilsTest(r.span, PairLevel(0))) services.messages.Show(IsLayerReport(*r.span.failure));
+      continue;
+    }
+    for (std::int32_t k = 0; k <= last && !r.inSomePair; ++k) {
+      r.inSomePair = Crosses(r.span, PairLevel(k));
+    }
+    if (!r.inSomePair) continue;
+    r.hit.X = via.PositionX() + offsetX;
+    r.hit.Y = via.PositionY() + offsetY;
+    r.hit.DrillSize = via.DrillSize();
+    r.hit.Name = via.Name();
+    r.hit.StartLayer = ToInt16(static_cast<std::int64_t>(r.span.start));
+    r.hit.EndLayer = ToInt16(static_cast<std::int64_t>(r.span.end));
+  }
+
+  for (std::int32_t k = 0; k <= last; ++k) {
+    if (k > 0) {
+      show(k);
+      for (std::size_t v : failed) {
+        if (SpoilsTest(readings[v].span, PairLevel(k))) {
+          services.messages.Show(IsLayerReport(*readings[v].span.failure));
+        }
+      }
+    }
+    LayerPair& pair = pairs[k];
+    const double level = PairLevel(k);
+    std::size_t count = 0;
+    for (const ViaReading& r : readings) count += r.inSomePair && Crosses(r.span, level);
+    if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+      throw Failure::Overflow();
+    }
+    pair.Hits.reserve(count);
+    for (ViaReading& r : readings) {
+      if (!r.inSomePair || !Crosses(r.span, level)) continue;
+      // A via's pairs are consecutive; its last one takes the reading itself.
+      if (k == LastPairOf(r.span, last)) {
+        pair.Hits.push_back(std::move(r.hit));
+      } else {
+        pair.Hits.push_back(r.hit);
+      }
+    }
+    pair.HitCount = static_cast<std::int32_t>(count);
+  }
+  return pairs;
+}
+
+}  // namespace quorvane::exporting

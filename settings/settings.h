@@ -1,0 +1,29 @@
+#pragma once
+// The typed wrappers around the per-user store: the only way in or out of it.
+// Every value is kept as text; numbers travel in the user's locale, booleans
+// as "True"/"False". Nothing is cached: each call goes to the store.
+
+#include <string>
+
+#include "platform/services.h"
+
+namespace quorvane::settings {
+
+// Store failures are swallowed: the value is then simply not kept.
+void SavepaSetting(const Services& services, const std::string& key, const std::string& text);
+// Absent key: "". A failure is reported ("... in function 'GetpaSetting'.") and gives "".
+std::string GetpaSetting(const Services& services, const std::string& key);
+
+// Locale text, up to 15 significant digits, no digit grouping. Failures are swallowed.
+void SavepaSettingDbl(const Services& services, const std::string& key, double value);
+// Absent, empty, unconvertible or failing: 0, without a message.
+double GetpaSettingDbl(const Services& services, const std::string& key);
+
+// Store failures reach the caller.
+void SavepaSettingBool(const Services& services, const std::string& key, bool flag);
+// Absent or empty: false; "True"/"False" in any letter case; a number is true
+// when not zero. Any other text throws Failure 13 "Type mismatch"; store
+// failures reach the caller too.
+bool GetpaSettingBool(const Services& services, const std::string& key);
+
+}  // namespace quorvane::settings
