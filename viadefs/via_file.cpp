@@ -1,0 +1,116 @@
+#include "viadefs/via_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "host/failure.h"
+
+namespace quorvane::viadefs {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int32_t kDiskFull = 61;
+
+Failure FileFailure(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return Failure(err::kPathNotFound, "Path not found");
+    case ENOSPC:
+    case EDQUOT:
+      return Failure(kDiskFull, "Disk full");
+    default:
+      return Failure(err::kPathFileAccess, "Path/File access error");
+  }
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Creates or truncates the file and writes all of text; a short write or a
+// failing close (where a full disk often shows first) is a failure too.
+void WriteWholeFile(const std::string& path, const std::string& text) {
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  if (!file) throw FileFailure(errno);
+  if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size()) throw FileFailure(errno);
+  if (std::fclose(file.release()) != 0) throw FileFailure(errno);
+}
+
+void AppendLine(std::string& text, const std::string& line) {
+  text += line;
+  text += "\r\n";
+}
+
+}  // namespace
+
+std::string ViaSizeText(const LocaleNumbers& locale, double value) {
+  std::string text = locale.FromDouble(value);
+  for (char& c : text) {
+    if (c == ',') c = '.';
+  }
+  return text;
+}
+
+std::string ViaFileText(const std::vector<ViaDef>& defs) {
+  std::string text;
+  AppendLine(text, "!PADS-POWERPCB-V9.0-METRIC! DESIGN DATABASE ASCII FILE 1.0");
+  AppendLine(text, "*VIA*  ITEMS");
+  AppendLine(text, "");
+  for (const ViaDef& def : defs) {
+    AppendLine(text, def.Name + " " + def.Drill + " 3 " + std::to_string(def.StartLayer) + " " +
+                         std::to_string(def.EndLayer));
+    AppendLine(text, "-2 " + def.StartPad + " R");
+    AppendLine(text, "-1 " + def.InnerPad + " R");
+    AppendLine(text, "0 " + def.EndPad + " R");
+    AppendLine(text, "");
+  }
+  AppendLine(text, "");
+  AppendLine(text, "*END*     OF ASCII OUTPUT FILE");
+  return text;
+}
+
+bool DeleteFileIfPresent(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  // Only "no such entry" means absent; a lookup that cannot tell (a parent
+  // that is not a folder, a link loop, no search right) is a failed step.
+  if (ec) return ec.value() == ENOENT;
+  if (!fs::is_regular_file(status)) return true;
+
+  // Linux knows no hidden or system marks; "normal" is an owner-writable file.
+  // A link has no mode of its own, and its target is not ours to change.
+  const bool isLink = fs::is_symlink(fs::symlink_status(path, ec));
+  if (ec) return false;
+  if (!isLink) {
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
+    if (ec) return false;
+  }
+  fs::remove(path, ec);
+  return !ec;
+}
+
+void WriteViasToLayout(host::HostState& host, const std::vector<ViaDef>& defs,
+                       const std::string& scratchFolder, const Services& services) {
+  try {
+    if (!host::ConnectToLayout(host.LayoutSession, host.attach)) {
+      services.messages.Show("Could not connect to Layout. Please check and retry.");
+      return;
+    }
+    const std::string path = scratchFolder + kViaFileName;
+    if (!DeleteFileIfPresent(path)) {
+      services.messages.Show("Could not use file '" + path + "'. Please check and retry.");
+      return;
+    }
+    WriteWholeFile(path, ViaFileText(defs));
+    host.LayoutSession->ActiveDocument()->ImportNetList(path);
+  } catch (...) {
+    services.messages.Show(ErrorText(CurrentFailure()) + " in function 'WriteViasToLayout'.");
+  }
+}
+
+}  // namespace quorvane::viadefs
