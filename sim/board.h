@@ -24,7 +24,7 @@ struct ViaInstance {
   std::size_t definition = 0;  // index into Board::viaDefinitions
   double x = 0;                // file units
   double y = 0;
-  std::string signal;          // net the via was routed on, for the export
+  std::string signal;  // net the via was routed on, for the export
 };
 
 struct Board {
@@ -35,5 +35,14 @@ struct Board {
   std::vector<ViaDefinition> viaDefinitions;
   std::vector<ViaInstance> vias;  // one per distinct position and definition, first-seen order
 };
+
+// The name of electrical layer n: its LAYER_NAME, or "Layer n" when the file
+// gives none.
+std::string LayerNameOf(const Board& board, std::int32_t n);
+
+// The layers a definition's vias span; a definition without a span of its own
+// is a through via of the board.
+std::int32_t StartLayerOf(const Board& board, const ViaDefinition& def);
+std::int32_t EndLayerOf(const Board& board, const ViaDefinition& def);
 
 }  // namespace quorvane::sim
