@@ -1,0 +1,188 @@
+// quorvane-cli drill: the main window's drill export without the window. The
+// inputs start as the window fills them at start-up; options replace them.
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "apps/cli/commands.h"
+#include "apps/cli/stream_messages.h"
+#include "export/run.h"
+#include "host/failure.h"
+#include "settings/settings.h"
+
+namespace quorvane::cli {
+namespace {
+
+constexpr const char* kDrillUsage =
+    "usage: quorvane-cli drill [--folder DIR] [--prefix P] [--partial-only] [--max SIZE]\n"
+    "                          [--offset-x X] [--offset-y Y] [--yes]\n";
+
+struct DrillOptions {
+  std::optional<std::string> folder;
+  std::optional<std::string> prefix;
+  bool partialOnly = false;
+  std::optional<std::string> max;
+  std::optional<std::string> offsetX;
+  std::optional<std::string> offsetY;
+  bool yes = false;
+};
+
+// False with a reason on a usage error. Values may start with "-" (offsets),
+// so the word after an option is always its value; "--opt=value" works too.
+bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
+                  std::string& problem) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> inlineValue;
+    if (const std::size_t eq = name.find('=');
+        name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue = name.substr(eq + 1);
+      name.resize(eq);
+    }
+    auto value = [&](std::optional<std::string>& target) {
+      if (inlineValue) {
+        target = *inlineValue;
+        return true;
+      }
+      if (i + 1 >= args.size()) {
+        problem = "option " + name + " needs a value";
+        return false;
+      }
+      target = args[++i];
+      return true;
+    };
+    auto flag = [&](bool& target) {
+      if (inlineValue) {
+        problem = "option " + name + " takes no value";
+        return false;
+      }
+      target = true;
+      return true;
+    };
+
+    bool ok = false;
+    if (name == "--folder") {
+      ok = value(options.folder);
+    } else if (name == "--prefix") {
+      ok = value(options.prefix);
+    } else if (name == "--max") {
+      ok = value(options.max);
+    } else if (name == "--offset-x") {
+      ok = value(options.offsetX);
+    } else if (name == "--offset-y") {
+      ok = value(options.offsetY);
+    } else if (name == "--partial-only") {
+      ok = flag(options.partialOnly);
+    } else if (name == "--yes") {
+      ok = flag(options.yes);
+    } else {
+      problem = "unknown argument '" + args[i] + "'";
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// Counts the plain message boxes: a run that completed shows exactly one,
+// its closing message; any other was a reported failure.
+class CountingMessages : public Messages {
+ public:
+  explicit CountingMessages(Messages& inner) : inner_(inner) {}
+  void Show(const std::string& text) override {
+    ++shown_;
+    inner_.Show(text);
+  }
+  bool AskOkCancel(const std::string& text) override { return inner_.AskOkCancel(text); }
+  int shown() const { return shown_; }
+
+ private:
+  Messages& inner_;
+  int shown_ = 0;
+};
+
+class StreamRunView : public exporting::RunView {
+ public:
+  explicit StreamRunView(std::ostream& out) : out_(out) {}
+  void SetStatusCaption(const std::string& caption) override {
+    std::string text;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+      if (caption[i] == '\r' && i + 1 < caption.size() && caption[i + 1] == '\n') continue;
+      text += caption[i] == '\r' ? '\n' : caption[i];
+    }
+    out_ << text << std::endl;
+  }
+  void SetRunEnabled(bool) override {}
+  void ShowRefresh() override {}
+  void SetExportFolderText(const std::string&) override {}
+  void SetSizeLimitEnabled(bool) override {}
+
+ private:
+  std::ostream& out_;
+};
+
+// The window's start-up fill (folder from the editor, the rest from the
+// store) without the window. With no editor the inputs keep the window's
+// initial texts and the run reports the missing editor itself.
+void StartUpInputs(host::HostState& host, const Services& services, exporting::RunInputs& inputs) {
+  inputs = {};
+  inputs.sizeLimit = "0";
+  if (!host::ConnectToLayout(host.LayoutSession, host.attach)) return;
+
+  inputs.exportFolder = exporting::HostFolderText(*host.LayoutSession);
+  if (settings::GetpaSetting(services, "FNprefix").empty()) {
+    // As the window does: a first start stores the prefix the box shows.
+    bool absent = false;
+    try {
+      absent = !services.store.Read("FNprefix").has_value();
+    } catch (...) {
+    }
+    if (absent) settings::SavepaSetting(services, "FNprefix", "PVias");
+  }
+  inputs.partialOnly = settings::GetpaSettingBool(services, "partialonly");
+  inputs.sizeLimit =
+      services.locale.FromDouble(settings::GetpaSettingDbl(services, "partialmaxsize"));
+  inputs.offsetX = "0";
+  inputs.offsetY = "0";
+}
+
+}  // namespace
+
+int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
+  DrillOptions options;
+  std::string problem;
+  if (!ParseOptions(args, options, problem)) {
+    context.err << "quorvane-cli drill: " << problem << '\n' << kDrillUsage;
+    return kExitUsage;
+  }
+
+  StreamMessages stream(context.err, options.yes);
+  CountingMessages messages(stream);
+  const Services services{messages, context.locale, context.store};
+
+  exporting::RunInputs inputs;
+  try {
+    StartUpInputs(context.host, services, inputs);
+  } catch (...) {
+    messages.Show(ErrorText(CurrentFailure()) + ".");
+    return kExitFailed;
+  }
+
+  if (options.folder) inputs.exportFolder = *options.folder;
+  if (options.prefix) settings::SavepaSetting(services, "FNprefix", *options.prefix);
+  if (options.partialOnly) inputs.partialOnly = true;
+  if (options.max) inputs.sizeLimit = *options.max;
+  if (options.offsetX) inputs.offsetX = *options.offsetX;
+  if (options.offsetY) inputs.offsetY = *options.offsetY;
+
+  std::string exportFolder;
+  std::int32_t viaCount = 0;
+  exporting::RunContext run{context.host, services, context.scratchFolder, exportFolder, viaCount};
+  StreamRunView view(context.out);
+  const exporting::RunOutcome outcome = exporting::cmdRun(run, inputs, view);
+  return outcome == exporting::RunOutcome::kCompleted && messages.shown() == 1 ? kExitOk
+                                                                               : kExitFailed;
+}
+
+}  // namespace quorvane::cli

@@ -1,0 +1,211 @@
+#include "export/run.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "export/drill_tools.h"
+#include "export/drill_writer.h"
+#include "export/layer_pairs.h"
+#include "export/read_back.h"
+#include "host/failure.h"
+#include "settings/settings.h"
+
+namespace quorvane::exporting {
+namespace {
+
+constexpr const char* kNoSession = "No Layout session detected. Please check and click 'Refresh'.";
+
+// Holds the editor's lock from lockserver on. Release() unlocks on the normal
+// path, where a failure of unlockserver is the run's to report; on every other
+// exit the destructor unlocks, and a failure there stays silent because the
+// run is already reporting why it ended.
+class ServerLock {
+ public:
+  explicit ServerLock(host::Application& app) : app_(app) { app_.lockserver(); }
+  ~ServerLock() {
+    if (held_) {
+      held_ = false;
+      try {
+        app_.unlockserver();
+      } catch (...) {
+      }
+    }
+  }
+  ServerLock(const ServerLock&) = delete;
+  ServerLock& operator=(const ServerLock&) = delete;
+
+  void Release() {
+    held_ = false;
+    app_.unlockserver();
+  }
+
+ private:
+  host::Application& app_;
+  bool held_ = true;
+};
+
+// Puts the design back into the unit it had; the same two paths as ServerLock.
+// Armed before the switch, since a switch that failed on its way back from the
+// editor may still have happened there.
+class UnitRestore {
+ public:
+  UnitRestore(host::Design& design, std::int16_t original) : design_(design), original_(original) {}
+  ~UnitRestore() {
+    if (armed_) {
+      armed_ = false;
+      try {
+        design_.setUnit(original_);
+      } catch (...) {
+      }
+    }
+  }
+  UnitRestore(const UnitRestore&) = delete;
+  UnitRestore& operator=(const UnitRestore&) = delete;
+
+  void Restore() {
+    armed_ = false;
+    design_.setUnit(original_);
+  }
+
+ private:
+  host::Design& design_;
+  std::int16_t original_;
+  bool armed_ = true;
+};
+
+std::shared_ptr<host::Design> ActiveDesign(host::Application& app) {
+  std::shared_ptr<host::Design> design = app.ActiveDocument();
+  if (!design) throw Failure::ObjectMissing();
+  return design;
+}
+
+// The fallback to the design's folder, asked for with OK and Cancel. False
+// when the user cancelled.
+bool SettleExportFolder(RunContext& context, host::Design& design, RunView& view) {
+  context.exportFolder = DesignFolder(design);
+  const bool ok = context.services.messages.AskOkCancel(
+      "No export folder defined.\r\nClick 'Ok'  to use job file folder '" + context.exportFolder +
+      "' or Cancel.");
+  if (ok) view.SetExportFolderText(context.exportFolder);
+  return ok;
+}
+
+double OffsetValue(const LocaleNumbers& locale, const std::string& text) {
+  const std::optional<double> value = locale.ToDouble(text);
+  if (!value) throw Failure::TypeMismatch();
+  return *value;
+}
+
+bool AnyHit(const std::vector<LayerPair>& pairs) {
+  for (const LayerPair& pair : pairs) {
+    if (pair.HitCount > 0) return true;
+  }
+  return false;
+}
+
+RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view) {
+  const Services& services = context.services;
+  // Held for the whole run, so that the guards' editor outlives them.
+  const std::shared_ptr<host::Application> session = context.host.LayoutSession;
+  host::Application& app = *session;
+
+  ServerLock lock(app);
+
+  if (!ReadViaTypes(context.host, context.scratchFolder, services)) {
+    services.messages.Show("Failed to recognize through vias from Layout.");
+    return RunOutcome::kEnded;
+  }
+
+  context.exportFolder = inputs.exportFolder;
+  std::shared_ptr<host::Design> design = ActiveDesign(app);
+  if (context.exportFolder.empty()) {
+    if (!SettleExportFolder(context, *design, view)) return RunOutcome::kEnded;
+  }
+  if (!FolderExists(context.exportFolder)) {
+    if (!SettleExportFolder(context, *design, view)) return RunOutcome::kEnded;
+  }
+
+  const bool partialOnly = inputs.partialOnly;
+  view.SetSizeLimitEnabled(partialOnly);
+
+  const std::optional<double> limit = services.locale.ToDouble(inputs.sizeLimit);
+  if (!limit) {
+    services.messages.Show("The value for 'Partial vias less than' must be numeric.");
+    return RunOutcome::kEnded;
+  }
+  settings::SavepaSettingDbl(services, "partialmaxsize", *limit);
+
+  const double offsetX = OffsetValue(services.locale, inputs.offsetX);
+  const double offsetY = OffsetValue(services.locale, inputs.offsetY);
+
+  const std::int16_t originalUnit = design->unit();
+  UnitRestore unit(*design, originalUnit);
+  design->setUnit(host::units::kMillimetres);
+
+  std::vector<LayerPair> pairs =
+      BuildLayerPairs(*design, offsetX, offsetY, services,
+                      [&view](const std::string& caption) { view.SetStatusCaption(caption); });
+
+  std::vector<std::string> names;
+  bool reported = !GenerateFilenames(pairs, context.exportFolder, services, names);
+
+  unit.Restore();
+  lock.Release();
+
+  reported |= !CollectDrillSizes(pairs, partialOnly ? host::kTrue : host::kFalse, *limit, services);
+  reported |= !WriteFiles(pairs, names, services);
+
+  if (reported) {
+    view.SetStatusCaption("Completed with errors.");
+    services.messages.Show("Export finished with errors. The drill files are incomplete.");
+    return RunOutcome::kCompletedWithErrors;
+  }
+  view.SetStatusCaption("Completed.");
+  services.messages.Show(AnyHit(pairs)
+                             ? "Completed. See the *.drl files in the design file's location."
+                             : "No vias in current design.");
+  return RunOutcome::kCompleted;
+}
+
+}  // namespace
+
+RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
+  host::HostState& host = context.host;
+  if (!host::ConnectToLayout(host.LayoutSession, host.attach)) {
+    context.services.messages.Show(kNoSession);
+    view.ShowRefresh();
+    return RunOutcome::kEnded;
+  }
+  try {
+    host::ShowDesignSummary(host, context.viaCount, view);
+    return RunLocked(context, inputs, view);
+  } catch (...) {
+    // The guards inside RunLocked have released the editor by now.
+    context.services.messages.Show(ErrorText(CurrentFailure()) + " in 'cmdRun'.");
+    return RunOutcome::kEnded;
+  }
+}
+
+bool FolderExists(const std::string& path) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::is_directory(std::filesystem::path(path), ec) && !ec;
+}
+
+std::string DesignFolder(host::Design& design) {
+  const std::string fullName = design.FullName();
+  const std::string name = design.Name();
+  if (name.size() > fullName.size()) {
+    throw Failure(err::kInvalidCall, "Invalid procedure call or argument");
+  }
+  return fullName.substr(0, fullName.size() - name.size());
+}
+
+std::string HostFolderText(host::Application& app) {
+  return app.GetConfigParamString("directories", " CAMDir", " C:\\PADS Projects\\");
+}
+
+}  // namespace quorvane::exporting
