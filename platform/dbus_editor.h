@@ -1,0 +1,29 @@
+#pragma once
+// The editor as the program reaches it on Linux: the stand-in (or any
+// program) that owns the editor's ProgID on the D-Bus session bus.
+//
+// The process must own a QCoreApplication (or QApplication) before the first
+// attach and for as long as it holds any object from it, and must use them
+// from the thread of that application; the GUI and the command line both
+// create one first.
+
+#include <memory>
+
+#include "host/automation.h"
+
+namespace quorvane::platform {
+
+// Attaches to the running editor; never starts one. Throws Failure 429
+// "ActiveX component can't create object" when no process owns
+// "PowerPCB.application" (or there is no session bus). Every member of the
+// objects it returns is exactly one blocking bus call of at most timeoutMs:
+//  - a failure the editor sends keeps the editor's number and text;
+//  - an editor that has gone away: 462 "The remote server machine does not
+//    exist or is unavailable";
+//  - an editor that does not answer in time: 462 "The editor did not answer
+//    within <timeoutMs> ms".
+// The objects stay bound to the editor process found here: after it ends they
+// keep failing with 462, even when another editor has started meanwhile.
+std::shared_ptr<host::Application> AttachDbusEditor(int timeoutMs = 5000);
+
+}  // namespace quorvane::platform
