@@ -20,26 +20,24 @@ constexpr const char* kNoSession = "No Layout session detected. Please check and
 
 // Holds the editor's lock from lockserver on. Release() unlocks on the normal
 // path, where a failure of unlockserver is the run's to report; on every other
-// exit the destructor unlocks, and a failure there stays silent because the
-// run is already reporting why it ended.
+// exit, a failed Release() included, the destructor unlocks once more, and a
+// failure there stays silent because the run is already reporting why it ended.
 class ServerLock {
  public:
   explicit ServerLock(host::Application& app) : app_(app) { app_.lockserver(); }
   ~ServerLock() {
-    if (held_) {
-      held_ = false;
-      try {
-        app_.unlockserver();
-      } catch (...) {
-      }
+    if (!held_) return;
+    try {
+      app_.unlockserver();
+    } catch (...) {
     }
   }
   ServerLock(const ServerLock&) = delete;
   ServerLock& operator=(const ServerLock&) = delete;
 
   void Release() {
-    held_ = false;
     app_.unlockserver();
+    held_ = false;
   }
 
  private:
@@ -54,20 +52,18 @@ class UnitRestore {
  public:
   UnitRestore(host::Design& design, std::int16_t original) : design_(design), original_(original) {}
   ~UnitRestore() {
-    if (armed_) {
-      armed_ = false;
-      try {
-        design_.setUnit(original_);
-      } catch (...) {
-      }
+    if (!armed_) return;
+    try {
+      design_.setUnit(original_);
+    } catch (...) {
     }
   }
   UnitRestore(const UnitRestore&) = delete;
   UnitRestore& operator=(const UnitRestore&) = delete;
 
   void Restore() {
-    armed_ = false;
     design_.setUnit(original_);
+    armed_ = false;
   }
 
  private:

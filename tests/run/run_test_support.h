@@ -1,0 +1,109 @@
+#pragma once
+// What the run's tests share: a view that records what the run did to its
+// window, small boards built in memory, and drill files read back whole.
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "export/run.h"
+#include "sim/board.h"
+
+namespace quorvane::runtest {
+
+// Every call in order: "run:1", "caption:<text>", "refresh", "folder:<text>", "limit:0".
+class RecordingView : public exporting::RunView {
+ public:
+  void SetRunEnabled(bool enabled) override { events.push_back(enabled ? "run:1" : "run:0"); }
+  void SetStatusCaption(const std::string& caption) override {
+    events.push_back("caption:" + caption);
+  }
+  void ShowRefresh() override { events.push_back("refresh"); }
+  void SetExportFolderText(const std::string& text) override { events.push_back("folder:" + text); }
+  void SetSizeLimitEnabled(bool enabled) override {
+    events.push_back(enabled ? "limit:1" : "limit:0");
+  }
+
+  std::vector<std::string> Captions() const {
+    std::vector<std::string> captions;
+    for (const std::string& e : events) {
+      if (e.rfind("caption:", 0) == 0) captions.push_back(e.substr(8));
+    }
+    return captions;
+  }
+
+  std::vector<std::string> events;
+};
+
+struct BoardVia {
+  std::int32_t start;
+  std::int32_t end;
+  double drillMils;
+  double xMils;
+  double yMils;
+};
+
+// A board in mils with layers L1..Ln, one definition per distinct via.
+inline sim::Board MakeBoard(std::int32_t layers, const std::vector<BoardVia>& vias) {
+  sim::Board board;
+  board.units = sim::FileUnits::Mils;
+  board.maximumLayer = layers;
+  for (std::int32_t n = 1; n <= layers; ++n) board.layerNames[n] = "L" + std::to_string(n);
+  for (const BoardVia& v : vias) {
+    sim::ViaDefinition def;
+    def.name = "V" + std::to_string(board.viaDefinitions.size());
+    def.drill = v.drillMils;
+    def.startLayer = v.start;
+    def.endLayer = v.end;
+    def.stackLines = {std::to_string(v.start) + " 20 R", std::to_string(v.end) + " 20 R"};
+    board.viaDefinitions.push_back(def);
+    sim::ViaInstance via;
+    via.definition = board.viaDefinitions.size() - 1;
+    via.x = v.xMils;
+    via.y = v.yMils;
+    via.signal = "GND";
+    board.vias.push_back(via);
+  }
+  return board;
+}
+
+// Lines joined with CR LF, the last one included.
+inline std::string CrLf(std::initializer_list<const char*> lines) {
+  std::string text;
+  for (const char* line : lines) text.append(line).append("\r\n");
+  return text;
+}
+
+// Every *.drl file of the folder with its bytes.
+inline std::map<std::string, std::string> DrillFiles(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".drl") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files[entry.path().filename().string()] = bytes.str();
+  }
+  return files;
+}
+
+// The drill files of the small four-layer board (tests/support) with
+// prefix "PVias", no offsets and the partial-only option off.
+inline std::map<std::string, std::string> SmallBoardDrillFiles() {
+  return {
+      {"PVias1-2.drl", CrLf({"M48", "METRIC,TZ", "%", "T1C0.2032", "X-6363Y7620", "X38100Y-3175",
+                             "T2C0.3048", "X25400Y50800", "M30"})},
+      {"PVias2-3.drl", CrLf({"M48", "METRIC,TZ", "%", "T1C0.1524", "X38100Y-3175", "T2C0.3048",
+                             "X25400Y50800", "M30"})},
+      {"PVias3-4.drl", CrLf({"M48", "METRIC,TZ", "%", "T1C0.3048", "X25400Y50800", "M30"})},
+  };
+}
+
+inline constexpr const char* kCompletedMessage =
+    "Completed. See the *.drl files in the design file's location.";
+
+}  // namespace quorvane::runtest

@@ -1,0 +1,344 @@
+#include "export/run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "sim/sim_application.h"
+#include "tests/export/fake_services.h"
+#include "tests/run/run_test_support.h"
+#include "tests/support/temp_board.h"
+
+namespace quorvane::exporting {
+namespace {
+
+using runtest::CrLf;
+using runtest::DrillFiles;
+using runtest::kCompletedMessage;
+using testsupport::TempFolder;
+
+constexpr const char* kNoSession = "No Layout session detected. Please check and click 'Refresh'.";
+const std::string kInjected = "Error 1001 Injected fault";
+
+class RunTest : public ::testing::Test {
+ protected:
+  RunTest() : sim(std::make_shared<sim::SimApplication>()) {
+    sim->OpenBoard(testsupport::WriteSmallBoard(boards));
+    originalUnit = sim->CurrentUnit();
+    host.attach = [this] { return std::shared_ptr<host::Application>(sim); };
+    host.LayoutSession = sim;
+    fakes.store.values["FNprefix"] = "PVias";
+    inputs.exportFolder = out.path() + "/";
+    inputs.sizeLimit = "0";
+    inputs.offsetX = "0";
+    inputs.offsetY = "0";
+  }
+
+  RunOutcome Run() {
+    RunContext context{host, fakes.services, scratch.path() + "/", exportFolder, viaCount};
+    return cmdRun(context, inputs, view);
+  }
+
+  std::string DesignFolderText() const { return boards.path() + "/"; }
+  std::string Prompt() const {
+    return "No export folder defined.\r\nClick 'Ok'  to use job file folder '" +
+           DesignFolderText() + "' or Cancel.";
+  }
+  const std::vector<std::string>& Shown() const { return fakes.messages.shown; }
+
+  // The editor is left as the run found it, however it ended.
+  void ExpectEditorReleased() const {
+    EXPECT_EQ(sim->LockDepth(), 0);
+    EXPECT_EQ(sim->CurrentUnit(), originalUnit);
+  }
+
+  TempFolder boards;
+  TempFolder scratch;
+  TempFolder out;
+  std::shared_ptr<sim::SimApplication> sim;
+  std::int16_t originalUnit = 0;
+  host::HostState host;
+  testing::FakeServices fakes;
+  runtest::RecordingView view;
+  RunInputs inputs;
+  std::string exportFolder;
+  std::int32_t viaCount = -1;
+};
+
+struct SuccessCase {
+  const char* name;
+  bool partialOnly;
+  const char* limit;
+  const char* offsetX;
+  const char* offsetY;
+  std::map<std::string, std::string> files;
+};
+
+class RunSuccessTest : public RunTest, public ::testing::WithParamInterface<SuccessCase> {};
+
+TEST_P(RunSuccessTest, WritesEveryPairsFileAndReleasesTheEditor) {
+  const SuccessCase& c = GetParam();
+  inputs.partialOnly = c.partialOnly;
+  inputs.sizeLimit = c.limit;
+  inputs.offsetX = c.offsetX;
+  inputs.offsetY = c.offsetY;
+
+  EXPECT_EQ(Run(), RunOutcome::kCompleted);
+
+  EXPECT_EQ(DrillFiles(out.path()), c.files);
+  EXPECT_EQ(Shown(), std::vector<std::string>{kCompletedMessage});
+  EXPECT_EQ(view.Captions(),
+            (std::vector<std::string>{
+                "Connected to small.asc\r\n4 electrical layers\r\n\r\nTotal 4 vias.",
+                "Processing 0 of 2.", "Processing 1 of 2.", "Processing 2 of 2.", "Completed."}));
+  EXPECT_EQ(view.events.front(), "run:1");
+  EXPECT_NE(
+      std::find(view.events.begin(), view.events.end(), c.partialOnly ? "limit:1" : "limit:0"),
+      view.events.end());
+  EXPECT_EQ(fakes.store.values.at("partialmaxsize"), c.limit);
+  EXPECT_EQ(exportFolder, out.path() + "/");
+  EXPECT_EQ(viaCount, 4);
+  ExpectEditorReleased();
+  EXPECT_TRUE(std::filesystem::exists(scratch.path() + "/$$$tmpvias.asc"));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Inputs, RunSuccessTest, ::testing::Values(
+    SuccessCase{"AllVias", false, "0", "0", "0", runtest::SmallBoardDrillFiles()},
+    SuccessCase{"PartialOnlyKeepsSizesUpToTheLimit", true, "0.2032", "0", "0", {
+        {"PVias1-2.drl", CrLf({"M48", "METRIC,TZ", "%", "T1C0.2032", "X-6363Y7620", "X38100Y-3175", "M30"})},
+        {"PVias2-3.drl", CrLf({"M48", "METRIC,TZ", "%", "T1C0.1524", "X38100Y-3175", "M30"})},
+        {"PVias3-4.drl", CrLf({"M48", "METRIC,TZ", "%", "M30"})}}},
+    SuccessCase{"OffsetsMoveEveryHit", false, "0", "1.5", "-2", {
+        {"PVias1-2.drl", CrLf({"M48", "METRIC,TZ", "%", "T1C0.2032", "X-4863Y5620", "X39600Y-5175",
+                               "T2C0.3048", "X26900Y48800", "M30"})},
+        {"PVias2-3.drl", CrLf({"M48", "METRIC,TZ", "%", "T1C0.1524", "X39600Y-5175", "T2C0.3048",
+                               "X26900Y48800", "M30"})},
+        {"PVias3-4.drl", CrLf({"M48", "METRIC,TZ", "%", "T1C0.3048", "X26900Y48800", "M30"})}}}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+TEST_F(RunTest, NoEditorEndsAtOnceAndShowsRefresh) {
+  host.LayoutSession.reset();
+  host.attach = []() -> std::shared_ptr<host::Application> {
+    throw Failure(429, "ActiveX component can't create object");
+  };
+  EXPECT_EQ(Run(), RunOutcome::kEnded);
+  EXPECT_EQ(Shown(), std::vector<std::string>{kNoSession});
+  EXPECT_EQ(view.events, std::vector<std::string>{"refresh"});
+  EXPECT_TRUE(DrillFiles(out.path()).empty());
+  EXPECT_EQ(sim->CallCounts().at("Application.lockserver"), 0);
+}
+
+TEST_F(RunTest, RunsOnADesignTheSummaryHasJustDisabled) {
+  sim->OpenBoard(runtest::MakeBoard(2, {{1, 2, 10, 100, 200}, {1, 2, 10, -100, 0}}), "/b/two.pcb");
+  EXPECT_EQ(Run(), RunOutcome::kCompleted);
+  EXPECT_EQ(view.events[0], "run:0");
+  EXPECT_EQ(view.Captions()[1], "Processing 0 of 0.");
+  EXPECT_EQ(DrillFiles(out.path()),
+            (std::map<std::string, std::string>{
+                {"PVias1-2.drl",
+                 CrLf({"M48", "METRIC,TZ", "%", "T1C0.254", "X2540Y5080", "X-2540Y0", "M30"})}}));
+  EXPECT_EQ(Shown(), std::vector<std::string>{kCompletedMessage});
+}
+
+TEST_F(RunTest, ADesignWithoutViasWritesEmptyFilesAndSaysSo) {
+  sim->OpenBoard(runtest::MakeBoard(4, {}), "/b/empty.pcb");
+  EXPECT_EQ(Run(), RunOutcome::kCompleted);
+  const std::string empty = CrLf({"M48", "METRIC,TZ", "%", "M30"});
+  EXPECT_EQ(DrillFiles(out.path()),
+            (std::map<std::string, std::string>{
+                {"PVias1-2.drl", empty}, {"PVias2-3.drl", empty}, {"PVias3-4.drl", empty}}));
+  EXPECT_EQ(Shown(), std::vector<std::string>{"No vias in current design."});
+  EXPECT_EQ(view.Captions().back(), "Completed.");
+}
+
+TEST_F(RunTest, BlindViasOfTheFirstPairOnlyStillCountAsHits) {
+  sim->OpenBoard(runtest::MakeBoard(4, {{1, 2, 10, 0, 0}}), "/b/blind.pcb");
+  EXPECT_EQ(Run(), RunOutcome::kCompleted);
+  EXPECT_EQ(Shown(), std::vector<std::string>{kCompletedMessage});
+}
+
+TEST_F(RunTest, OneLayerEndsAsAReportedFailureWithoutFiles) {
+  sim->OpenBoard(runtest::MakeBoard(1, {}), "/b/one.pcb");
+  EXPECT_EQ(Run(), RunOutcome::kEnded);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].rfind("Error ", 0), 0u);
+  EXPECT_TRUE(Shown()[0].ends_with(" in 'cmdRun'.")) << Shown()[0];
+  EXPECT_TRUE(DrillFiles(out.path()).empty());
+  ExpectEditorReleased();
+}
+
+struct FolderCase {
+  const char* name;
+  bool existingFolder;  // false: the box names no folder
+  const char* boxText;  // used when not existingFolder
+  bool answerOk;
+};
+
+class RunFolderTest : public RunTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(RunFolderTest, AnUnusableFolderAsksForTheDesignFolder) {
+  const FolderCase& c = GetParam();
+  inputs.exportFolder = c.boxText;
+  fakes.messages.answerOk = c.answerOk;
+
+  const RunOutcome outcome = Run();
+
+  ASSERT_FALSE(Shown().empty());
+  EXPECT_EQ(Shown()[0], Prompt());
+  if (c.answerOk) {
+    EXPECT_EQ(outcome, RunOutcome::kCompleted);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{Prompt(), kCompletedMessage}));
+    EXPECT_NE(std::find(view.events.begin(), view.events.end(), "folder:" + DesignFolderText()),
+              view.events.end());
+    EXPECT_EQ(exportFolder, DesignFolderText());
+    EXPECT_EQ(DrillFiles(boards.path()), runtest::SmallBoardDrillFiles());
+  } else {
+    EXPECT_EQ(outcome, RunOutcome::kEnded);
+    EXPECT_EQ(Shown(), std::vector<std::string>{Prompt()});
+    EXPECT_TRUE(DrillFiles(boards.path()).empty());
+    for (const std::string& e : view.events) EXPECT_NE(e.rfind("folder:", 0), 0u) << e;
+  }
+  EXPECT_TRUE(DrillFiles(out.path()).empty());
+  ExpectEditorReleased();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Answers, RunFolderTest, ::testing::Values(
+    FolderCase{"EmptyOk", false, "", true},
+    FolderCase{"EmptyCancel", false, "", false},
+    FolderCase{"MissingOk", false, "/no/such/folder/", true},
+    FolderCase{"MissingCancel", false, "/no/such/folder/", false},
+    FolderCase{"BlanksAreNotTrimmed", false, " ", false}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+TEST_F(RunTest, NonNumericLimitEndsTheRunEvenWithTheOptionOff) {
+  fakes.store.values["partialmaxsize"] = "0.125";
+  inputs.sizeLimit = "abc";
+  EXPECT_EQ(Run(), RunOutcome::kEnded);
+  EXPECT_EQ(Shown(),
+            std::vector<std::string>{"The value for 'Partial vias less than' must be numeric."});
+  EXPECT_EQ(fakes.store.values.at("partialmaxsize"), "0.125");
+  EXPECT_EQ(view.events.back(), "limit:0");
+  EXPECT_TRUE(DrillFiles(out.path()).empty());
+  ExpectEditorReleased();
+}
+
+TEST_F(RunTest, EmptyOffsetFailsAfterTheLimitWasStored) {
+  for (const bool emptyX : {true, false}) {
+    SCOPED_TRACE(emptyX ? "X empty" : "Y empty");
+    fakes.messages.shown.clear();
+    fakes.store.values.erase("partialmaxsize");
+    inputs.sizeLimit = "0.5";
+    inputs.offsetX = emptyX ? "" : "0";
+    inputs.offsetY = emptyX ? "0" : "";
+    EXPECT_EQ(Run(), RunOutcome::kEnded);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Error 13 Type mismatch in 'cmdRun'."});
+    EXPECT_EQ(fakes.store.values.at("partialmaxsize"), "0.5");
+    EXPECT_TRUE(DrillFiles(out.path()).empty());
+    ExpectEditorReleased();
+  }
+}
+
+TEST_F(RunTest, AFileThatCannotBeWrittenEndsWithErrorsNotSuccess) {
+  std::filesystem::create_directory(out.path() + "/PVias2-3.drl");
+  EXPECT_EQ(Run(), RunOutcome::kCompletedWithErrors);
+  ASSERT_EQ(Shown().size(), 2u);
+  EXPECT_EQ(Shown()[0].rfind("WriteFiles: ", 0), 0u) << Shown()[0];
+  EXPECT_EQ(Shown()[1], "Export finished with errors. The drill files are incomplete.");
+  EXPECT_EQ(view.Captions().back(), "Completed with errors.");
+  EXPECT_EQ(DrillFiles(out.path()).at("PVias1-2.drl"),
+            runtest::SmallBoardDrillFiles().at("PVias1-2.drl"));
+  ExpectEditorReleased();
+}
+
+struct FaultCase {
+  const char* operation;
+  std::int64_t after;
+  bool emptyFolder;  // reach the design folder fallback (FullName, read before the prompt)
+  std::string firstMessage;
+  std::string lastMessage;
+  std::int32_t lockDepth = 0;
+  bool leftInMillimetres = false;
+};
+
+class RunFaultTest : public RunTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(RunFaultTest, IsReportedAndNeverLeavesTheEditorLockedOrAFileHalfWritten) {
+  const FaultCase& c = GetParam();
+  if (c.emptyFolder) inputs.exportFolder.clear();
+  sim->InjectFault({c.operation, c.after, 1001, "Injected fault", false});
+
+  Run();
+
+  ASSERT_FALSE(Shown().empty());
+  EXPECT_EQ(Shown().front(), c.firstMessage);
+  EXPECT_EQ(Shown().back(), c.lastMessage);
+  for (const std::string& folder : {out.path(), boards.path()}) {
+    for (const auto& [name, bytes] : DrillFiles(folder)) {
+      EXPECT_TRUE(bytes.ends_with("M30\r\n")) << name << " is cut short";
+    }
+  }
+  sim->ClearFaults();
+  EXPECT_EQ(sim->LockDepth(), c.lockDepth);
+  EXPECT_EQ(sim->CurrentUnit(), c.leftInMillimetres ? host::units::kMillimetres : originalUnit);
+}
+
+const std::string kInRun = kInjected + " in 'cmdRun'.";
+const std::string kReadBack = kInjected + " in function 'ReadViaTypes'.";
+const std::string kIsLayer = kInjected + " in function 'IsLayer'.";
+const std::string kNotRecognized = "Failed to recognize through vias from Layout.";
+
+// Every host operation of the run in turn; "after" picks a later call of an
+// operation that the run makes more than once (the summary reads the layer
+// count three times before the building reads it).
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Operations, RunFaultTest, ::testing::Values(
+    FaultCase{"Application.Name", 0, false, kCompletedMessage, kCompletedMessage},
+    FaultCase{"Application.lockserver", 0, false, kInRun, kInRun},
+    FaultCase{"Application.unlockserver", 0, false, kInRun, kInRun, 1},
+    FaultCase{"Application.ActiveDocument", 0, false, kInRun, kInRun},
+    FaultCase{"Application.ActiveDocument", 1, false, kReadBack, kNotRecognized},
+    FaultCase{"Application.ActiveDocument", 2, false, kInRun, kInRun},
+    FaultCase{"Document.ExportASCII", 0, false, kReadBack, kNotRecognized},
+    FaultCase{"Document.ElectricalLayerCount", 0, false, kInRun, kInRun},
+    FaultCase{"Document.ElectricalLayerCount", 3, false, kInRun, kInRun},
+    FaultCase{"Document.Vias", 0, false, kInRun, kInRun},
+    FaultCase{"Document.Vias", 1, false, kInRun, kInRun},
+    FaultCase{"Vias.Count", 0, false, kInRun, kInRun},
+    FaultCase{"Vias.Items", 0, false, kInRun, kInRun},
+    FaultCase{"Document.Name", 0, false, kInRun, kInRun},
+    FaultCase{"Document.FullName", 0, true, kInRun, kInRun},
+    FaultCase{"Document.unit", 0, false, kInRun, kInRun},
+    FaultCase{"Document.SetUnit", 0, false, kInRun, kInRun},
+    FaultCase{"Document.SetUnit", 1, false, kInRun, kInRun, 0, true},
+    FaultCase{"Document.LayerName", 0, false, kInRun, kInRun},
+    FaultCase{"Via.StartLayer", 0, false, kIsLayer, "No vias in current design."},
+    FaultCase{"Via.EndLayer", 0, false, kIsLayer, "No vias in current design."},
+    FaultCase{"Via.DrillSize", 0, false, kInRun, kInRun},
+    FaultCase{"Via.PositionX", 0, false, kInRun, kInRun},
+    FaultCase{"Via.PositionY", 0, false, kInRun, kInRun},
+    FaultCase{"Via.Name", 0, false, kInRun, kInRun}),
+    [](const auto& info) {
+      std::string name = info.param.operation;
+      std::replace(name.begin(), name.end(), '.', '_');
+      return name + "_after" + std::to_string(info.param.after);
+    });
+// clang-format on
+
+TEST(FolderExists, OnlyAnExistingFolderCounts) {
+  TempFolder folder;
+  const std::string file = testsupport::WriteFile(folder.File("f.txt"), "x");
+  EXPECT_TRUE(FolderExists(folder.path()));
+  EXPECT_TRUE(FolderExists(folder.path() + "/"));
+  EXPECT_FALSE(FolderExists(""));
+  EXPECT_FALSE(FolderExists(file));
+  EXPECT_FALSE(FolderExists(folder.path() + "/missing/"));
+  EXPECT_FALSE(FolderExists(std::string("bad\0path", 8)));
+}
+
+}  // namespace
+}  // namespace quorvane::exporting
