@@ -19,7 +19,7 @@ class QtLocaleNumbers : public LocaleNumbers {
   std::optional<double> ToDouble(const std::string& text) const override;
   // General format with 15 significant digits and no trailing zeros; where
   // that format switches to an exponent (below 1e-4, from 1e15 on) the text
-  // keeps QLocale's exponent shape, e.g. "1e-05", "1.5e+20".
+  // keeps QLocale's exponent shape, e.g. "1E-05", "1.5E+20" ("1,5E+20").
   std::string FromDouble(double value) const override;
 
  private:

@@ -1,0 +1,11 @@
+quorvane_add_test(NAME test_drill_tools
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_drill_tools.cpp
+  LIBS quorvane_export_core GTest::gtest_main)
+
+quorvane_add_test(NAME test_drill_writer
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_drill_writer.cpp
+  LIBS quorvane_export_core quorvane_platform_locale GTest::gtest_main)
+
+quorvane_add_test(NAME test_layer_pairs
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_layer_pairs.cpp
+  LIBS quorvane_export_core quorvane_sim_model GTest::gtest_main)

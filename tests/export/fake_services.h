@@ -1,0 +1,78 @@
+#pragma once
+// Small stand-ins for the platform services in tests of the plain C++ core:
+// messages recorded instead of shown, a store held in memory that can be told
+// to fail, and the decimal-point locale without Qt.
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/failure.h"
+#include "platform/services.h"
+
+namespace quorvane::testing {
+
+class RecordingMessages : public Messages {
+ public:
+  void Show(const std::string& text) override { shown.push_back(text); }
+  bool AskOkCancel(const std::string& text) override {
+    shown.push_back(text);
+    return answerOk;
+  }
+  std::vector<std::string> shown;
+  bool answerOk = true;
+};
+
+class MemoryStore : public KeyValueStore {
+ public:
+  std::optional<std::string> Read(const std::string& key) override {
+    if (readFailure) throw *readFailure;
+    const auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+  }
+  void Write(const std::string& key, const std::string& value) override {
+    if (writeFailure) throw *writeFailure;
+    values[key] = value;
+  }
+  std::map<std::string, std::string> values;
+  std::optional<Failure> readFailure;
+  std::optional<Failure> writeFailure;
+};
+
+// "." as decimal separator, 15 significant digits; enough for the core's
+// tests that do not look at the locale itself.
+class PointLocale : public LocaleNumbers {
+ public:
+  std::string DecimalSeparator() const override { return "."; }
+  std::optional<double> ToDouble(const std::string& text) const override {
+    if (text.empty()) return std::nullopt;
+    std::size_t used = 0;
+    try {
+      const double value = std::stod(text, &used);
+      if (used != text.size()) return std::nullopt;
+      return value;
+    } catch (...) {
+      return std::nullopt;
+    }
+  }
+  std::string FromDouble(double value) const override {
+    if (failure) throw *failure;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return buffer;
+  }
+  std::optional<Failure> failure;
+};
+
+// The three services wired together, ready to hand to the core.
+struct FakeServices {
+  RecordingMessages messages;
+  PointLocale locale;
+  MemoryStore store;
+  Services services{messages, locale, store};
+};
+
+}  // namespace quorvane::testing

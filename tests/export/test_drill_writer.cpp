@@ -1,0 +1,379 @@
+#include "export/drill_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QLocale>
+#include <cmath>
+#include <csignal>
+#include <limits>
+
+#include "export/drill_tools.h"
+#include "platform/qt_locale_numbers.h"
+#include "tests/export/fake_services.h"
+#include "tests/export/temp_folder.h"
+
+namespace quorvane::exporting {
+namespace {
+
+namespace fs = std::filesystem;
+
+ViaHit At(double x, double y, double drill) {
+  ViaHit h;
+  h.Name = "via";
+  h.X = x;
+  h.Y = y;
+  h.DrillSize = drill;
+  return h;
+}
+
+LayerPair PairOf(std::int32_t index, std::vector<ViaHit> hits) {
+  LayerPair p;
+  p.Label = std::to_string(index + 1) + "-" + std::to_string(index + 2) + ":  (L" +
+            std::to_string(index + 1) + " --- L" + std::to_string(index + 2) + " )";
+  p.Hits = std::move(hits);
+  p.HitCount = static_cast<std::int32_t>(p.Hits.size());
+  return p;
+}
+
+const std::string kEmptyFile = "M48\r\nMETRIC,TZ\r\n%\r\nM30\r\n";
+
+TEST(DrillFile, WorkedExampleComesOutByteForByte) {
+  testing::TempFolder folder;
+  testing::FakeServices fake;
+  fake.store.values["FNprefix"] = "PVias";
+  std::vector<LayerPair> pairs{
+      PairOf(0, {At(0.5, -0.25, 0.2), At(0, 0.1, 0.15), At(0.12, 0.2, 0.2)})};
+
+  std::vector<std::string> names;
+  ASSERT_TRUE(GenerateFilenames(pairs, folder.text(), fake.services, names));
+  ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
+  ASSERT_TRUE(WriteFiles(pairs, names, fake.services));
+
+  EXPECT_EQ(names, (std::vector<std::string>{folder.text() + "PVias1-2.drl"}));
+  EXPECT_EQ(
+      testing::ReadBytes(names[0]),
+      "M48\r\nMETRIC,TZ\r\n%\r\nT1C0.15\r\nX0Y100\r\nT2C0.2\r\nX500Y-250\r\nX120Y200\r\nM30\r\n");
+  EXPECT_TRUE(fake.messages.shown.empty());
+  // Nothing but the drill file is left in the folder.
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"PVias1-2.drl"}));
+}
+
+struct CoordinateCase {
+  double value;
+  const char* text;
+};
+
+class CoordinateTextCase : public ::testing::TestWithParam<CoordinateCase> {};
+
+TEST_P(CoordinateTextCase, IsWholeThousandthsRoundedDown) {
+  EXPECT_EQ(CoordinateText(GetParam().value), GetParam().text);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, CoordinateTextCase, ::testing::Values(
+    CoordinateCase{0.5, "500"},
+    CoordinateCase{-0.5, "-500"},
+    CoordinateCase{0, "0"},
+    CoordinateCase{-0.0, "0"},
+    CoordinateCase{0.12, "120"},
+    CoordinateCase{-0.25, "-250"},
+    CoordinateCase{-0.0001, "-1"},
+    CoordinateCase{-1e-7, "0"},          // within the tolerance below zero
+    CoordinateCase{0.0004, "0"},
+    CoordinateCase{0.000999, "0"},
+    CoordinateCase{0.0009996, "1"},      // within the tolerance of a thousandth
+    CoordinateCase{1.005, "1005"},       // 1004.9999999999999 before the tolerance
+    CoordinateCase{123.456, "123456"},
+    CoordinateCase{-98.765, "-98765"},
+    CoordinateCase{2.0005, "2000"},
+    CoordinateCase{1e12, "1000000000000000"}
+));
+// clang-format on
+
+TEST(CoordinateText, ValuesBeyondA64BitIntegerAreAnOverflow) {
+  for (double v : {1e16, -1e16, std::numeric_limits<double>::infinity(),
+                   std::numeric_limits<double>::quiet_NaN()}) {
+    try {
+      CoordinateText(v);
+      ADD_FAILURE() << "no failure for " << v;
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.number(), err::kOverflow) << v;
+    }
+  }
+  EXPECT_EQ(CoordinateText(9.2e15), "9200000000000000000");
+}
+
+struct ToolCase {
+  std::size_t index;
+  double size;
+  const char* line;
+};
+
+class ToolLineCase : public ::testing::TestWithParam<ToolCase> {};
+
+TEST_P(ToolLineCase, NumbersFromOneAndWritesTheSizeWithAPoint) {
+  const ToolCase& c = GetParam();
+  LayerPair pair = PairOf(0, {});
+  pair.Tools.resize(c.index + 1);
+  pair.Tools[c.index].Size = c.size;
+  // In a comma locale as well as in the point locale.
+  for (QLocale::Language language : {QLocale::English, QLocale::German}) {
+    platform::QtLocaleNumbers locale{QLocale(language)};
+    testing::RecordingMessages messages;
+    testing::MemoryStore store;
+    Services services{messages, locale, store};
+    bool reported = false;
+    const std::string text = DrillFileText(pair, services, reported);
+    EXPECT_NE(text.find("\r\n" + std::string(c.line) + "\r\n"), std::string::npos)
+        << language << ": " << text;
+    EXPECT_FALSE(reported);
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, ToolLineCase, ::testing::Values(
+    ToolCase{0, 0.2, "T1C0.2"},
+    ToolCase{0, 0.15, "T1C0.15"},
+    ToolCase{9, 1.5, "T10C1.5"},
+    ToolCase{0, 1, "T1C1"},
+    ToolCase{0, 0.1 + 0.2, "T1C0.3"},              // representation noise hidden
+    ToolCase{1, 0.3 * 25.4 / 25.4, "T2C0.3"},
+    ToolCase{0, 1234.5, "T1C1234.5"},               // never grouped
+    ToolCase{0, 0.123456789012345678, "T1C0.123456789012346"}
+));
+// clang-format on
+
+TEST(DrillFile, CommaLocaleKeepsPointsInToolLinesAndNoneInCoordinates) {
+  platform::QtLocaleNumbers locale{QLocale(QLocale::German)};
+  testing::RecordingMessages messages;
+  testing::MemoryStore store;
+  Services services{messages, locale, store};
+  std::vector<LayerPair> pairs{PairOf(0, {At(1.25, -3.5, 0.35), At(0.001, 2, 0.35)})};
+  ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, services));
+  bool reported = false;
+  EXPECT_EQ(DrillFileText(pairs[0], services, reported),
+            "M48\r\nMETRIC,TZ\r\n%\r\nT1C0.35\r\nX1250Y-3500\r\nX1Y2000\r\nM30\r\n");
+}
+
+TEST(DrillFile, HitsFollowTheirToolInCollectedOrder) {
+  testing::FakeServices fake;
+  std::vector<LayerPair> pairs{
+      PairOf(0, {At(3, 3, 0.4), At(1, 1, 0.3), At(2, 2, 0.4), At(0, 0, 0.3)})};
+  ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
+  bool reported = false;
+  EXPECT_EQ(DrillFileText(pairs[0], fake.services, reported),
+            "M48\r\nMETRIC,TZ\r\n%\r\nT1C0.3\r\nX1000Y1000\r\nX0Y0\r\n"
+            "T2C0.4\r\nX3000Y3000\r\nX2000Y2000\r\nM30\r\n");
+}
+
+struct NamesCase {
+  const char* name;
+  const char* folder;
+  const char* prefix;
+  std::int32_t layers;
+  std::vector<std::string> expected;
+};
+
+class FileNamesCase : public ::testing::TestWithParam<NamesCase> {};
+
+TEST_P(FileNamesCase, JoinFolderPrefixAndLayerNumbers) {
+  const NamesCase& c = GetParam();
+  testing::FakeServices fake;
+  fake.store.values["FNprefix"] = c.prefix;
+  std::vector<LayerPair> pairs;
+  for (std::int32_t i = 0; i + 1 < c.layers; ++i) pairs.push_back(PairOf(i, {}));
+  std::vector<std::string> names{"stale"};
+  EXPECT_TRUE(GenerateFilenames(pairs, c.folder, fake.services, names));
+  EXPECT_EQ(names, c.expected);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, FileNamesCase, ::testing::Values(
+    NamesCase{"TwelveLayers", "/out/", "PVias", 12, {
+        "/out/PVias1-2.drl", "/out/PVias2-3.drl", "/out/PVias3-4.drl", "/out/PVias4-5.drl",
+        "/out/PVias5-6.drl", "/out/PVias6-7.drl", "/out/PVias7-8.drl", "/out/PVias8-9.drl",
+        "/out/PVias9-10.drl", "/out/PVias10-11.drl", "/out/PVias11-12.drl"}},
+    NamesCase{"EmptyPrefix", "/out/", "", 4, {"/out/1-2.drl", "/out/2-3.drl", "/out/3-4.drl"}},
+    NamesCase{"FolderWithoutSeparator", "/jobs/out", "PVias", 3,
+              {"/jobs/outPVias1-2.drl", "/jobs/outPVias2-3.drl"}},
+    NamesCase{"NoPairs", "/out/", "PVias", 1, {}}
+), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(GenerateFilenames, ReadsThePrefixFromTheStoreOnce) {
+  testing::FakeServices fake;
+  std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {})};
+  std::vector<std::string> names;
+  // No stored prefix: no prefix at all (the window's "PVias" is its own default).
+  EXPECT_TRUE(GenerateFilenames(pairs, "/out/", fake.services, names));
+  EXPECT_EQ(names, (std::vector<std::string>{"/out/1-2.drl", "/out/2-3.drl"}));
+
+  // A failing store is GetpaSetting's to report; the names go on without a prefix.
+  fake.store.readFailure = Failure(err::kPermissionDenied, "Permission denied");
+  EXPECT_TRUE(GenerateFilenames(pairs, "/out/", fake.services, names));
+  EXPECT_EQ(names, (std::vector<std::string>{"/out/1-2.drl", "/out/2-3.drl"}));
+  EXPECT_EQ(fake.messages.shown,
+            (std::vector<std::string>{"Error 70 Permission denied in function 'GetpaSetting'."}));
+}
+
+TEST(GenerateFilenames, AFailureIsReportedAndLeavesNoNames) {
+  testing::FakeServices fake;
+  std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {})};
+  pairs[1].Label = "no colon";
+  std::vector<std::string> names;
+  EXPECT_FALSE(GenerateFilenames(pairs, "/out/", fake.services, names));
+  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(fake.messages.shown,
+            (std::vector<std::string>{"GenerateFilenames: 5 Invalid procedure call or argument"}));
+}
+
+class WriteFilesTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> NamesFor(std::size_t count) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < count; ++i) {
+      names.push_back(folder.text() + std::to_string(i + 1) + "-" + std::to_string(i + 2) + ".drl");
+    }
+    return names;
+  }
+
+  testing::TempFolder folder;
+  testing::FakeServices fake;
+};
+
+TEST_F(WriteFilesTest, EveryPairGetsAFileEvenWithoutTools) {
+  std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {At(1, 1, 0.3)})};
+  pairs[1].Tools.push_back(DrillTool{0.3, 1, pairs[1].Hits});
+  const auto names = NamesFor(2);
+  EXPECT_TRUE(WriteFiles(pairs, names, fake.services));
+  EXPECT_EQ(testing::ReadBytes(names[0]), kEmptyFile);
+  EXPECT_EQ(testing::ReadBytes(names[1]),
+            "M48\r\nMETRIC,TZ\r\n%\r\nT1C0.3\r\nX1000Y1000\r\nM30\r\n");
+}
+
+TEST_F(WriteFilesTest, ReplacesAnOlderFileInsteadOfAppending) {
+  const auto names = NamesFor(1);
+  testing::WriteBytes(names[0], std::string(5000, 'x'));
+  std::vector<LayerPair> pairs{PairOf(0, {})};
+  EXPECT_TRUE(WriteFiles(pairs, names, fake.services));
+  EXPECT_EQ(testing::ReadBytes(names[0]), kEmptyFile);
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl"}));
+}
+
+TEST_F(WriteFilesTest, FailureWhileMakingATextKeepsTheOldFileAndStops) {
+  const auto names = NamesFor(3);
+  testing::WriteBytes(names[1], "previous run\r\n");
+  std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {At(1e20, 0, 0.3)}), PairOf(2, {})};
+  pairs[1].Tools.push_back(DrillTool{0.3, 1, pairs[1].Hits});
+  EXPECT_FALSE(WriteFiles(pairs, names, fake.services));
+  EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 6 Overflow"}));
+  EXPECT_EQ(testing::ReadBytes(names[0]), kEmptyFile);
+  EXPECT_EQ(testing::ReadBytes(names[1]), "previous run\r\n");
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl", "2-3.drl"}));
+}
+
+// The disk refuses the bytes half way through: the file size limit makes the
+// write itself fail, for root too.
+TEST_F(WriteFilesTest, FailingDiskWriteLeavesNoTruncatedFile) {
+  const auto names = NamesFor(2);
+  testing::WriteBytes(names[0], "previous run\r\n");
+  std::vector<ViaHit> hits(20000, At(123.456, -98.765, 0.3));
+  std::vector<LayerPair> pairs{PairOf(0, hits), PairOf(1, {})};
+  ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written = WriteFiles(pairs, names, fake.services);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_FALSE(written);
+  EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 61 Disk full"}));
+  EXPECT_EQ(testing::ReadBytes(names[0]), "previous run\r\n");
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl"}));
+
+  // A later run writes the same file.
+  fake.messages.shown.clear();
+  EXPECT_TRUE(WriteFiles(pairs, names, fake.services));
+  EXPECT_EQ(testing::ReadBytes(names[0]).size(), 32u + 20000u * 16u);
+}
+
+TEST_F(WriteFilesTest, AReadOnlyFileOfThatNameIsAFailure) {
+  const auto names = NamesFor(2);
+  testing::WriteBytes(names[1], "kept\r\n");
+  fs::permissions(names[1], fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {}), PairOf(2, {})};
+  EXPECT_FALSE(WriteFiles(pairs, NamesFor(3), fake.services));
+  EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 70 Permission denied"}));
+  EXPECT_EQ(testing::ReadBytes(names[0]), kEmptyFile);
+  EXPECT_EQ(testing::ReadBytes(names[1]), "kept\r\n");
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl", "2-3.drl"}));
+}
+
+TEST_F(WriteFilesTest, MissingFolderIsPathNotFound) {
+  std::vector<LayerPair> pairs{PairOf(0, {})};
+  EXPECT_FALSE(WriteFiles(pairs, {folder.text() + "gone/1-2.drl"}, fake.services));
+  EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 76 Path not found"}));
+}
+
+TEST_F(WriteFilesTest, AFolderOfThatNameIsAFailure) {
+  fs::create_directory(folder.path() / "1-2.drl");
+  std::vector<LayerPair> pairs{PairOf(0, {})};
+  EXPECT_FALSE(WriteFiles(pairs, NamesFor(1), fake.services));
+  EXPECT_EQ(fake.messages.shown,
+            (std::vector<std::string>{"WriteFiles: 75 Path/File access error"}));
+  EXPECT_TRUE(fs::is_directory(folder.path() / "1-2.drl"));
+}
+
+TEST_F(WriteFilesTest, APairWithoutANameStopsBeforeItsFile) {
+  std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {})};
+  EXPECT_FALSE(WriteFiles(pairs, NamesFor(1), fake.services));
+  EXPECT_EQ(fake.messages.shown,
+            (std::vector<std::string>{"WriteFiles: 9 Subscript out of range"}));
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl"}));
+  // After GenerateFilenames failed there are no names at all: nothing is written.
+  fake.messages.shown.clear();
+  testing::TempFolder other;
+  EXPECT_FALSE(WriteFiles(pairs, {}, fake.services));
+  EXPECT_EQ(fake.messages.shown,
+            (std::vector<std::string>{"WriteFiles: 9 Subscript out of range"}));
+}
+
+TEST_F(WriteFilesTest, ASizeThatCannotBeFormattedLeavesAnEmptySizeAndGoesOn) {
+  fake.locale.failure = Failure(err::kOverflow, "Overflow");
+  EXPECT_EQ(DoubleToString(0.3, fake.services), "");
+  std::vector<LayerPair> pairs{PairOf(0, {At(1, 2, 0.3)})};
+  pairs[0].Tools.push_back(DrillTool{0.3, 1, pairs[0].Hits});
+  const auto names = NamesFor(1);
+  EXPECT_FALSE(WriteFiles(pairs, names, fake.services));
+  EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"'DoubleToString': 6 Overflow",
+                                                           "'DoubleToString': 6 Overflow"}));
+  EXPECT_EQ(testing::ReadBytes(names[0]), "M48\r\nMETRIC,TZ\r\n%\r\nT1C\r\nX1000Y2000\r\nM30\r\n");
+}
+
+// The 16-bit counter of old stopped here; every hole must reach the file.
+TEST_F(WriteFilesTest, APairOf40000HitsKeepsEveryHole) {
+  std::vector<ViaHit> hits;
+  for (int i = 0; i < 40000; ++i) hits.push_back(At(i * 0.001, -i * 0.002, i % 2 ? 0.3 : 0.25));
+  std::vector<LayerPair> pairs{PairOf(0, hits)};
+  ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
+  const auto names = NamesFor(1);
+  ASSERT_TRUE(WriteFiles(pairs, names, fake.services));
+  const std::string text = testing::ReadBytes(names[0]);
+  std::size_t holes = 0;
+  for (std::size_t at = text.find("\r\nX"); at != std::string::npos;
+       at = text.find("\r\nX", at + 1))
+    ++holes;
+  EXPECT_EQ(holes, 40000u);
+  EXPECT_NE(text.find("\r\nT1C0.25\r\nX0Y0\r\nX2Y-4\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nT2C0.3\r\nX1Y-2\r\nX3Y-6\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nX39999Y-79998\r\nM30\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorvane::exporting

@@ -1,0 +1,11 @@
+quorvane_add_test(NAME test_settings
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_settings.cpp
+  LIBS quorvane_settings quorvane_platform_locale GTest::gtest_main)
+
+quorvane_add_test(NAME test_settings_qt_adapters
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_qt_adapters.cpp
+  LIBS quorvane_settings quorvane_platform_locale)
+
+quorvane_add_test(NAME test_settings_check_value
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_check_value.cpp
+  LIBS quorvane_settings_ui)

@@ -1,0 +1,155 @@
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "platform/qt_locale_numbers.h"
+#include "tests/export/fake_services.h"
+
+namespace quorvane::settings {
+namespace {
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void UseLocale(QLocale::Language language) {
+    locale = platform::QtLocaleNumbers{QLocale(language)};
+  }
+
+  testing::RecordingMessages messages;
+  testing::MemoryStore store;
+  platform::QtLocaleNumbers locale{QLocale(QLocale::English)};
+  Services services{messages, locale, store};
+};
+
+TEST_F(SettingsTest, AnEmptyStoreGivesTheNeutralValues) {
+  EXPECT_EQ(GetpaSetting(services, "FNprefix"), "");
+  EXPECT_EQ(GetpaSettingDbl(services, "partialmaxsize"), 0);
+  EXPECT_FALSE(GetpaSettingBool(services, "partialonly"));
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(SettingsTest, TextsAreStoredUnderTheirKeyAsGiven) {
+  SavepaSetting(services, "FNprefix", "PVias");
+  SavepaSetting(services, "prefix", " vp ");
+  SavepaSetting(services, "FNprefix", "Board7_");
+  EXPECT_EQ(store.values,
+            (std::map<std::string, std::string>{{"FNprefix", "Board7_"}, {"prefix", " vp "}}));
+  EXPECT_EQ(GetpaSetting(services, "FNprefix"), "Board7_");
+  EXPECT_EQ(GetpaSetting(services, "fnprefix"), "");  // keys keep their letter case
+}
+
+struct NumberCase {
+  QLocale::Language language;
+  double value;
+  const char* stored;
+};
+
+class StoredNumber : public SettingsTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(StoredNumber, IsTheLocaleTextWithoutGroupingAndReadsBack) {
+  UseLocale(GetParam().language);
+  SavepaSettingDbl(services, "Drillsize", GetParam().value);
+  EXPECT_EQ(store.values["Drillsize"], GetParam().stored);
+  EXPECT_DOUBLE_EQ(GetpaSettingDbl(services, "Drillsize"), GetParam().value);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, StoredNumber, ::testing::Values(
+    NumberCase{QLocale::English, 1234.5, "1234.5"},
+    NumberCase{QLocale::German, 1234.5, "1234,5"},
+    NumberCase{QLocale::English, 0.1 + 0.2, "0.3"},
+    NumberCase{QLocale::German, 0.15, "0,15"},
+    NumberCase{QLocale::English, 0, "0"},
+    NumberCase{QLocale::English, 2, "2"},
+    NumberCase{QLocale::German, -0.25, "-0,25"},
+    NumberCase{QLocale::English, 1234567.25, "1234567.25"}
+));
+// clang-format on
+
+TEST_F(SettingsTest, NumbersThatDoNotConvertGiveZeroSilently) {
+  for (const char* text : {"abc", "", "1.5x", "--1"}) {
+    store.values["Startsize"] = text;
+    EXPECT_EQ(GetpaSettingDbl(services, "Startsize"), 0) << text;
+  }
+  // A comma locale reads its own texts.
+  UseLocale(QLocale::German);
+  store.values["Startsize"] = "0,4";
+  EXPECT_DOUBLE_EQ(GetpaSettingDbl(services, "Startsize"), 0.4);
+  store.readFailure = Failure(err::kPermissionDenied, "Permission denied");
+  EXPECT_EQ(GetpaSettingDbl(services, "Startsize"), 0);
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(SettingsTest, FlagsAreStoredAsTrueAndFalse) {
+  SavepaSettingBool(services, "partialonly", true);
+  SavepaSettingBool(services, "excludetoptobottom", false);
+  EXPECT_EQ(store.values["partialonly"], "True");
+  EXPECT_EQ(store.values["excludetoptobottom"], "False");
+  EXPECT_TRUE(GetpaSettingBool(services, "partialonly"));
+  EXPECT_FALSE(GetpaSettingBool(services, "excludetoptobottom"));
+}
+
+struct FlagCase {
+  const char* stored;
+  bool flag;
+};
+
+class StoredFlag : public SettingsTest, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(StoredFlag, ReadsAsTheBooleanItSpells) {
+  store.values["partialonly"] = GetParam().stored;
+  EXPECT_EQ(GetpaSettingBool(services, "partialonly"), GetParam().flag);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, StoredFlag, ::testing::Values(
+    FlagCase{"True", true},
+    FlagCase{"False", false},
+    FlagCase{"TRUE", true},
+    FlagCase{"false", false},
+    FlagCase{"", false},
+    FlagCase{"0", false},
+    FlagCase{"-1", true},
+    FlagCase{"1", true},
+    FlagCase{"0.5", true},
+    FlagCase{"0.0", false}
+));
+// clang-format on
+
+TEST_F(SettingsTest, AFlagTextThatIsNoBooleanIsATypeMismatchForTheCaller) {
+  for (const char* text : {"yes", "Tru", "1x"}) {
+    store.values["partialonly"] = text;
+    try {
+      GetpaSettingBool(services, "partialonly");
+      ADD_FAILURE() << "no failure for '" << text << "'";
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.number(), 13);
+      EXPECT_EQ(f.description(), "Type mismatch");
+    }
+  }
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(SettingsTest, StoreFailures) {
+  store.readFailure = Failure(err::kPermissionDenied, "Permission denied");
+  store.writeFailure = Failure(err::kPathFileAccess, "Path/File access error");
+
+  // Text reads report and give "".
+  EXPECT_EQ(GetpaSetting(services, "FNprefix"), "");
+  EXPECT_EQ(messages.shown,
+            (std::vector<std::string>{"Error 70 Permission denied in function 'GetpaSetting'."}));
+  // Text and number writes are dropped without a word.
+  messages.shown.clear();
+  EXPECT_NO_THROW(SavepaSetting(services, "FNprefix", "x"));
+  EXPECT_NO_THROW(SavepaSettingDbl(services, "partialmaxsize", 0.3));
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_TRUE(store.values.empty());
+  // Flags leave the failure to the caller.
+  EXPECT_THROW(SavepaSettingBool(services, "partialonly", true), Failure);
+  EXPECT_THROW(GetpaSettingBool(services, "partialonly"), Failure);
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace
+}  // namespace quorvane::settings
