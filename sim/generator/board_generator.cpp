@@ -113,8 +113,9 @@ class Generator {
       for (std::int32_t s = 1; s + length <= n; ++s) {
         const std::int32_t e = s + length;
         if (s == 1 && e == n) continue;
-        const std::size_t index = Define("V" + std::to_string(s) + "-" + std::to_string(e),
-                                         family_.drills[length - 1], s, e);
+        std::string name = "V";
+        name.append(std::to_string(s)).append("-").append(std::to_string(e));
+        const std::size_t index = Define(std::move(name), family_.drills[length - 1], s, e);
         spans_[{s, e}] = index;
         (s == 1 || e == n ? blind_ : buried_).push_back(index);
       }
