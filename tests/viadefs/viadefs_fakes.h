@@ -1,0 +1,100 @@
+#pragma once
+// What the via definition tests share: recorded messages, a store in memory,
+// the real locale numbers of a chosen locale, and hosts built on the
+// in-process stand-in editor.
+
+#include <QLocale>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/failure.h"
+#include "host/session.h"
+#include "platform/qt_locale_numbers.h"
+#include "platform/services.h"
+#include "sim/sim_application.h"
+
+namespace quorvane::viadefs::testing {
+
+class RecordingMessages : public Messages {
+ public:
+  void Show(const std::string& text) override { shown.push_back(text); }
+  bool AskOkCancel(const std::string& text) override {
+    shown.push_back(text);
+    return true;
+  }
+  std::vector<std::string> shown;
+};
+
+class MemoryStore : public KeyValueStore {
+ public:
+  std::optional<std::string> Read(const std::string& key) override {
+    const auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+  }
+  void Write(const std::string& key, const std::string& value) override {
+    if (writeFailure) throw *writeFailure;
+    ++writes;
+    values[key] = value;
+  }
+  std::map<std::string, std::string> values;
+  int writes = 0;
+  std::optional<Failure> writeFailure;
+};
+
+inline QLocale EnglishLocale() { return QLocale(QLocale::English, QLocale::UnitedStates); }
+inline QLocale GermanLocale() { return QLocale(QLocale::German, QLocale::Germany); }
+
+struct TestServices {
+  explicit TestServices(const QLocale& locale = EnglishLocale()) : locale(locale) {}
+  RecordingMessages messages;
+  platform::QtLocaleNumbers locale;
+  MemoryStore store;
+  Services services{messages, locale, store};
+};
+
+// A metric design of the given layer count without via definitions.
+inline sim::Board MetricBoard(int layers) {
+  sim::Board board;
+  board.units = sim::FileUnits::Metric;
+  board.maximumLayer = layers;
+  return board;
+}
+
+// The stand-in editor with MetricBoard(layers) open.
+inline std::shared_ptr<sim::SimApplication> EditorWithLayers(int layers) {
+  auto editor = std::make_shared<sim::SimApplication>();
+  editor->OpenBoard(MetricBoard(layers), "/boards/test.pcb");
+  return editor;
+}
+
+// A host whose attach finds the given editor, as a running editor is found.
+inline host::HostState HostFor(std::shared_ptr<sim::SimApplication> editor) {
+  host::HostState host;
+  host.attach = [editor]() -> std::shared_ptr<host::Application> { return editor; };
+  return host;
+}
+
+// A host with no editor running.
+inline host::HostState HostWithoutEditor() {
+  host::HostState host;
+  host.attach = []() -> std::shared_ptr<host::Application> {
+    throw Failure(429, "ActiveX component can't create object");
+  };
+  return host;
+}
+
+// The file's bytes; empty when it cannot be read.
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace quorvane::viadefs::testing
