@@ -9,3 +9,8 @@ quorvane_add_test(NAME test_drill_writer
 quorvane_add_test(NAME test_layer_pairs
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_layer_pairs.cpp
   LIBS quorvane_export_core quorvane_sim_model GTest::gtest_main)
+
+quorvane_add_test(NAME test_export_bus
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_export_bus.cpp
+  LIBS quorvane_export_core quorvane_platform_dbus quorvane_test_support quorvane_test_main
+  BUS)
