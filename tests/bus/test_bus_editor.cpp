@@ -179,6 +179,8 @@ struct FaultCase {
   std::function<void(host::Application&)> call;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.operation; }
+
 class BusFault : public BusEditor, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(BusFault, ArrivesWithItsNumberAndDescription) {
