@@ -2,6 +2,8 @@
 // What the run's tests share: a view that records what the run did to its
 // window, small boards built in memory, and drill files read back whole.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -12,6 +14,7 @@
 
 #include "export/run.h"
 #include "sim/board.h"
+#include "sim/control.h"
 
 namespace quorvane::runtest {
 
@@ -105,5 +108,76 @@ inline std::map<std::string, std::string> SmallBoardDrillFiles() {
 
 inline constexpr const char* kCompletedMessage =
     "Completed. See the *.drl files in the design file's location.";
+
+// A fault injected at one host operation of the run, and what the run must
+// then show. Every fault leaves the editor unlocked and in its own unit,
+// except where the failing operation is the very one that would undo it.
+struct FaultCase {
+  const char* operation;
+  std::int64_t after;  // fail from call after+1 on
+  bool emptyFolder;    // reach the design folder fallback (FullName, read before the prompt)
+  std::string firstMessage;
+  std::string lastMessage;
+  std::int32_t lockDepth = 0;
+  bool leftInMillimetres = false;
+};
+
+inline sim::FaultRule FaultRuleOf(const FaultCase& c) {
+  return {c.operation, c.after, 1001, "Injected fault", false};
+}
+
+inline std::string FaultCaseName(const ::testing::TestParamInfo<FaultCase>& info) {
+  std::string name = info.param.operation;
+  for (char& ch : name) ch = ch == '.' ? '_' : ch;
+  return name + "_after" + std::to_string(info.param.after);
+}
+
+// Every host operation of the run in turn; "after" picks a later call of an
+// operation that the run makes more than once (the summary reads the layer
+// count three times before the building reads it).
+inline std::vector<FaultCase> RunFaultCases() {
+  const std::string injected = "Error 1001 Injected fault";
+  const std::string inRun = injected + " in 'cmdRun'.";
+  const std::string readBack = injected + " in function 'ReadViaTypes'.";
+  const std::string isLayer = injected + " in function 'IsLayer'.";
+  const std::string notRecognized = "Failed to recognize through vias from Layout.";
+  const std::string noVias = "No vias in current design.";
+  // clang-format off
+  return {
+      {"Application.Name", 0, false, kCompletedMessage, kCompletedMessage},
+      {"Application.lockserver", 0, false, inRun, inRun},
+      {"Application.unlockserver", 0, false, inRun, inRun, 1},
+      {"Application.ActiveDocument", 0, false, inRun, inRun},
+      {"Application.ActiveDocument", 1, false, readBack, notRecognized},
+      {"Application.ActiveDocument", 2, false, inRun, inRun},
+      {"Document.ExportASCII", 0, false, readBack, notRecognized},
+      {"Document.ElectricalLayerCount", 0, false, inRun, inRun},
+      {"Document.ElectricalLayerCount", 3, false, inRun, inRun},
+      {"Document.Vias", 0, false, inRun, inRun},
+      {"Document.Vias", 1, false, inRun, inRun},
+      {"Vias.Count", 0, false, inRun, inRun},
+      {"Vias.Items", 0, false, inRun, inRun},
+      {"Document.Name", 0, false, inRun, inRun},
+      {"Document.FullName", 0, true, inRun, inRun},
+      {"Document.unit", 0, false, inRun, inRun},
+      {"Document.SetUnit", 0, false, inRun, inRun},
+      {"Document.SetUnit", 1, false, inRun, inRun, 0, true},
+      {"Document.LayerName", 0, false, inRun, inRun},
+      {"Via.StartLayer", 0, false, isLayer, noVias},
+      {"Via.EndLayer", 0, false, isLayer, noVias},
+      {"Via.DrillSize", 0, false, inRun, inRun},
+      {"Via.PositionX", 0, false, inRun, inRun},
+      {"Via.PositionY", 0, false, inRun, inRun},
+      {"Via.Name", 0, false, inRun, inRun},
+  };
+  // clang-format on
+}
+
+// No drill file in the folder is cut short.
+inline void ExpectNoTruncatedFile(const std::string& folder) {
+  for (const auto& [name, bytes] : DrillFiles(folder)) {
+    EXPECT_TRUE(bytes.ends_with("M30\r\n")) << name << " is cut short";
+  }
+}
 
 }  // namespace quorvane::runtest

@@ -15,11 +15,11 @@ namespace {
 
 using runtest::CrLf;
 using runtest::DrillFiles;
+using runtest::FaultCase;
 using runtest::kCompletedMessage;
 using testsupport::TempFolder;
 
 constexpr const char* kNoSession = "No Layout session detected. Please check and click 'Refresh'.";
-const std::string kInjected = "Error 1001 Injected fault";
 
 class RunTest : public ::testing::Test {
  protected:
@@ -255,79 +255,27 @@ TEST_F(RunTest, AFileThatCannotBeWrittenEndsWithErrorsNotSuccess) {
   ExpectEditorReleased();
 }
 
-struct FaultCase {
-  const char* operation;
-  std::int64_t after;
-  bool emptyFolder;  // reach the design folder fallback (FullName, read before the prompt)
-  std::string firstMessage;
-  std::string lastMessage;
-  std::int32_t lockDepth = 0;
-  bool leftInMillimetres = false;
-};
-
 class RunFaultTest : public RunTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(RunFaultTest, IsReportedAndNeverLeavesTheEditorLockedOrAFileHalfWritten) {
   const FaultCase& c = GetParam();
   if (c.emptyFolder) inputs.exportFolder.clear();
-  sim->InjectFault({c.operation, c.after, 1001, "Injected fault", false});
+  sim->InjectFault(runtest::FaultRuleOf(c));
 
   Run();
 
   ASSERT_FALSE(Shown().empty());
   EXPECT_EQ(Shown().front(), c.firstMessage);
   EXPECT_EQ(Shown().back(), c.lastMessage);
-  for (const std::string& folder : {out.path(), boards.path()}) {
-    for (const auto& [name, bytes] : DrillFiles(folder)) {
-      EXPECT_TRUE(bytes.ends_with("M30\r\n")) << name << " is cut short";
-    }
-  }
+  runtest::ExpectNoTruncatedFile(out.path());
+  runtest::ExpectNoTruncatedFile(boards.path());
   sim->ClearFaults();
   EXPECT_EQ(sim->LockDepth(), c.lockDepth);
   EXPECT_EQ(sim->CurrentUnit(), c.leftInMillimetres ? host::units::kMillimetres : originalUnit);
 }
 
-const std::string kInRun = kInjected + " in 'cmdRun'.";
-const std::string kReadBack = kInjected + " in function 'ReadViaTypes'.";
-const std::string kIsLayer = kInjected + " in function 'IsLayer'.";
-const std::string kNotRecognized = "Failed to recognize through vias from Layout.";
-
-// Every host operation of the run in turn; "after" picks a later call of an
-// operation that the run makes more than once (the summary reads the layer
-// count three times before the building reads it).
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Operations, RunFaultTest, ::testing::Values(
-    FaultCase{"Application.Name", 0, false, kCompletedMessage, kCompletedMessage},
-    FaultCase{"Application.lockserver", 0, false, kInRun, kInRun},
-    FaultCase{"Application.unlockserver", 0, false, kInRun, kInRun, 1},
-    FaultCase{"Application.ActiveDocument", 0, false, kInRun, kInRun},
-    FaultCase{"Application.ActiveDocument", 1, false, kReadBack, kNotRecognized},
-    FaultCase{"Application.ActiveDocument", 2, false, kInRun, kInRun},
-    FaultCase{"Document.ExportASCII", 0, false, kReadBack, kNotRecognized},
-    FaultCase{"Document.ElectricalLayerCount", 0, false, kInRun, kInRun},
-    FaultCase{"Document.ElectricalLayerCount", 3, false, kInRun, kInRun},
-    FaultCase{"Document.Vias", 0, false, kInRun, kInRun},
-    FaultCase{"Document.Vias", 1, false, kInRun, kInRun},
-    FaultCase{"Vias.Count", 0, false, kInRun, kInRun},
-    FaultCase{"Vias.Items", 0, false, kInRun, kInRun},
-    FaultCase{"Document.Name", 0, false, kInRun, kInRun},
-    FaultCase{"Document.FullName", 0, true, kInRun, kInRun},
-    FaultCase{"Document.unit", 0, false, kInRun, kInRun},
-    FaultCase{"Document.SetUnit", 0, false, kInRun, kInRun},
-    FaultCase{"Document.SetUnit", 1, false, kInRun, kInRun, 0, true},
-    FaultCase{"Document.LayerName", 0, false, kInRun, kInRun},
-    FaultCase{"Via.StartLayer", 0, false, kIsLayer, "No vias in current design."},
-    FaultCase{"Via.EndLayer", 0, false, kIsLayer, "No vias in current design."},
-    FaultCase{"Via.DrillSize", 0, false, kInRun, kInRun},
-    FaultCase{"Via.PositionX", 0, false, kInRun, kInRun},
-    FaultCase{"Via.PositionY", 0, false, kInRun, kInRun},
-    FaultCase{"Via.Name", 0, false, kInRun, kInRun}),
-    [](const auto& info) {
-      std::string name = info.param.operation;
-      std::replace(name.begin(), name.end(), '.', '_');
-      return name + "_after" + std::to_string(info.param.after);
-    });
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Operations, RunFaultTest, ::testing::ValuesIn(runtest::RunFaultCases()),
+                         runtest::FaultCaseName);
 
 TEST(FolderExists, OnlyAnExistingFolderCounts) {
   TempFolder folder;
