@@ -16,6 +16,8 @@
 #include "host/automation.h"
 #include "host/session.h"
 #include "platform/dbus_editor.h"
+#include "sim/board_writer.h"
+#include "sim/generator/board_generator.h"
 #include "tests/support/control_client.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_board.h"
@@ -371,6 +373,22 @@ TEST_F(BusEditor, DroppedObjectsAreHandedBack) {
   // The release is sent before this call on the same connection, so the
   // editor has handled it by the time it answers.
   EXPECT_EQ(control.HandleCount(), 0u);
+}
+
+TEST_F(BusEditor, LongEnumerationsAreHandedBackWhileStillAttached) {
+  sim::GeneratorOptions options;
+  options.layers = 6;
+  options.vias = 3000;
+  const std::string board = folder.File("many.asc");
+  sim::WriteBoard(sim::GenerateBoard(options), board);
+  sim.Start({.board = board});
+  ControlClient control;
+  auto app = platform::AttachDbusEditor();
+  auto vias = app->ActiveDocument()->Vias();
+  for (int walk = 0; walk < 5; ++walk) ASSERT_EQ(vias->Items().size(), 3000u);
+  // Five walks handed out 15,000 via handles; all but the last unsent batch
+  // must be back, or a long session grows the editor without bound.
+  EXPECT_LT(control.HandleCount(), 1100u);
 }
 
 }  // namespace
