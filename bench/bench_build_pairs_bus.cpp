@@ -1,0 +1,140 @@
+// The layer pair table read over the bus: host calls per via of
+// BuildLayerPairs, and its wall time against a bare loop that reads the same
+// six members of every via once, both against a layout-sim of its own on a
+// generated 12-layer board of 20,000 vias. Prints figures; checks nothing.
+//
+//   dbus-run-session -- build/bin/bench_build_pairs_bus [--layers L] [--vias V] [--rounds R]
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "export/layer_pairs.h"
+#include "host/automation.h"
+#include "platform/dbus_editor.h"
+#include "sim/board_writer.h"
+#include "sim/generator/board_generator.h"
+#include "tests/export/fake_services.h"
+#include "tests/support/control_client.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/temp_board.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace ex = quorvane::exporting;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The six members of every via once; the sum keeps the reads in.
+double BareLoop(quorvane::host::Design& design) {
+  double sum = 0;
+  for (const auto& via : design.Vias()->Items()) {
+    sum += via->StartLayer();
+    sum += via->EndLayer();
+    sum += via->PositionX();
+    sum += via->PositionY();
+    sum += via->DrillSize();
+    sum += static_cast<double>(via->Name().size());
+  }
+  return sum;
+}
+
+std::int64_t ViaReads(const std::map<std::string, std::int64_t>& counts) {
+  std::int64_t n = 0;
+  for (const auto& [op, calls] : counts) {
+    if (op.rfind("Via.", 0) == 0) n += calls;
+  }
+  return n;
+}
+
+std::int64_t AllCalls(const std::map<std::string, std::int64_t>& counts) {
+  std::int64_t n = 0;
+  for (const auto& entry : counts) n += entry.second;
+  return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  quorvane::sim::GeneratorOptions options;
+  options.layers = 12;
+  options.vias = 20000;
+  int rounds = 3;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const int value = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--layers")) options.layers = value;
+    if (!std::strcmp(argv[i], "--vias")) options.vias = value;
+    if (!std::strcmp(argv[i], "--rounds")) rounds = std::max(1, value);
+  }
+  if (!std::getenv("QUORVANE_LAYOUT_SIM")) {
+    const std::string beside = QCoreApplication::applicationDirPath().toStdString() + "/layout-sim";
+    setenv("QUORVANE_LAYOUT_SIM", beside.c_str(), 0);
+  }
+
+  try {
+    quorvane::testsupport::TempFolder folder;
+    const std::string board = folder.File("generated.asc");
+    quorvane::sim::WriteBoard(quorvane::sim::GenerateBoard(options), board);
+    quorvane::testsupport::SimProcess sim({.board = board});
+    const auto editor = quorvane::platform::AttachDbusEditor(60000);
+    quorvane::testsupport::ControlClient control;
+    const auto design = editor->ActiveDocument();
+    design->setUnit(quorvane::host::units::kMillimetres);
+    editor->lockserver();
+
+    quorvane::testing::FakeServices fake;
+    std::vector<double> bareMs;
+    std::vector<double> buildMs;
+    std::map<std::string, std::int64_t> counts;
+    std::size_t hitVias = 0;
+    for (int r = 0; r < rounds; ++r) {
+      auto t = Clock::now();
+      const volatile double sink = BareLoop(*design);
+      (void)sink;
+      bareMs.push_back(MsSince(t));
+
+      control.ResetCallCounts();
+      t = Clock::now();
+      const std::vector<ex::LayerPair> pairs =
+          ex::BuildLayerPairs(*design, 0, 0, fake.services, [](const std::string&) {});
+      buildMs.push_back(MsSince(t));
+      counts = control.CallCounts();
+      hitVias = static_cast<std::size_t>(counts["Via.Name"]);
+    }
+    editor->unlockserver();
+
+    const double vias = options.vias;
+    const double bare = *std::min_element(bareMs.begin(), bareMs.end());
+    const double build = *std::min_element(buildMs.begin(), buildMs.end());
+    std::printf("board: %d layers, %d vias (%zu in some pair), %d rounds, best of each\n",
+                options.layers, options.vias, hitVias, rounds);
+    std::printf(
+        "BuildLayerPairs: %.3f via reads per via, %.3f per via in a pair, "
+        "%.3f host calls per via in all\n",
+        ViaReads(counts) / vias, hitVias ? ViaReads(counts) / double(hitVias) : 0.0,
+        AllCalls(counts) / vias);
+    for (const auto& [op, calls] : counts) {
+      if (calls) std::printf("  %-30s %lld\n", op.c_str(), static_cast<long long>(calls));
+    }
+    std::printf("bare loop of six reads per via: %9.1f ms\n", bare);
+    std::printf("BuildLayerPairs:                %9.1f ms\n", build);
+    std::printf("ratio BuildLayerPairs / bare loop: %.3f\n", build / bare);
+    std::printf("messages shown: %zu\n", fake.messages.shown.size());
+  } catch (const quorvane::Failure& f) {
+    std::fprintf(stderr, "bench_build_pairs_bus: %s\n", quorvane::ErrorText(f).c_str());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_build_pairs_bus: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
