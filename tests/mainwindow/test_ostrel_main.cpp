@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QApplication>
 #include <QTest>
 
 #include "tests/mainwindow/window_fixture.h"
@@ -281,3 +282,27 @@ TEST_F(WindowTest, CloseEndsTheProgramAndStoresNothing) {
 
 }  // namespace
 }  // namespace quorvane::guitest
+
+#ifdef QUORVANE_HAVE_VIADEFS_UI
+namespace quorvane::guitest {
+namespace {
+
+TEST_F(WindowTest, OpenDialogShowsTheViaSetupAndHidesTheWindow) {
+  StartEditor();
+  Open();
+  window->show();
+  Click("cmdSetVias");
+  EXPECT_FALSE(window->isVisible());
+  QWidget* dialog = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == QStringLiteral("frmViasetup") && w->isVisible()) dialog = w;
+  }
+  ASSERT_NE(dialog, nullptr);
+  dialog->close();  // closing it brings the main window back
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window->isVisible());
+}
+
+}  // namespace
+}  // namespace quorvane::guitest
+#endif
