@@ -3,22 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPointer>
-#include <QPushButton>
-#include <QTest>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_board.h"
-#include "tests/viadefs/viadefs_fakes.h"
-#include "viadefs/open_via_setup.h"
-#include "viadefs/via_file.h"
+#include "tests/viadefs/dialog_fixture.h"
 
 namespace quorvane::viadefs {
 namespace {
@@ -27,80 +15,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
-using testing::ReadAll;
-using testing::TestServices;
-
-class FakeLink : public MainWindowLink {
- public:
-  void RefreshCommand() override { ++refreshes; }
-  void SetMainWindowVisible(bool visible) override { visibility.push_back(visible); }
-  int refreshes = 0;
-  std::vector<bool> visibility;
-};
-
-template <typename T>
-T* Child(const QWidget* dialog, const char* name) {
-  T* widget = dialog->findChild<T*>(QString::fromLatin1(name));
-  if (!widget) ADD_FAILURE() << "no " << name;
-  return widget;
-}
-
-QLineEdit* Box(const QWidget* d, const char* name) { return Child<QLineEdit>(d, name); }
-QLineEdit* Size(const QWidget* d, int index) {
-  return Box(d, ("txbTop_" + std::to_string(index)).c_str());
-}
-QPushButton* Button(const QWidget* d, const char* name) { return Child<QPushButton>(d, name); }
-QCheckBox* Exclude(const QWidget* d) { return Child<QCheckBox>(d, "chkExcludeTopToBottom"); }
-std::string Note(const QWidget* d) { return Child<QLabel>(d, "lblNote")->text().toStdString(); }
-
-std::vector<std::string> ListNames(const QWidget* d) {
-  std::vector<std::string> names;
-  const QListWidget* list = Child<QListWidget>(d, "lstVias");
-  for (int i = 0; i < list->count(); ++i) names.push_back(list->item(i)->text().toStdString());
-  return names;
-}
-
-// Lines of a CR LF file that start a via definition.
-std::vector<std::string> HeaderLines(const std::string& text) {
-  std::vector<std::string> headers;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    const std::string line = text.substr(start, end - start);
-    if (line.rfind("vp", 0) == 0 || line.rfind("pv", 0) == 0) headers.push_back(line);
-    if (end == std::string::npos) break;
-    start = end + 2;
-  }
-  return headers;
-}
-
-void Type(QLineEdit* box, const QString& text) {
-  box->clear();
-  QTest::keyClicks(box, text);
-}
-
-const std::vector<std::string> kSixNames = {"vp1-2", "vp1-3", "vp1-4", "vp2-3", "vp2-4", "vp3-4"};
-
-class ViaSetupDialog : public ::testing::Test {
- protected:
-  std::unique_ptr<FrmViasetup> Open(TestServices& with) {
-    auto dialog = std::make_unique<FrmViasetup>(link, host, with.services, Folder());
-    dialog->Load();
-    dialog->show();
-    return dialog;
-  }
-  std::unique_ptr<FrmViasetup> Open() { return Open(services); }
-
-  std::string Folder() const { return folder.path() + "/"; }
-  std::string FileText() const { return ReadAll(folder.File(kViaFileName)); }
-  std::int64_t Imports() const { return editor->CallCounts().at("Document.ImportNetList"); }
-
-  testsupport::TempFolder folder;
-  TestServices services;
-  std::shared_ptr<sim::SimApplication> editor = testing::EditorWithLayers(4);
-  host::HostState host = testing::HostFor(editor);
-  FakeLink link;
-};
+using namespace viadefs::testing;
 
 TEST_F(ViaSetupDialog, TheFormHasItsControlsCaptionsAndKeyboardOrder) {
   FrmViasetup dialog(link, host, services.services, Folder());
@@ -437,69 +352,6 @@ TEST_F(ViaSetupDialog, AStoredFlagThatIsNoBooleanIsReportedAndTheDialogStillOpen
   // The handlers store again after the failed load.
   Size(d.get(), 0)->setText("0.7");
   EXPECT_EQ(services.store.values["Startsize"], "0.7");
-}
-
-// ---- Opening and closing through OpenViaSetup ----
-
-FrmViasetup* LoadedDialog() {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->objectName() == "frmViasetup") return qobject_cast<FrmViasetup*>(w);
-  }
-  return nullptr;
-}
-
-void ProcessDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-TEST_F(ViaSetupDialog, OpeningHidesTheMainWindowAndEveryWayOfClosingShowsIt) {
-  struct Way {
-    const char* label;
-    void (*close)(FrmViasetup*);
-  };
-  const Way ways[] = {
-      {"Close button",
-       [](FrmViasetup* d) { QTest::mouseClick(Button(d, "cmdClose"), Qt::LeftButton); }},
-      {"window's own close", [](FrmViasetup* d) { d->close(); }},
-  };
-  for (const Way& way : ways) {
-    SCOPED_TRACE(way.label);
-    link.visibility.clear();
-    OpenViaSetup(link, host, services.services, Folder());
-    QPointer<FrmViasetup> dialog = LoadedDialog();
-    ASSERT_TRUE(dialog);
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_THAT(link.visibility, ElementsAre(false));
-    EXPECT_EQ(ListNames(dialog), kSixNames);
-
-    // Opening again while it is loaded keeps the one dialog.
-    OpenViaSetup(link, host, services.services, Folder());
-    EXPECT_EQ(LoadedDialog(), dialog.data());
-
-    way.close(dialog);
-    ProcessDeletes();
-
-    EXPECT_FALSE(dialog) << "the dialog is unloaded";
-    ASSERT_FALSE(link.visibility.empty());
-    EXPECT_TRUE(link.visibility.back());
-    EXPECT_EQ(LoadedDialog(), nullptr);
-  }
-}
-
-TEST_F(ViaSetupDialog, AReopenedDialogIsLoadedAfresh) {
-  OpenViaSetup(link, host, services.services, Folder());
-  FrmViasetup* first = LoadedDialog();
-  ASSERT_NE(first, nullptr);
-  QTest::mouseClick(Exclude(first), Qt::LeftButton);
-  Type(Box(first, "txbPrefix"), "pv");
-  first->close();
-  ProcessDeletes();
-
-  OpenViaSetup(link, host, services.services, Folder());
-  FrmViasetup* second = LoadedDialog();
-  ASSERT_NE(second, nullptr);
-  EXPECT_EQ(ListNames(second),
-            (std::vector<std::string>{"pv1-2", "pv1-3", "pv2-3", "pv2-4", "pv3-4"}));
-  second->close();
-  ProcessDeletes();
 }
 
 }  // namespace
