@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QApplication>
 #include <QTest>
 
 #include "tests/mainwindow/window_fixture.h"
