@@ -101,6 +101,11 @@ int main(int argc, char** argv) {
                       .arg(service));
   }
   if (!QuitOnSignals(app)) return Refuse(QStringLiteral("cannot watch for SIGTERM"));
+  // A stand-in whose bus has gone can never be reached again; ending keeps a
+  // private test bus from leaving it behind.
+  bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
+              QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), &app,
+              SLOT(quit()));
 
   const int code = app.exec();
   bus.unregisterService(service);
