@@ -19,8 +19,8 @@
 #include "platform/dbus_editor.h"
 #include "sim/board_writer.h"
 #include "sim/generator/board_generator.h"
-#include "tests/export/fake_services.h"
 #include "tests/support/control_client.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_board.h"
 

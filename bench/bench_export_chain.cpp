@@ -20,8 +20,8 @@
 #include "export/layer_pairs.h"
 #include "sim/generator/board_generator.h"
 #include "sim/sim_application.h"
-#include "tests/export/fake_services.h"
 #include "tests/export/temp_folder.h"
+#include "tests/support/fake_services.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "apps/cli/commands.h"
 #include "sim/sim_application.h"
-#include "tests/export/fake_services.h"
 #include "tests/run/run_test_support.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/temp_board.h"
 
 namespace quorvane::cli {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "tests/export/fake_services.h"
+#include "tests/support/fake_services.h"
 
 namespace quorvane::exporting {
 namespace {

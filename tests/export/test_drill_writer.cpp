@@ -10,8 +10,8 @@
 
 #include "export/drill_tools.h"
 #include "platform/qt_locale_numbers.h"
-#include "tests/export/fake_services.h"
 #include "tests/export/temp_folder.h"
+#include "tests/support/fake_services.h"
 
 namespace quorvane::exporting {
 namespace {

@@ -11,9 +11,9 @@
 #include "export/drill_writer.h"
 #include "export/layer_pairs.h"
 #include "platform/dbus_editor.h"
-#include "tests/export/fake_services.h"
 #include "tests/export/temp_folder.h"
 #include "tests/support/control_client.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_board.h"
 

@@ -10,34 +10,17 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <map>
 #include <memory>
 #include <optional>
-#include <utility>
 
 #include "host/failure.h"
 #include "mainwindow/ostrel_main.h"
 #include "platform/qt_locale_numbers.h"
 #include "sim/sim_application.h"
-#include "tests/export/fake_services.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/temp_board.h"
 
 namespace quorvane::guitest {
-
-class LoggingStore : public KeyValueStore {
- public:
-  std::optional<std::string> Read(const std::string& key) override {
-    const auto it = values.find(key);
-    if (it == values.end()) return std::nullopt;
-    return it->second;
-  }
-  void Write(const std::string& key, const std::string& value) override {
-    values[key] = value;
-    writes.emplace_back(key, value);
-  }
-  std::map<std::string, std::string> values;
-  std::vector<std::pair<std::string, std::string>> writes;
-};
 
 class FakePicker : public platform::FolderPicker {
  public:
@@ -108,7 +91,7 @@ class WindowTest : public ::testing::Test {
   host::HostState host;
   testing::RecordingMessages messages;
   platform::QtLocaleNumbers locale{QLocale::c()};
-  LoggingStore store;
+  testing::MemoryStore store;
   Services fakes{messages, locale, store};
   FakePicker picker;
   FakeFileManager files;

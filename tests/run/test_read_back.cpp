@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "sim/sim_application.h"
-#include "tests/export/fake_services.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/temp_board.h"
 
 namespace quorvane::exporting {

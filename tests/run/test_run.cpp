@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "sim/sim_application.h"
-#include "tests/export/fake_services.h"
 #include "tests/run/run_test_support.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/temp_board.h"
 
 namespace quorvane::exporting {

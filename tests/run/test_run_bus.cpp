@@ -7,9 +7,9 @@
 
 #include "export/run.h"
 #include "platform/dbus_editor.h"
-#include "tests/export/fake_services.h"
 #include "tests/run/run_test_support.h"
 #include "tests/support/control_client.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_board.h"
 

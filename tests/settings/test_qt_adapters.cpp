@@ -11,7 +11,7 @@
 #include "platform/qt_locale_numbers.h"
 #include "platform/qt_settings_store.h"
 #include "settings/settings.h"
-#include "tests/export/fake_services.h"
+#include "tests/support/fake_services.h"
 
 namespace quorvane::platform {
 namespace {

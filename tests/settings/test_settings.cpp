@@ -5,7 +5,7 @@
 #include <QLocale>
 
 #include "platform/qt_locale_numbers.h"
-#include "tests/export/fake_services.h"
+#include "tests/support/fake_services.h"
 
 namespace quorvane::settings {
 namespace {

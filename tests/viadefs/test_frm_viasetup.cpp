@@ -114,7 +114,7 @@ TEST_F(ViaSetupDialog, FirstOpeningWithAnEmptyStore) {
   EXPECT_EQ(Note(d.get()), "4 layers found.");
   EXPECT_TRUE(Button(d.get(), "cmdSavetoLayout")->isEnabled());
   EXPECT_EQ(ListNames(d.get()), kSixNames);
-  EXPECT_EQ(services.store.writes, 0);
+  EXPECT_THAT(services.store.writes, IsEmpty());
   EXPECT_THAT(services.messages.shown, IsEmpty());
 
   // Saving without edits writes pads and drill of size 0.
@@ -122,7 +122,7 @@ TEST_F(ViaSetupDialog, FirstOpeningWithAnEmptyStore) {
   EXPECT_THAT(services.messages.shown, IsEmpty());
   EXPECT_THAT(HeaderLines(FileText()), Contains("vp1-2 0 3 1 2"));
   EXPECT_NE(FileText().find("vp3-4 0 3 3 4\r\n-2 0 R\r\n-1 0 R\r\n0 0 R\r\n"), std::string::npos);
-  EXPECT_EQ(services.store.writes, 0);  // the save stores nothing
+  EXPECT_THAT(services.store.writes, IsEmpty());  // the save stores nothing
 }
 
 TEST_F(ViaSetupDialog, StoredValuesComeBackAndTheLoadStoresNothing) {
@@ -140,7 +140,7 @@ TEST_F(ViaSetupDialog, StoredValuesComeBackAndTheLoadStoresNothing) {
   EXPECT_EQ(d->state().table.ExcludeTopToBottom, host::kTrue);
   EXPECT_EQ(ListNames(d.get()),
             (std::vector<std::string>{"pv1-2", "pv1-3", "pv2-3", "pv2-4", "pv3-4"}));
-  EXPECT_EQ(services.store.writes, 0);
+  EXPECT_THAT(services.store.writes, IsEmpty());
 
   QTest::mouseClick(Button(d.get(), "cmdSavetoLayout"), Qt::LeftButton);
   EXPECT_NE(FileText().find("pv2-4 0.25 3 2 4\r\n-2 0.5 R\r\n-1 0.45 R\r\n0 0.55 R\r\n"),
@@ -176,14 +176,14 @@ TEST_F(ViaSetupDialog, InvalidSizeEditsStoreNothingAndShowNothing) {
   auto d = Open();
   Size(d.get(), 1)->setText("0.45");
   ASSERT_EQ(services.store.values["Innersize"], "0.45");
-  const int writes = services.store.writes;
+  const std::size_t writes = services.store.writes.size();
 
   for (const char* text : {"abc", "", "0.4.5", "--1"}) {
     Size(d.get(), 1)->setText(text);
     EXPECT_EQ(services.store.values["Innersize"], "0.45") << text;
     EXPECT_EQ(d->state().InnerSize, 0.45) << text;
   }
-  EXPECT_EQ(services.store.writes, writes);
+  EXPECT_EQ(services.store.writes.size(), writes);
   EXPECT_THAT(services.messages.shown, IsEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apps/cli/commands.h"
+#include "tests/support/fake_services.h"
 #include "tests/support/temp_board.h"
 #include "tests/viadefs/viadefs_fakes.h"
 #include "viadefs/via_file.h"
@@ -34,7 +35,7 @@ class ViadefsCommand : public ::testing::Test {
 
   testsupport::TempFolder folder;
   platform::QtLocaleNumbers locale{viadefs::testing::EnglishLocale()};
-  viadefs::testing::MemoryStore store;
+  quorvane::testing::MemoryStore store;
   std::shared_ptr<sim::SimApplication> editor = viadefs::testing::EditorWithLayers(4);
   host::HostState host = viadefs::testing::HostFor(editor);
   std::ostringstream out, err;

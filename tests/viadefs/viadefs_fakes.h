@@ -1,60 +1,31 @@
 #pragma once
-// What the via definition tests share: recorded messages, a store in memory,
-// the real locale numbers of a chosen locale, and hosts built on the
-// in-process stand-in editor.
+// What the via definition tests share: the common fakes with the real locale
+// numbers of a chosen locale, and hosts built on the in-process stand-in
+// editor.
 
 #include <QLocale>
 #include <fstream>
-#include <map>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "host/failure.h"
 #include "host/session.h"
 #include "platform/qt_locale_numbers.h"
 #include "platform/services.h"
 #include "sim/sim_application.h"
+#include "tests/support/fake_services.h"
 
 namespace quorvane::viadefs::testing {
-
-class RecordingMessages : public Messages {
- public:
-  void Show(const std::string& text) override { shown.push_back(text); }
-  bool AskOkCancel(const std::string& text) override {
-    shown.push_back(text);
-    return true;
-  }
-  std::vector<std::string> shown;
-};
-
-class MemoryStore : public KeyValueStore {
- public:
-  std::optional<std::string> Read(const std::string& key) override {
-    const auto it = values.find(key);
-    if (it == values.end()) return std::nullopt;
-    return it->second;
-  }
-  void Write(const std::string& key, const std::string& value) override {
-    if (writeFailure) throw *writeFailure;
-    ++writes;
-    values[key] = value;
-  }
-  std::map<std::string, std::string> values;
-  int writes = 0;
-  std::optional<Failure> writeFailure;
-};
 
 inline QLocale EnglishLocale() { return QLocale(QLocale::English, QLocale::UnitedStates); }
 inline QLocale GermanLocale() { return QLocale(QLocale::German, QLocale::Germany); }
 
 struct TestServices {
   explicit TestServices(const QLocale& locale = EnglishLocale()) : locale(locale) {}
-  RecordingMessages messages;
+  quorvane::testing::RecordingMessages messages;
   platform::QtLocaleNumbers locale;
-  MemoryStore store;
+  quorvane::testing::MemoryStore store;
   Services services{messages, locale, store};
 };
 

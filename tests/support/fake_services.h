@@ -1,12 +1,14 @@
 #pragma once
-// Small stand-ins for the platform services in tests of the plain C++ core:
-// messages recorded instead of shown, a store held in memory that can be told
-// to fail, and the decimal-point locale without Qt.
+// Small stand-ins for the platform services, shared by every test folder:
+// messages recorded instead of shown (and answered as told), a store held in
+// memory that logs its writes and can be told to fail, and the decimal-point
+// locale without Qt.
 
 #include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/failure.h"
@@ -36,8 +38,11 @@ class MemoryStore : public KeyValueStore {
   void Write(const std::string& key, const std::string& value) override {
     if (writeFailure) throw *writeFailure;
     values[key] = value;
+    writes.emplace_back(key, value);
   }
   std::map<std::string, std::string> values;
+  // Every successful write in order; writes.size() counts them.
+  std::vector<std::pair<std::string, std::string>> writes;
   std::optional<Failure> readFailure;
   std::optional<Failure> writeFailure;
 };
