@@ -12,30 +12,18 @@
 
 #include "host/failure.h"
 #include "sim/file_io.h"
+#include "sim/tokens.h"
 #include "sim/units.h"
 
 namespace quorvane::sim {
 
 namespace {
 
-using Tokens = std::vector<std::string_view>;
-
 std::string_view Trim(std::string_view s) {
   const auto first = s.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   const auto last = s.find_last_not_of(" \t");
   return s.substr(first, last - first + 1);
-}
-
-void Split(std::string_view line, Tokens& out) {
-  out.clear();
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) out.push_back(line.substr(start, i - start));
-  }
 }
 
 std::optional<double> ToDouble(std::string_view s) {
@@ -198,7 +186,7 @@ class Parser {
   }
 
   void PcbLine(std::string_view line) {
-    Split(line, tokens_);
+    SplitTokens(line, tokens_);
     if (tokens_.empty() || tokens_[0] != "MAXIMUMLAYER") return;
     const auto n = tokens_.size() > 1 ? ToInt(tokens_[1]) : std::nullopt;
     if (!n) Fail("MAXIMUMLAYER is not a number");
@@ -222,7 +210,7 @@ class Parser {
       return;
     }
     if (text.empty()) return;
-    Split(text, tokens_);
+    SplitTokens(text, tokens_);
     const std::string name(tokens_[0]);
     if (tokens_.size() < 3) Fail("via definition '" + name + "' needs NAME DRILL STACKLINES");
     if (tokens_.size() == 4) Fail("via '" + name + "' has a start layer but no end layer");
@@ -249,7 +237,7 @@ class Parser {
   // LEVEL SIZE SHAPE [...]
   void StackLine(std::string_view text) {
     ViaDefinition& def = board_.viaDefinitions.back();
-    Split(text, tokens_);
+    SplitTokens(text, tokens_);
     if (tokens_.size() < 3) Fail("stack line of via '" + def.name + "' needs LEVEL SIZE SHAPE");
     if (!ToInt(tokens_[0])) Fail("stack line level of via '" + def.name + "' is not a number");
     if (!ToDouble(tokens_[1])) Fail("pad size of via '" + def.name + "' is not a number");
@@ -260,7 +248,7 @@ class Parser {
   // *SIGNAL* NAME FLAGS COLOR, then pin pairs REF.PIN REF.PIN and corners
   // X Y LAYER WIDTH FLAGS [ARCDIR/VIANAME] [THERMAL] [TEARDROP ...].
   void RouteLine(std::string_view line, bool signalLine) {
-    Split(line, tokens_);
+    SplitTokens(line, tokens_);
     if (signalLine) {
       signals_.emplace_back(tokens_.size() > 1 ? tokens_[1] : std::string_view());
       return;
@@ -297,7 +285,7 @@ class Parser {
       return;
     }
     awaitingLayerData_ = false;
-    Split(text, tokens_);
+    SplitTokens(text, tokens_);
     if (tokens_.empty()) return;
     if (depth_ == 0 && tokens_.size() == 2 && tokens_[0] == "LAYER" && tokens_[1] == "DATA") {
       awaitingLayerData_ = true;

@@ -7,23 +7,12 @@
 #include <vector>
 
 #include "sim/board_writer.h"
+#include "sim/tokens.h"
 #include "sim/units.h"
 
 namespace quorvane::sim {
 
 namespace {
-
-std::vector<std::string_view> Split(std::string_view line) {
-  std::vector<std::string_view> out;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) out.push_back(line.substr(start, i - start));
-  }
-  return out;
-}
 
 std::string ConvertToken(std::string_view token, FileUnits from, FileUnits to) {
   double v = 0;
@@ -35,7 +24,7 @@ std::string ConvertToken(std::string_view token, FileUnits from, FileUnits to) {
 // LEVEL SIZE SHAPE [INNER DIAMETER] [CORNER RADIUS]; the finger shapes OF and
 // RF carry an orientation angle third, which is no length.
 std::string ConvertStackLine(const std::string& line, FileUnits from, FileUnits to) {
-  const std::vector<std::string_view> t = Split(line);
+  const Tokens t = SplitTokens(line);
   if (t.size() < 3) return line;
   const bool finger = t[2] == "OF" || t[2] == "RF";
   std::string out(t[0]);
