@@ -1,6 +1,7 @@
 #pragma once
 // What the run's tests share: a view that records what the run did to its
-// window, small boards built in memory, and drill files read back whole.
+// window, the fixture that runs with everything else faked, small boards
+// built in memory, and drill files read back whole.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,11 @@
 #include <vector>
 
 #include "export/run.h"
+#include "host/session.h"
 #include "sim/board.h"
 #include "sim/control.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/temp_board.h"
 
 namespace quorvane::runtest {
 
@@ -40,6 +44,36 @@ class RecordingView : public exporting::RunView {
   }
 
   std::vector<std::string> events;
+};
+
+// The run with the window's inputs filled in as a user leaves them: files
+// into the out folder with prefix "PVias", no size limit, no offsets. The
+// test supplies the editor through host.
+class RunFixture : public ::testing::Test {
+ protected:
+  RunFixture() {
+    fakes.store.values["FNprefix"] = "PVias";
+    inputs.exportFolder = out.path() + "/";
+    inputs.sizeLimit = "0";
+    inputs.offsetX = "0";
+    inputs.offsetY = "0";
+  }
+
+  exporting::RunOutcome Run() {
+    exporting::RunContext context{host, fakes.services, scratch.path() + "/", exportFolder,
+                                  viaCount};
+    return exporting::cmdRun(context, inputs, view);
+  }
+
+  testsupport::TempFolder boards;
+  testsupport::TempFolder scratch;
+  testsupport::TempFolder out;
+  host::HostState host;
+  testing::FakeServices fakes;
+  RecordingView view;
+  exporting::RunInputs inputs;
+  std::string exportFolder;
+  std::int32_t viaCount = -1;  // the run's summary sets it
 };
 
 struct BoardVia {

@@ -7,7 +7,6 @@
 
 #include "sim/sim_application.h"
 #include "tests/run/run_test_support.h"
-#include "tests/support/fake_services.h"
 #include "tests/support/temp_board.h"
 
 namespace quorvane::exporting {
@@ -21,23 +20,13 @@ using testsupport::TempFolder;
 
 constexpr const char* kNoSession = "No Layout session detected. Please check and click 'Refresh'.";
 
-class RunTest : public ::testing::Test {
+class RunTest : public runtest::RunFixture {
  protected:
   RunTest() : sim(std::make_shared<sim::SimApplication>()) {
     sim->OpenBoard(testsupport::WriteSmallBoard(boards));
     originalUnit = sim->CurrentUnit();
     host.attach = [this] { return std::shared_ptr<host::Application>(sim); };
     host.LayoutSession = sim;
-    fakes.store.values["FNprefix"] = "PVias";
-    inputs.exportFolder = out.path() + "/";
-    inputs.sizeLimit = "0";
-    inputs.offsetX = "0";
-    inputs.offsetY = "0";
-  }
-
-  RunOutcome Run() {
-    RunContext context{host, fakes.services, scratch.path() + "/", exportFolder, viaCount};
-    return cmdRun(context, inputs, view);
   }
 
   std::string DesignFolderText() const { return boards.path() + "/"; }
@@ -53,17 +42,8 @@ class RunTest : public ::testing::Test {
     EXPECT_EQ(sim->CurrentUnit(), originalUnit);
   }
 
-  TempFolder boards;
-  TempFolder scratch;
-  TempFolder out;
   std::shared_ptr<sim::SimApplication> sim;
   std::int16_t originalUnit = 0;
-  host::HostState host;
-  testing::FakeServices fakes;
-  runtest::RecordingView view;
-  RunInputs inputs;
-  std::string exportFolder;
-  std::int32_t viaCount = -1;
 };
 
 struct SuccessCase {

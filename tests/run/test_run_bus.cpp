@@ -9,7 +9,6 @@
 #include "platform/dbus_editor.h"
 #include "tests/run/run_test_support.h"
 #include "tests/support/control_client.h"
-#include "tests/support/fake_services.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_board.h"
 
@@ -17,37 +16,17 @@ namespace quorvane::exporting {
 namespace {
 
 using testsupport::SimProcess;
-using testsupport::TempFolder;
 
-class BusRunTest : public ::testing::Test {
+class BusRunTest : public runtest::RunFixture {
  protected:
   BusRunTest() {
     board = testsupport::WriteSmallBoard(boards);
     sim.Start({.board = board});
     host.attach = [] { return platform::AttachDbusEditor(); };
-    fakes.store.values["FNprefix"] = "PVias";
-    inputs.exportFolder = out.path() + "/";
-    inputs.sizeLimit = "0";
-    inputs.offsetX = "0";
-    inputs.offsetY = "0";
   }
 
-  RunOutcome Run() {
-    RunContext context{host, fakes.services, scratch.path() + "/", exportFolder, viaCount};
-    return cmdRun(context, inputs, view);
-  }
-
-  TempFolder boards;
-  TempFolder scratch;
-  TempFolder out;
   std::string board;
   SimProcess sim;
-  host::HostState host;
-  testing::FakeServices fakes;
-  runtest::RecordingView view;
-  RunInputs inputs;
-  std::string exportFolder;
-  std::int32_t viaCount = 0;
 };
 
 TEST_F(BusRunTest, WritesTheExpectedFilesAndLeavesTheEditorAsItWas) {
