@@ -48,9 +48,7 @@ int main(int argc, char** argv) {
                                     std::cout, std::cerr};
 
   if (command == "drill") return quorvane::cli::RunDrillCommand(args, context);
-#ifdef QUORVANE_CLI_VIADEFS
   if (command == "viadefs") return quorvane::cli::RunViadefsCommand(args, context);
-#endif
   std::cerr << "quorvane-cli: unknown command '" << command << "'\n" << kUsage;
   return quorvane::cli::kExitUsage;
 }
