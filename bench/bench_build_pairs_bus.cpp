@@ -96,25 +96,37 @@ int main(int argc, char** argv) {
     std::vector<double> buildMs;
     std::map<std::string, std::int64_t> counts;
     std::size_t hitVias = 0;
-    for (int r = 0; r < rounds; ++r) {
-      auto t = Clock::now();
+    // The order alternates between rounds: whichever walk comes second meets
+    // the handles the first one gave back still in flight on the bus.
+    auto bare = [&] {
+      const auto t = Clock::now();
       const volatile double sink = BareLoop(*design);
       (void)sink;
       bareMs.push_back(MsSince(t));
-
+    };
+    auto build = [&] {
       control.ResetCallCounts();
-      t = Clock::now();
+      const auto t = Clock::now();
       const std::vector<ex::LayerPair> pairs =
           ex::BuildLayerPairs(*design, 0, 0, fake.services, [](const std::string&) {});
       buildMs.push_back(MsSince(t));
       counts = control.CallCounts();
       hitVias = static_cast<std::size_t>(counts["Via.Name"]);
+    };
+    for (int r = 0; r < rounds; ++r) {
+      if (r % 2 == 0) {
+        bare();
+        build();
+      } else {
+        build();
+        bare();
+      }
     }
     editor->unlockserver();
 
     const double vias = options.vias;
-    const double bare = *std::min_element(bareMs.begin(), bareMs.end());
-    const double build = *std::min_element(buildMs.begin(), buildMs.end());
+    const double bareBest = *std::min_element(bareMs.begin(), bareMs.end());
+    const double buildBest = *std::min_element(buildMs.begin(), buildMs.end());
     std::printf("board: %d layers, %d vias (%zu in some pair), %d rounds, best of each\n",
                 options.layers, options.vias, hitVias, rounds);
     std::printf(
@@ -125,9 +137,9 @@ int main(int argc, char** argv) {
     for (const auto& [op, calls] : counts) {
       if (calls) std::printf("  %-30s %lld\n", op.c_str(), static_cast<long long>(calls));
     }
-    std::printf("bare loop of six reads per via: %9.1f ms\n", bare);
-    std::printf("BuildLayerPairs:                %9.1f ms\n", build);
-    std::printf("ratio BuildLayerPairs / bare loop: %.3f\n", build / bare);
+    std::printf("bare loop of six reads per via: %9.1f ms\n", bareBest);
+    std::printf("BuildLayerPairs:                %9.1f ms\n", buildBest);
+    std::printf("ratio BuildLayerPairs / bare loop: %.3f\n", buildBest / bareBest);
     std::printf("messages shown: %zu\n", fake.messages.shown.size());
   } catch (const quorvane::Failure& f) {
     std::fprintf(stderr, "bench_build_pairs_bus: %s\n", quorvane::ErrorText(f).c_str());
