@@ -3,6 +3,7 @@
 # and neither pulls in Qt Widgets.
 add_library(quorvane_cli_commands STATIC
   ${CMAKE_CURRENT_LIST_DIR}/cli/drill_command.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cli/options.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cli/viadefs_command.cpp
 )
 target_include_directories(quorvane_cli_commands PUBLIC ${CMAKE_SOURCE_DIR})

@@ -2,11 +2,13 @@
 // inputs start as the window fills them at start-up; options replace them.
 
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "apps/cli/commands.h"
+#include "apps/cli/options.h"
 #include "apps/cli/stream_messages.h"
 #include "export/run.h"
 #include "host/failure.h"
@@ -29,59 +31,23 @@ struct DrillOptions {
   bool yes = false;
 };
 
-// False with a reason on a usage error. Values may start with "-" (offsets),
-// so the word after an option is always its value; "--opt=value" works too.
+// False with a reason on a usage error.
 bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
                   std::string& problem) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string name = args[i];
-    std::optional<std::string> inlineValue;
-    if (const std::size_t eq = name.find('=');
-        name.rfind("--", 0) == 0 && eq != std::string::npos) {
-      inlineValue = name.substr(eq + 1);
-      name.resize(eq);
-    }
-    auto value = [&](std::optional<std::string>& target) {
-      if (inlineValue) {
-        target = *inlineValue;
-        return true;
-      }
-      if (i + 1 >= args.size()) {
-        problem = "option " + name + " needs a value";
-        return false;
-      }
-      target = args[++i];
-      return true;
-    };
-    auto flag = [&](bool& target) {
-      if (inlineValue) {
-        problem = "option " + name + " takes no value";
-        return false;
-      }
-      target = true;
-      return true;
-    };
-
-    bool ok = false;
-    if (name == "--folder") {
-      ok = value(options.folder);
-    } else if (name == "--prefix") {
-      ok = value(options.prefix);
-    } else if (name == "--max") {
-      ok = value(options.max);
-    } else if (name == "--offset-x") {
-      ok = value(options.offsetX);
-    } else if (name == "--offset-y") {
-      ok = value(options.offsetY);
-    } else if (name == "--partial-only") {
-      ok = flag(options.partialOnly);
-    } else if (name == "--yes") {
-      ok = flag(options.yes);
-    } else {
-      problem = "unknown argument '" + args[i] + "'";
-    }
-    if (!ok) return false;
-  }
+  const OptionWords words{{"--folder", "--prefix", "--max", "--offset-x", "--offset-y"},
+                          {"--partial-only", "--yes"}};
+  std::map<std::string, std::string> given;
+  if (!ParseOptionWords(args, words, given, problem)) return false;
+  auto take = [&given](const char* name, std::optional<std::string>& target) {
+    if (const auto it = given.find(name); it != given.end()) target = it->second;
+  };
+  take("--folder", options.folder);
+  take("--prefix", options.prefix);
+  take("--max", options.max);
+  take("--offset-x", options.offsetX);
+  take("--offset-y", options.offsetY);
+  options.partialOnly = given.count("--partial-only") > 0;
+  options.yes = given.count("--yes") > 0;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "apps/cli/commands.h"
+#include "apps/cli/options.h"
 #include "apps/cli/stream_messages.h"
 #include "viadefs/plain_via_setup_view.h"
 #include "viadefs/via_setup.h"
@@ -29,26 +30,17 @@ bool ParseOptions(const std::vector<std::string>& args, ViadefsOptions& options,
                                                 {"--inner", viadefs::kInnerSizeBox},
                                                 {"--end", viadefs::kEndSizeBox},
                                                 {"--drill", viadefs::kDrillSizeBox}};
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--exclude-top-to-bottom") {
-      options.excludeTopToBottom = true;
-      continue;
-    }
-    const auto size = sizeBoxes.find(arg);
-    if (arg != "--prefix" && size == sizeBoxes.end()) {
-      error = "unknown argument '" + arg + "'";
-      return false;
-    }
-    if (i + 1 >= args.size()) {
-      error = arg + " needs a value";
-      return false;
-    }
-    const std::string& value = args[++i];
-    if (arg == "--prefix") {
+  OptionWords words{{"--prefix"}, {"--exclude-top-to-bottom"}};
+  for (const auto& entry : sizeBoxes) words.valued.insert(entry.first);
+  std::map<std::string, std::string> given;
+  if (!ParseOptionWords(args, words, given, error)) return false;
+  for (const auto& [name, value] : given) {
+    if (name == "--prefix") {
       options.prefix = value;
+    } else if (name == "--exclude-top-to-bottom") {
+      options.excludeTopToBottom = true;
     } else {
-      options.sizes[size->second] = value;
+      options.sizes[sizeBoxes.at(name)] = value;
     }
   }
   return true;
@@ -60,7 +52,7 @@ int RunViadefsCommand(const std::vector<std::string>& args, CliContext& context)
   ViadefsOptions options;
   std::string error;
   if (!ParseOptions(args, options, error)) {
-    context.err << error << '\n' << kUsage << '\n';
+    context.err << "quorvane-cli viadefs: " << error << '\n' << kUsage << '\n';
     return kExitUsage;
   }
 
