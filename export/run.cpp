@@ -204,4 +204,19 @@ std::string HostFolderText(host::Application& app) {
   return app.GetConfigParamString("directories", " CAMDir", " C:\\PADS Projects\\");
 }
 
+std::string StartUpPrefix(const Services& services) {
+  constexpr const char* kKey = "FNprefix";
+  constexpr const char* kDefault = "PVias";
+  const std::string stored = settings::GetpaSetting(services, kKey);
+  if (!stored.empty()) return stored;
+  bool absent = false;
+  try {
+    absent = !services.store.Read(kKey).has_value();
+  } catch (...) {
+    // GetpaSetting has reported the store already.
+  }
+  if (absent) settings::SavepaSetting(services, kKey, kDefault);
+  return kDefault;
+}
+
 }  // namespace quorvane::exporting

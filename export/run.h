@@ -60,4 +60,10 @@ std::string DesignFolder(host::Design& design);
 // start-up and Browse starts from. Throws Failure.
 std::string HostFolderText(host::Application& app);
 
+// The file name prefix the start-up shows: the stored "FNprefix", or "PVias"
+// when that is empty. An absent "FNprefix" is stored as "PVias" too, since the
+// drill files are named from the stored prefix, not from the box; a stored
+// empty prefix is the user's own and stays.
+std::string StartUpPrefix(const Services& services);
+
 }  // namespace quorvane::exporting

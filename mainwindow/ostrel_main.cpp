@@ -21,7 +21,6 @@ constexpr const char* kNoSession = "No Layout session detected.";
 constexpr const char* kPrefixKey = "FNprefix";
 constexpr const char* kPartialOnlyKey = "partialonly";
 constexpr const char* kSizeLimitKey = "partialmaxsize";
-constexpr const char* kDefaultPrefix = "PVias";
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -59,44 +58,38 @@ void OstrelMain::ConnectControls() {
 }
 
 void OstrelMain::StartUp() {
-  IsLoading = host::kTrue;
-  try {
+  WhileLoading([this] {
     setWindowTitle(QStringLiteral("Quorvane output V.") + QStringLiteral("1.40"));
     if (!host::ConnectToLayout(host_.LayoutSession, host_.attach)) {
       services_.messages.Show(kNoSessionAtStart);
       ShowRefresh();
       fillPending_ = true;
-    } else {
-      host::ShowDesignSummary(host_, ViaCount, *this);
-      FillInputs();
+      return;
     }
+    host::ShowDesignSummary(host_, ViaCount, *this);
+    FillInputs();
+  });
+}
+
+bool OstrelMain::WhileLoading(const std::function<void()>& steps) {
+  IsLoading = host::kTrue;
+  try {
+    steps();
   } catch (...) {
+    // Down before the message: the window is the user's again from here on.
     IsLoading = host::kFalse;
     services_.messages.Show(ErrorText(CurrentFailure()) + ".");
-    return;
+    return false;
   }
   IsLoading = host::kFalse;
+  return true;
 }
 
 void OstrelMain::FillInputs() {
   if (!host_.LayoutSession) throw Failure::ObjectMissing();
   ui_->txbExportFolder->setText(Q(exporting::HostFolderText(*host_.LayoutSession)));
 
-  const std::string prefix = settings::GetpaSetting(services_, kPrefixKey);
-  if (!prefix.empty()) {
-    ui_->txbFnamePrefix->setText(Q(prefix));
-  } else {
-    ui_->txbFnamePrefix->setText(QString::fromLatin1(kDefaultPrefix));
-    // Files are named from the stored prefix, not from the box: without this
-    // a first run would write "1-2.drl" under a box that says "PVias". A
-    // stored empty prefix is the user's own and stays.
-    bool absent = false;
-    try {
-      absent = !services_.store.Read(kPrefixKey).has_value();
-    } catch (...) {
-    }
-    if (absent) settings::SavepaSetting(services_, kPrefixKey, kDefaultPrefix);
-  }
+  ui_->txbFnamePrefix->setText(Q(exporting::StartUpPrefix(services_)));
 
   const bool partialOnly = settings::GetpaSettingBool(services_, kPartialOnlyKey);
   ui_->txbStackedSizeMax->setText(
@@ -117,17 +110,7 @@ void OstrelMain::RefreshCommand() {
     services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'cmdRefresh'.");
     return;
   }
-  if (!fillPending_) return;
-  IsLoading = host::kTrue;
-  try {
-    FillInputs();
-    fillPending_ = false;
-  } catch (...) {
-    IsLoading = host::kFalse;
-    services_.messages.Show(ErrorText(CurrentFailure()) + ".");
-    return;
-  }
-  IsLoading = host::kFalse;
+  if (fillPending_ && WhileLoading([this] { FillInputs(); })) fillPending_ = false;
 }
 
 void OstrelMain::BrowseCommand() {

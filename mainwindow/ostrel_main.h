@@ -52,6 +52,9 @@ class OstrelMain : public QWidget, public exporting::RunView, public viadefs::Ma
   void StartUp();
   // Start-up steps 5 to 10: folder from the editor, the rest from the store.
   void FillInputs();
+  // Runs start-up steps with IsLoading set, reporting a failure as the
+  // start-up does ("Error N D."); false when one ended them.
+  bool WhileLoading(const std::function<void()>& steps);
   void BrowseCommand();
   std::string BrowseDirectory(const std::string& title, const std::string& startFolder,
                               QWidget* owner);

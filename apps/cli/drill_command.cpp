@@ -97,15 +97,7 @@ void StartUpInputs(host::HostState& host, const Services& services, exporting::R
   if (!host::ConnectToLayout(host.LayoutSession, host.attach)) return;
 
   inputs.exportFolder = exporting::HostFolderText(*host.LayoutSession);
-  if (settings::GetpaSetting(services, "FNprefix").empty()) {
-    // As the window does: a first start stores the prefix the box shows.
-    bool absent = false;
-    try {
-      absent = !services.store.Read("FNprefix").has_value();
-    } catch (...) {
-    }
-    if (absent) settings::SavepaSetting(services, "FNprefix", "PVias");
-  }
+  exporting::StartUpPrefix(services);
   inputs.partialOnly = settings::GetpaSettingBool(services, "partialonly");
   inputs.sizeLimit =
       services.locale.FromDouble(settings::GetpaSettingDbl(services, "partialmaxsize"));
