@@ -10,3 +10,17 @@ target_link_libraries(quorvane_export_core PUBLIC quorvane_host quorvane_setting
 # multiply-add would round once and move values that sit on a boundary.
 target_compile_options(quorvane_export_core PRIVATE -ffp-contract=off)
 add_library(Quorvane::export_core ALIAS quorvane_export_core)
+
+# The run's report: its model, its text and JSON, its pictures. Plain C++, so
+# the Windows build writes the same reports.
+add_library(quorvane_export_report STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/drill_report.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_escape.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/svg_canvas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stackup_svg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/drill_map_svg.cpp
+)
+target_include_directories(quorvane_export_report PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(quorvane_export_report PUBLIC quorvane_export_core quorvane_warnings)
+add_library(Quorvane::export_report ALIAS quorvane_export_report)

@@ -14,3 +14,7 @@ quorvane_add_test(NAME test_export_bus
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_export_bus.cpp
   LIBS quorvane_export_core quorvane_platform_dbus quorvane_test_support quorvane_test_main
   BUS)
+
+quorvane_add_test(NAME test_drill_report
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_drill_report.cpp
+  LIBS quorvane_export_report quorvane_sim_model Qt6::Core GTest::gtest_main)

@@ -1,0 +1,50 @@
+#pragma once
+// What one export run wrote, kept from the run's own tables so that the
+// report never has to ask the editor again.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "export/layer_pairs.h"
+#include "platform/services.h"
+
+namespace quorvane::exporting {
+
+// The inputs the run worked with, after it read and converted them.
+struct RunOptions {
+  std::string exportFolder;  // as the run settled it
+  std::string prefix;
+  bool partialOnly = false;
+  double sizeLimit = 0;
+  double offsetX = 0;
+  double offsetY = 0;
+};
+
+struct RunRecord {
+  std::string designName;
+  std::string designFolder;
+  std::vector<std::string> layerNames;  // electrical layers 1 to n, top first
+  RunOptions options;
+  std::chrono::system_clock::time_point startedAt{};
+  // The pair table with its tool tables, exactly as the files were written
+  // from it.
+  std::vector<LayerPair> pairs;
+  std::vector<std::string> fileNames;  // full path of every pair's file, in pair order
+  // Per pair, per tool: the size text of the tool line (what follows "C").
+  std::vector<std::vector<std::string>> toolSizeTexts;
+  // Files are written in pair order and the writer stops at its first
+  // failure, so pairs 0 to filesWritten-1 have their file.
+  std::size_t filesWritten = 0;
+  std::int64_t viasRead = -1;           // vias the run enumerated; -1 when not known
+  std::vector<std::string> staleFiles;  // names in the folder this run did not write
+};
+
+// The size texts the writer put on each tool line: the same conversion the
+// writer makes, so the report quotes the files without reading them. A size
+// the locale cannot convert gives "", as in the file; nothing is shown.
+std::vector<std::vector<std::string>> ToolSizeTexts(const std::vector<LayerPair>& pairs,
+                                                    const Services& services);
+
+}  // namespace quorvane::exporting

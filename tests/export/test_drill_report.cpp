@@ -1,0 +1,225 @@
+// The report against what the written files hold (read back with our own
+// reader) and against the board's own vias, on a table of boards; and the
+// text and JSON forms read back into the same figures.
+
+#include "export/drill_report.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <filesystem>
+
+#include "export/report_text.h"
+#include "tests/export/excellon_reader.h"
+#include "tests/export/report_fixture.h"
+#include "tests/export/temp_folder.h"
+
+namespace quorvane::exporting {
+namespace {
+
+using reporttest::ChainOptions;
+
+struct BoardCase {
+  const char* name;
+  std::int32_t layers;
+  std::int32_t vias;
+  std::uint64_t seed;
+  ChainOptions options;
+  std::size_t zeroDrill;
+  bool upsideDown;
+};
+
+void PrintTo(const BoardCase& c, std::ostream* os) { *os << c.name; }
+
+// clang-format off
+const BoardCase kBoards[] = {
+    {"two_layers",             2,   60, 3, {false, 0,    0,    0},  0, false},
+    {"four_partial_offsets",   4,  300, 5, {true,  0.2,  1.5, -2},  0, true},
+    {"twelve_drill_zero",     12,  800, 7, {false, 0,    0,    0},  2, true},
+    {"twelve_partial_zero",   12,  800, 7, {true,  0.15, -3,  12.25}, 1, false},
+    {"thirty_two_all",        32, 3000, 9, {true,  0.3,  0.5, -0.5}, 3, true},
+};
+// clang-format on
+
+// Shell-style words: blanks apart, double quotes with \" and \\ inside.
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (i >= line.size()) break;
+    std::string word;
+    if (line[i] == '"') {
+      ++i;
+      while (i < line.size() && line[i] != '"') {
+        if (line[i] == '\\' && i + 1 < line.size()) ++i;
+        word += line[i++];
+      }
+      ++i;
+    } else {
+      while (i < line.size() && line[i] != ' ') word += line[i++];
+    }
+    words.push_back(word);
+  }
+  return words;
+}
+
+// Every record of the text report under its keyword, comments and blank
+// lines left out.
+std::multimap<std::string, std::vector<std::string>> Records(const std::string& text) {
+  std::multimap<std::string, std::vector<std::string>> records;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> words = Words(line);
+    const std::string key = words.front();
+    words.erase(words.begin());
+    records.emplace(key, words);
+  }
+  return records;
+}
+
+std::vector<std::vector<std::string>> All(
+    const std::multimap<std::string, std::vector<std::string>>& records, const std::string& key) {
+  std::vector<std::vector<std::string>> rows;
+  const auto [from, to] = records.equal_range(key);
+  for (auto it = from; it != to; ++it) rows.push_back(it->second);
+  return rows;
+}
+
+class DrillReportBoards : public ::testing::TestWithParam<BoardCase> {
+ protected:
+  void SetUp() override {
+    const BoardCase& c = GetParam();
+    board = reporttest::TestBoard(c.layers, c.vias, c.seed, c.zeroDrill, c.upsideDown);
+    record = reporttest::RecordChain(board, c.options, out.text(), fakes);
+    report = BuildDrillReport(record);
+  }
+
+  testing::ReadDrillFile FileOf(const ReportPair& pair) const {
+    return testing::ReadExcellon(testing::ReadBytes(out.path() / pair.fileName));
+  }
+
+  testing::TempFolder out;
+  testing::FakeServices fakes;
+  sim::Board board;
+  RunRecord record;
+  DrillReport report;
+};
+
+TEST_P(DrillReportBoards, FilesHoldWhatTheReportSays) {
+  ASSERT_TRUE(fakes.messages.shown.empty()) << fakes.messages.shown.front();
+  ASSERT_EQ(report.pairs.size(), static_cast<std::size_t>(GetParam().layers - 1));
+  std::int64_t fileHits = 0;
+  for (const ReportPair& pair : report.pairs) {
+    SCOPED_TRACE(pair.fileName);
+    EXPECT_EQ(pair.fileName, "PVias" + pair.stem + ".drl");
+    EXPECT_TRUE(pair.written);
+    EXPECT_EQ(pair.topName, sim::LayerNameOf(board, pair.topLayer));
+    EXPECT_EQ(pair.bottomName, sim::LayerNameOf(board, pair.bottomLayer));
+    const testing::ReadDrillFile file = FileOf(pair);
+    ASSERT_EQ(file.tools.size(), pair.tools.size());
+    for (std::size_t j = 0; j < file.tools.size(); ++j) {
+      EXPECT_EQ(file.tools[j].number, pair.tools[j].number);
+      EXPECT_EQ(file.tools[j].sizeText, pair.tools[j].sizeText);
+      EXPECT_EQ(static_cast<std::int64_t>(file.tools[j].hits.size()), pair.tools[j].hits);
+    }
+    EXPECT_EQ(static_cast<std::int64_t>(file.HitCount()), pair.hits);
+    fileHits += static_cast<std::int64_t>(file.HitCount());
+  }
+  EXPECT_EQ(report.totals.fileHits, fileHits);
+}
+
+TEST_P(DrillReportBoards, SpansOmissionsAndTotalsMatchTheBoard) {
+  const reporttest::BoardFacts facts = reporttest::FactsOf(board, GetParam().options);
+  std::map<std::pair<std::int32_t, std::int32_t>, std::int64_t> spans;
+  for (const ReportSpan& s : report.spans) {
+    spans[{s.startLayer, s.endLayer}] = s.vias;
+    std::vector<std::int32_t> expected;
+    for (std::int32_t k = s.startLayer - 1; k <= s.endLayer - 2; ++k) expected.push_back(k);
+    EXPECT_EQ(s.pairs, expected) << s.startLayer << "-" << s.endLayer;
+  }
+  EXPECT_EQ(spans, facts.spans);
+
+  std::map<OmitReason, std::int64_t> omitted;
+  for (const ReportOmission& m : report.omitted) omitted[m.reason] = m.vias;
+  std::map<OmitReason, std::int64_t> expected;
+  if (facts.noDrill) expected[OmitReason::kNoDrill] = facts.noDrill;
+  if (facts.overLimit) expected[OmitReason::kOverLimit] = facts.overLimit;
+  if (facts.inNoPair) expected[OmitReason::kInNoPair] = facts.inNoPair;
+  EXPECT_EQ(omitted, expected);
+
+  EXPECT_EQ(report.totals.viaCrossings, facts.crossings);
+  std::int64_t omittedHits = 0;
+  for (const ReportOmission& m : report.omitted) omittedHits += m.hits;
+  // Every crossing is either a hit of a file or counted as left out.
+  EXPECT_EQ(report.totals.fileHits + omittedHits, report.totals.viaCrossings);
+  EXPECT_EQ(report.totals.agree, omittedHits == 0);
+}
+
+TEST_P(DrillReportBoards, TextReportReadsBackIntoTheFiguresOfTheFiles) {
+  const auto records = Records(ReportText(report));
+  ASSERT_EQ(All(records, "end").size(), 1u);
+  EXPECT_EQ(All(records, "layers").at(0).at(0), std::to_string(GetParam().layers));
+  const auto files = All(records, "file");
+  const auto tools = All(records, "tool");
+  ASSERT_EQ(files.size(), report.pairs.size());
+  std::size_t toolRow = 0;
+  for (const auto& row : files) {
+    // pair state hits crossings tools name top bottom
+    ASSERT_EQ(row.size(), 8u);
+    const testing::ReadDrillFile file =
+        testing::ReadExcellon(testing::ReadBytes(out.path() / row[5]));
+    EXPECT_EQ(row[1], "written");
+    EXPECT_EQ(row[2], std::to_string(file.HitCount()));
+    EXPECT_EQ(row[4], std::to_string(file.tools.size()));
+    for (const testing::ReadTool& t : file.tools) {
+      ASSERT_LT(toolRow, tools.size());
+      EXPECT_EQ(tools[toolRow],
+                (std::vector<std::string>{row[0], "T" + std::to_string(t.number), t.sizeText,
+                                          std::to_string(t.hits.size())}));
+      ++toolRow;
+    }
+  }
+  EXPECT_EQ(toolRow, tools.size());
+  EXPECT_EQ(All(records, "span").size(), report.spans.size());
+  EXPECT_EQ(All(records, "check").at(0).at(0), report.totals.agree ? "agree" : "differ");
+}
+
+TEST_P(DrillReportBoards, JsonReportReadsBackIntoTheFiguresOfTheFiles) {
+  const std::string json = ReportJson(report);
+  QJsonParseError error;
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+  const QJsonArray files = doc.object()["files"].toArray();
+  ASSERT_EQ(static_cast<std::size_t>(files.size()), report.pairs.size());
+  for (const QJsonValue& value : files) {
+    const QJsonObject f = value.toObject();
+    const testing::ReadDrillFile file =
+        testing::ReadExcellon(testing::ReadBytes(out.path() / f["name"].toString().toStdString()));
+    EXPECT_EQ(f["hits"].toInteger(), static_cast<qint64>(file.HitCount()));
+    const QJsonArray tools = f["tools"].toArray();
+    ASSERT_EQ(static_cast<std::size_t>(tools.size()), file.tools.size());
+    for (qsizetype j = 0; j < tools.size(); ++j) {
+      const QJsonObject t = tools[j].toObject();
+      EXPECT_EQ(t["number"].toInt(), file.tools[j].number);
+      EXPECT_EQ(t["size"].toString().toStdString(), file.tools[j].sizeText);
+      EXPECT_EQ(t["hits"].toInteger(), static_cast<qint64>(file.tools[j].hits.size()));
+    }
+  }
+  const QJsonObject totals = doc.object()["totals"].toObject();
+  EXPECT_EQ(totals["fileHits"].toInteger(), report.totals.fileHits);
+  EXPECT_EQ(totals["viaCrossings"].toInteger(), report.totals.viaCrossings);
+  EXPECT_EQ(doc.object()["spans"].toArray().size(), static_cast<qsizetype>(report.spans.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, DrillReportBoards, ::testing::ValuesIn(kBoards),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quorvane::exporting
