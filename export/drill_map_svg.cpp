@@ -5,6 +5,8 @@
 // be a speck.
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "export/report_escape.h"
@@ -47,7 +49,16 @@ std::string Symbol(std::size_t tool) {
   }
 }
 
-std::string MmText(double v) { return NumberText(v); }
+// At the files' own resolution, a thousandth of a millimetre, so that a sum
+// of offsets does not show its binary noise.
+std::string MmText(double v) {
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%.3f", std::round(v * 1000) / 1000);
+  std::string text = buffer;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text == "-0" ? "0" : text;
+}
 
 }  // namespace
 

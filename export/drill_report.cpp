@@ -116,6 +116,7 @@ DrillReport BuildDrillReport(const RunRecord& record) {
   report.options = record.options;
   report.date = IsoUtc(record.startedAt);
   report.staleFiles = record.staleFiles;
+  report.viasRead = record.viasRead;
 
   const std::int32_t pairCount = static_cast<std::int32_t>(record.pairs.size());
   report.pairs.reserve(record.pairs.size());

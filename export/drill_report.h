@@ -78,6 +78,7 @@ struct DrillReport {
   std::vector<ReportSpan> spans;        // by start layer, then end layer
   std::vector<ReportOmission> omitted;  // only reasons that occurred; in-no-pair only when known
   ReportTotals totals;
+  std::int64_t viasRead = -1;  // as the record has it
   std::vector<std::string> staleFiles;
   ReportExtent extent;
 };

@@ -70,16 +70,18 @@ std::string ReportText(const DrillReport& r) {
 
   out += "\n# file  pair  state  hits  crossings  tools  name  top-layer  bottom-layer\n";
   out += "# tool  pair  number  size  hits\n";
+  // One table for all pairs, so that every file's figures line up.
+  rows.clear();
   for (const ReportPair& p : r.pairs) {
-    rows = {{"file", p.stem, p.written ? "written" : "not-written", Number(p.hits),
-             Number(p.crossings), Number(static_cast<std::int64_t>(p.tools.size())),
-             ReportWord(p.fileName), ReportWord(p.topName), ReportWord(p.bottomName)}};
+    rows.push_back({"file", p.stem, p.written ? "written" : "not-written", Number(p.hits),
+                    Number(p.crossings), Number(static_cast<std::int64_t>(p.tools.size())),
+                    ReportWord(p.fileName), ReportWord(p.topName), ReportWord(p.bottomName)});
     for (const ReportTool& t : p.tools) {
       rows.push_back(
           {"tool", p.stem, "T" + Number(t.number), ReportWord(t.sizeText), Number(t.hits)});
     }
-    AppendTable(out, rows);
   }
+  AppendTable(out, rows);
 
   out += "\n# span  start  end  vias  pairs\n";
   rows.clear();
@@ -99,11 +101,11 @@ std::string ReportText(const DrillReport& r) {
 
   out += "\n# total  what  count\n";
   const ReportTotals& t = r.totals;
-  AppendTable(out, {
-                       {"total", "vias", Number(t.vias)},
-                       {"total", "file-hits", Number(t.fileHits)},
-                       {"total", "via-crossings", Number(t.viaCrossings)},
-                   });
+  rows = {{"total", "vias-in-pairs", Number(t.vias)}};
+  if (r.viasRead >= 0) rows.push_back({"total", "vias-read", Number(r.viasRead)});
+  rows.push_back({"total", "file-hits", Number(t.fileHits)});
+  rows.push_back({"total", "via-crossings", Number(t.viaCrossings)});
+  AppendTable(out, rows);
   if (t.agree) {
     out += "check  agree\n";
   } else {
@@ -206,6 +208,7 @@ std::string ReportJson(const DrillReport& r) {
        ",\"fileHits\":" + std::to_string(t.fileHits) +
        ",\"viaCrossings\":" + std::to_string(t.viaCrossings) +
        ",\"agree\":" + (t.agree ? "true" : "false") + "},";
+  s += "\"viasRead\":" + (r.viasRead >= 0 ? std::to_string(r.viasRead) : std::string("null")) + ",";
   s += "\"extent\":";
   if (r.extent.empty) {
     s += "null";

@@ -89,9 +89,11 @@ std::string StackupSvg(const DrillReport& report) {
   const double top = kTitleHeight + kCountStrip;
   auto layerY = [&](std::int32_t n) { return top + kBand * (std::clamp(n, 1, drawn) - 1); };
   const double bottom = layerY(drawn);
-  const double width = std::max(x + kMargin, barsX + 160);
+  // The layer numbers again at the right end of the lines, for the far side
+  // of a wide picture.
+  const double width = std::max(x + kMargin, barsX + 160) + 24;
   const double height = bottom + kFooter;
-  const double lineEnd = width - kMargin;
+  const double lineEnd = width - kMargin - 24;
 
   std::string title = "Stack-up of " + report.designName + ": " + std::to_string(layers) +
                       " layers, " + std::to_string(report.pairs.size()) + " layer pairs, " +
@@ -120,6 +122,7 @@ std::string StackupSvg(const DrillReport& report) {
            Px(bandsX - 8) + "\" y1=\"" + Px(y) + "\" x2=\"" + Px(lineEnd) + "\" y2=\"" + Px(y) +
            "\" stroke=\"#b87333\" stroke-width=\"2\"/>";
     out += Text(namesX, y + 4, layerTexts[static_cast<std::size_t>(n - 1)]);
+    out += Text(lineEnd + 4, y + 4, std::to_string(n), " font-size=\"11\"");
     out += "</g>\n";
   }
   out += "</g>\n<g id=\"spans\">\n";

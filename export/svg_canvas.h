@@ -12,7 +12,7 @@ std::string Px(double value);
 // Average advance of a character of the pictures' font size, to size the
 // columns that hold names; the pictures use a fixed-pitch-like estimate so
 // that they do not depend on the fonts of the machine that draws them.
-inline constexpr double kCharWidth = 7.0;
+inline constexpr double kCharWidth = 7.5;
 inline constexpr double kFontSize = 12.0;
 
 std::string Open(double width, double height, const std::string& title);

@@ -7,7 +7,8 @@ build="${1:-$here/build}"
 shift || true
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools
-          libgtest-dev libgmock-dev dbus dbus-bin xvfb xauth xdg-utils libgl-dev)
+          libgtest-dev libgmock-dev dbus dbus-bin xvfb xauth xdg-utils libgl-dev
+          qt6-svg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
