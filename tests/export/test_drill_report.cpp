@@ -11,7 +11,10 @@
 #include <QJsonObject>
 #include <filesystem>
 
+#include "export/report_files.h"
+#include "export/report_svg.h"
 #include "export/report_text.h"
+#include "host/failure.h"
 #include "tests/export/excellon_reader.h"
 #include "tests/export/report_fixture.h"
 #include "tests/export/temp_folder.h"
@@ -216,6 +219,40 @@ TEST_P(DrillReportBoards, JsonReportReadsBackIntoTheFiguresOfTheFiles) {
   EXPECT_EQ(totals["fileHits"].toInteger(), report.totals.fileHits);
   EXPECT_EQ(totals["viaCrossings"].toInteger(), report.totals.viaCrossings);
   EXPECT_EQ(doc.object()["spans"].toArray().size(), static_cast<qsizetype>(report.spans.size()));
+}
+
+TEST(ReportFiles, PicturesGoWhereAskedAndPngNeedsTheWriter) {
+  testing::TempFolder out;
+  testing::FakeServices fakes;
+  const RunRecord record =
+      reporttest::RecordChain(reporttest::TestBoard(4, 50, 2, 0, false), {}, out.text(), fakes);
+  const DrillReport report = BuildDrillReport(record);
+
+  std::vector<std::pair<std::string, std::string>> pngs;
+  const PngWriter png = [&](const std::string& svg, const std::string& path, std::string&) {
+    pngs.emplace_back(svg, path);
+    return true;
+  };
+  WriteStackup(report, (out.path() / "stack.svg").string(), png);
+  EXPECT_EQ(testing::ReadBytes(out.path() / "stack.svg"), StackupSvg(report));
+  EXPECT_TRUE(pngs.empty());
+  WriteStackup(report, (out.path() / "stack.PNG").string(), png);
+  ASSERT_EQ(pngs.size(), 1u);
+  EXPECT_EQ(pngs[0].first, StackupSvg(report));
+
+  try {
+    WriteStackup(report, (out.path() / "other.png").string(), nullptr);
+    ADD_FAILURE() << "a PNG without a writer was accepted";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.number(), 5);
+  }
+  EXPECT_FALSE(std::filesystem::exists(out.path() / "other.png"));
+
+  const std::vector<std::string> maps =
+      WriteDrillMaps(report, record, (out.path() / "maps" / "new").string());
+  ASSERT_EQ(maps.size(), 3u);
+  EXPECT_EQ(maps[2], (out.path() / "maps" / "new" / "PVias3-4-map.svg").string());
+  EXPECT_EQ(testing::ReadBytes(maps[2]), DrillMapSvg(report, record, 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, DrillReportBoards, ::testing::ValuesIn(kBoards),
