@@ -8,3 +8,8 @@ add_executable(bench_build_pairs_bus ${CMAKE_CURRENT_LIST_DIR}/bench_build_pairs
 target_link_libraries(bench_build_pairs_bus PRIVATE
   quorvane_export_core quorvane_platform_dbus quorvane_test_support quorvane_sim_model
   Qt6::Core quorvane_warnings)
+
+# The report's cost on the run, and the time of its outputs.
+add_executable(bench_report ${CMAKE_CURRENT_LIST_DIR}/bench_report.cpp)
+target_link_libraries(bench_report PRIVATE
+  quorvane_export_report quorvane_sim_model quorvane_warnings)

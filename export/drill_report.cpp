@@ -122,8 +122,19 @@ DrillReport BuildDrillReport(const RunRecord& record) {
   report.pairs.reserve(record.pairs.size());
 
   // Each via is counted once, in the first pair it crosses; its span then
-  // says which other pairs hold it.
-  std::map<std::pair<std::int32_t, std::int32_t>, ReportSpan> spans;
+  // says which other pairs hold it. Spans within the layers are counted in a
+  // flat table, since this runs once per via of the design; any other span
+  // (a layer number the design does not have) in a map.
+  const std::int32_t layers = pairCount + 1;
+  std::vector<std::int64_t> flat(static_cast<std::size_t>(layers + 1) * (layers + 1), 0);
+  std::map<std::pair<std::int32_t, std::int32_t>, std::int64_t> odd;
+  auto countSpan = [&](std::int32_t start, std::int32_t end) {
+    if (start >= 0 && start <= layers && end >= 0 && end <= layers) {
+      ++flat[static_cast<std::size_t>(start) * (layers + 1) + end];
+    } else {
+      ++odd[{start, end}];
+    }
+  };
   ReportOmission noDrill{OmitReason::kNoDrill, 0, 0};
   ReportOmission overLimit{OmitReason::kOverLimit, 0, 0};
   const RunOptions& options = record.options;
@@ -162,8 +173,7 @@ DrillReport BuildDrillReport(const RunRecord& record) {
       Widen(report.extent, hit.X, hit.Y);
       const auto [first, last] = PairRange(hit.StartLayer, hit.EndLayer, pairCount);
       if (first != k) continue;
-      ReportSpan& span = spans[{hit.StartLayer, hit.EndLayer}];
-      ++span.vias;
+      countSpan(hit.StartLayer, hit.EndLayer);
       const std::int64_t crossed = std::max(0, last - first + 1);
       // The same order of tests as the tool tables make.
       if (!(hit.DrillSize > 0)) {
@@ -177,9 +187,17 @@ DrillReport BuildDrillReport(const RunRecord& record) {
     report.pairs.push_back(std::move(row));
   }
 
-  for (auto& [key, span] : spans) {
+  for (std::int32_t start = 0; start <= layers; ++start) {
+    for (std::int32_t end = 0; end <= layers; ++end) {
+      const std::int64_t vias = flat[static_cast<std::size_t>(start) * (layers + 1) + end];
+      if (vias > 0) odd[{start, end}] = vias;
+    }
+  }
+  for (const auto& [key, vias] : odd) {
+    ReportSpan span;
     span.startLayer = key.first;
     span.endLayer = key.second;
+    span.vias = vias;
     const auto [first, last] = PairRange(key.first, key.second, pairCount);
     for (std::int32_t k = first; k <= last; ++k) span.pairs.push_back(k);
     report.totals.vias += span.vias;
