@@ -221,6 +221,59 @@ TEST_P(DrillReportBoards, JsonReportReadsBackIntoTheFiguresOfTheFiles) {
   EXPECT_EQ(doc.object()["spans"].toArray().size(), static_cast<qsizetype>(report.spans.size()));
 }
 
+// A record as the run leaves it after the writer stopped at pair 1.
+TEST(DrillReport, FilesTheWriterDidNotReachAreMarkedAndNotCounted) {
+  testing::TempFolder out;
+  testing::FakeServices fakes;
+  RunRecord record =
+      reporttest::RecordChain(reporttest::TestBoard(4, 80, 4, 0, false), {}, out.text(), fakes);
+  record.filesWritten = 1;
+  const DrillReport report = BuildDrillReport(record);
+  EXPECT_TRUE(report.pairs[0].written);
+  EXPECT_FALSE(report.pairs[1].written);
+  EXPECT_FALSE(report.pairs[2].written);
+  EXPECT_EQ(report.totals.fileHits, report.pairs[0].hits);
+  EXPECT_FALSE(report.totals.agree);
+  const auto records = Records(ReportText(report));
+  const auto files = All(records, "file");
+  EXPECT_EQ(files[1][1], "not-written");
+  EXPECT_EQ(All(records, "check").at(0),
+            (std::vector<std::string>{
+                "differ", std::to_string(report.totals.viaCrossings - report.pairs[0].hits)}));
+}
+
+// Names as an editor may hand them over come back from the text report by
+// shell-style word splitting, and from the JSON, as written.
+TEST(DrillReport, NamesOfAnyKindReadBackFromTextAndJson) {
+  testing::TempFolder out;
+  testing::FakeServices fakes;
+  RunRecord record =
+      reporttest::RecordChain(reporttest::TestBoard(3, 20, 4, 0, false), {}, out.text(), fakes);
+  const std::vector<std::string> names = {"Top layer", "say \"in\" #2 \\ 'x'", ""};
+  record.layerNames = names;
+  record.designName = "caf\xc3\xa9\tboard\xff.pcb";
+  record.staleFiles = {"PVias 9-10.drl"};
+  const DrillReport report = BuildDrillReport(record);
+
+  const auto records = Records(ReportText(report));
+  const auto layers = All(records, "layer");
+  ASSERT_EQ(layers.size(), 3u);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(layers[i], (std::vector<std::string>{std::to_string(i + 1), names[i]}));
+  }
+  EXPECT_EQ(All(records, "design").at(0).at(0), "caf\xc3\xa9\tboard\xef\xbf\xbd.pcb");
+  EXPECT_EQ(All(records, "stale").at(0).at(0), "PVias 9-10.drl");
+  EXPECT_EQ(All(records, "file").at(0).at(6), "Top layer");
+
+  QJsonParseError error;
+  const QJsonDocument doc =
+      QJsonDocument::fromJson(QByteArray::fromStdString(ReportJson(report)), &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError);
+  EXPECT_EQ(doc.object()["layers"].toArray()[1].toObject()["name"].toString().toStdString(),
+            names[1]);
+  EXPECT_EQ(doc.object()["design"].toString().toStdString(), "caf\xc3\xa9\tboard\xef\xbf\xbd.pcb");
+}
+
 TEST(ReportFiles, PicturesGoWhereAskedAndPngNeedsTheWriter) {
   testing::TempFolder out;
   testing::FakeServices fakes;
