@@ -21,6 +21,7 @@ add_library(quorvane_export_report STATIC
   ${CMAKE_CURRENT_LIST_DIR}/stackup_svg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drill_map_svg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_files.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/run_record.cpp
 )
 target_include_directories(quorvane_export_report PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(quorvane_export_report PUBLIC quorvane_export_core quorvane_warnings)

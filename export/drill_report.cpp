@@ -6,8 +6,6 @@
 #include <map>
 #include <utility>
 
-#include "export/drill_writer.h"
-
 namespace quorvane::exporting {
 namespace {
 
@@ -89,23 +87,6 @@ std::string IsoUtc(std::chrono::system_clock::time_point time) {
                 unsigned(ymd.month()), unsigned(ymd.day()), int(clock.hours().count()),
                 int(clock.minutes().count()), int(clock.seconds().count()));
   return buffer;
-}
-
-std::vector<std::vector<std::string>> ToolSizeTexts(const std::vector<LayerPair>& pairs,
-                                                    const Services& services) {
-  // The writer has shown its own report of a size it could not convert.
-  class Silent : public Messages {
-   public:
-    void Show(const std::string&) override {}
-    bool AskOkCancel(const std::string&) override { return false; }
-  } silent;
-  const Services quiet{silent, services.locale, services.store};
-  std::vector<std::vector<std::string>> texts(pairs.size());
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    for (const DrillTool& tool : pairs[i].Tools)
-      texts[i].push_back(DoubleToString(tool.Size, quiet));
-  }
-  return texts;
 }
 
 DrillReport BuildDrillReport(const RunRecord& record) {

@@ -47,4 +47,11 @@ struct RunRecord {
 std::vector<std::vector<std::string>> ToolSizeTexts(const std::vector<LayerPair>& pairs,
                                                     const Services& services);
 
+// The layer names as the pair labels carry them ("1-2:  (Top --- Inner1 )"),
+// so that the record needs no second reading of the editor. A name that
+// itself holds " --- " is told apart by the neighbouring labels, which share
+// it; where they cannot settle it (a lone pair), the first " --- " splits.
+// Labels not in the table's own form give empty names.
+std::vector<std::string> LayerNamesFromLabels(const std::vector<LayerPair>& pairs);
+
 }  // namespace quorvane::exporting

@@ -274,6 +274,48 @@ TEST(DrillReport, NamesOfAnyKindReadBackFromTextAndJson) {
   EXPECT_EQ(doc.object()["design"].toString().toStdString(), "caf\xc3\xa9\tboard\xef\xbf\xbd.pcb");
 }
 
+// The names come back from the labels the table was built with, also when
+// a name holds the labels' own " --- ".
+TEST(LayerNamesFromLabels, RecoversTheNamesTheTableWasBuiltWith) {
+  struct Case {
+    std::vector<std::string> names;
+    std::vector<std::string> expected;  // empty: names
+  };
+  // clang-format off
+  const Case cases[] = {
+      {{"Top", "Inner1", "Inner2", "Bottom"}, {}},
+      {{"Top", "a --- b", "Inner 2 ", "x ---", "--- y", ""}, {}},
+      {{"A --- B", "C", "D"}, {}},  // the first split fails at the next label
+      {{"A --- B", "C"}, {"A", "B --- C"}},  // one label cannot tell; the first split holds
+      {{"L1", "L2"}, {}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    sim::Board board;
+    board.units = sim::FileUnits::Metric;
+    board.maximumLayer = static_cast<std::int32_t>(c.names.size());
+    for (std::size_t n = 0; n < c.names.size(); ++n) {
+      board.layerNames[static_cast<std::int32_t>(n + 1)] = c.names[n];
+    }
+    sim::SimApplication sim;
+    sim.OpenBoard(board, "/jobs/b.pcb");
+    testing::FakeServices fakes;
+    const std::vector<LayerPair> pairs =
+        BuildLayerPairs(*sim.ActiveDocument(), 0, 0, fakes.services, {});
+    std::vector<std::string> expected = c.expected.empty() ? c.names : c.expected;
+    // The stand-in names a layer without a name of its own.
+    for (std::size_t n = 0; n < expected.size(); ++n) {
+      if (expected[n].empty())
+        expected[n] = sim::LayerNameOf(board, static_cast<std::int32_t>(n + 1));
+    }
+    EXPECT_EQ(LayerNamesFromLabels(pairs), expected) << pairs.front().Label;
+  }
+  std::vector<LayerPair> broken(2);
+  broken[0].Label = "1-2:  (Top --- Inner1 )";
+  broken[1].Label = "2-3: Inner1 - Bottom";
+  EXPECT_EQ(LayerNamesFromLabels(broken), std::vector<std::string>(3));
+}
+
 TEST(ReportFiles, PicturesGoWhereAskedAndPngNeedsTheWriter) {
   testing::TempFolder out;
   testing::FakeServices fakes;
