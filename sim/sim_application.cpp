@@ -106,6 +106,10 @@ std::vector<ViaDefinitionInfo> SimApplication::ViaDefinitions() const {
 void SimApplication::InjectFault(const FaultRule& rule) {
   const auto op = OpFromName(rule.operation);
   if (!op) throw Failure(err::kInvalidCall, "Unknown operation '" + rule.operation + "'");
+  if (rule.after < 0) {
+    throw Failure(err::kInvalidCall, "The number of calls before the fault may not be negative (" +
+                                         std::to_string(rule.after) + ")");
+  }
   core_->faults[static_cast<std::size_t>(*op)] = rule;
   core_->anyFault = true;
 }

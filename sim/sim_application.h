@@ -61,7 +61,7 @@ class SimApplication : public host::Application, public Control {
   // layer count), drill in millimetres, stack lines as the board holds them.
   std::vector<ViaDefinitionInfo> ViaDefinitions() const override;
   // One rule per operation: a new rule replaces the operation's old one. An
-  // unknown operation name is refused with Failure 5.
+  // unknown operation name or a negative `after` is refused with Failure 5.
   void InjectFault(const FaultRule& rule) override;
   void ClearFaults() override;
 

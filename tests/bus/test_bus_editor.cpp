@@ -303,6 +303,18 @@ TEST_F(BusEditor, UnreadableBoardIsRefusedWithLineAndReason) {
   EXPECT_FALSE(NameOwned());
 }
 
+TEST_F(BusEditor, RefusedFaultRulesAreErrorRepliesNotACrash) {
+  StartSmallBoard();
+  ControlClient control;
+  const Caught unknown = Catch([&] { control.InjectFault({"Via.Colour", 0, 70, "x", false}); });
+  EXPECT_TRUE(IsFailure(unknown, err::kInvalidCall, "Unknown operation 'Via.Colour'"));
+  const Caught negative = Catch([&] { control.InjectFault({"Via.PositionX", -1, 70, "x", true}); });
+  EXPECT_TRUE(IsFailure(negative, err::kInvalidCall,
+                        "The number of calls before the fault may not be negative (-1)"));
+  auto items = platform::AttachDbusEditor()->ActiveDocument()->Vias()->Items();
+  EXPECT_NO_THROW(items.at(0)->PositionX()) << "alive, and the refused rule is not in force";
+}
+
 TEST_F(BusEditor, WithoutABoardEveryDesignOperationFails) {
   sim.Start({});
   auto app = platform::AttachDbusEditor();
