@@ -303,6 +303,20 @@ TEST_F(BusEditor, UnreadableBoardIsRefusedWithLineAndReason) {
   EXPECT_FALSE(NameOwned());
 }
 
+TEST_F(BusEditor, EndlessFilesAreRefusedWithTheirReason) {
+  const testsupport::SimRun run = testsupport::RunLayoutSim({"/dev/zero"});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.errorOutput,
+              HasSubstr("cannot open board '/dev/zero': line 1: the line is longer than 1 MiB"));
+
+  StartSmallBoard();
+  auto design = platform::AttachDbusEditor()->ActiveDocument();
+  EXPECT_TRUE(IsFailure(Catch([&] { design->ImportNetList("/dev/zero"); }), 321,
+                        "line 1: the line is longer than 1 MiB"));
+  EXPECT_EQ(design->Name(), "small.asc") << "the stand-in serves on";
+}
+
 TEST_F(BusEditor, RefusedFaultRulesAreErrorRepliesNotACrash) {
   StartSmallBoard();
   ControlClient control;

@@ -335,6 +335,9 @@ TEST_F(SimApplicationTest, UnreadableImportChangesNothing) {
   EXPECT_EQ(FailureOf([&] { design->ImportNetList(bad.string()); }, &description),
             kInvalidFileFormat);
   EXPECT_EQ(description, "line 5: via 'vp1-2' needs 3 stack lines, found 1");
+  EXPECT_EQ(FailureOf([&] { design->ImportNetList("/dev/zero"); }, &description),
+            kInvalidFileFormat);
+  EXPECT_EQ(description, "line 1: the line is longer than 1 MiB");
   EXPECT_EQ(app_.ViaDefinitions().size(), 2u);
   EXPECT_EQ(app_.ViaDefinitions()[1].drillMillimetres, 0.1);
 }
