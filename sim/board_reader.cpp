@@ -220,6 +220,13 @@ class Parser {
 
   void PcbLine(std::string_view line) {
     SplitTokens(line, tokens_);
+    if (!tokens_.empty() && tokens_[0] == "UNITS") {
+      const auto value = tokens_.size() > 1 ? ToInt(tokens_[1]) : std::nullopt;
+      const auto unit = value ? UnitsFromUnitsLine(*value) : std::nullopt;
+      if (!unit) Fail("UNITS is not 0 (mils), 1 (metric) or 2 (inches)");
+      board_.designUnit = *unit;
+      return;
+    }
     if (tokens_.empty() || tokens_[0] != "MAXIMUMLAYER") return;
     const auto n = tokens_.size() > 1 ? ToInt(tokens_[1]) : std::nullopt;
     if (!n) Fail("MAXIMUMLAYER is not a number");

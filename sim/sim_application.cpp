@@ -89,7 +89,7 @@ void SimApplication::ResetCallCounts() { core_->counts.fill(0); }
 std::int32_t SimApplication::LockDepth() const { return core_->lockDepth; }
 
 std::int16_t SimApplication::CurrentUnit() const {
-  return core_->design ? UnitCode(core_->design->unit) : 0;
+  return core_->design ? UnitCode(core_->design->board.designUnit) : 0;
 }
 
 std::vector<ViaDefinitionInfo> SimApplication::ViaDefinitions() const {

@@ -128,6 +128,7 @@ TEST_P(SmallBoardTest, ReadsHeaderLayersAndDefinitions) {
   const Board board = Read();
   EXPECT_EQ(board.version, "9.5");
   EXPECT_EQ(board.units, FileUnits::Mils);
+  EXPECT_EQ(board.designUnit, FileUnits::Mils);
   EXPECT_EQ(board.maximumLayer, 4);
   const std::map<std::int32_t, std::string> names = {
       {1, "Top"}, {2, "Inner Plane 1"}, {4, "Bottom"}};
@@ -182,6 +183,31 @@ INSTANTIATE_TEST_SUITE_P(Encodings, SmallBoardTest, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+struct UnitsLine {
+  const char* name;
+  const char* line;  // in *PCB*, before MAXIMUMLAYER
+  FileUnits designUnit;
+};
+
+class UnitsLineTest : public ::testing::TestWithParam<UnitsLine> {};
+
+// The UNITS line is the unit the design was saved in; the header's word says
+// only how the file's numbers read, so the two differ freely.
+TEST_P(UnitsLineTest, NamesTheUnitTheDesignOpensIn) {
+  const Board board = ParseBoard(std::string("!PADS-POWERPCB-V9.0-BASIC!\n*PCB*\n") +
+                                 GetParam().line + "MAXIMUMLAYER 2\n*MISC*\nUNITS METRIC\n*END*\n");
+  EXPECT_EQ(board.units, FileUnits::Basic);
+  EXPECT_EQ(board.designUnit, GetParam().designUnit);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Values, UnitsLineTest, ::testing::Values(
+    UnitsLine{"Mils", "UNITS        0              2=Inches 1=Metric 0=Mils\n", FileUnits::Mils},
+    UnitsLine{"Metric", "UNITS        1              2=Inches 1=Metric 0=Mils\n", FileUnits::Metric},
+    UnitsLine{"Inches", "UNITS 2\n", FileUnits::Inches},
+    UnitsLine{"NoLineIsMils", "", FileUnits::Mils}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(BoardReader, RoutesMayComeBeforeTheirDefinitions) {
   const Board board = ParseBoard(
@@ -197,6 +223,7 @@ TEST(BoardReader, ReadsTheRealExport) {
   const Board board = ReadBoard(dir + "/boards/padstack-v2022.asc");
   EXPECT_EQ(board.version, "10.0");
   EXPECT_EQ(board.units, FileUnits::Basic);
+  EXPECT_EQ(board.designUnit, FileUnits::Metric) << "its *PCB* section says UNITS 1";
   EXPECT_EQ(board.maximumLayer, 6);
   EXPECT_EQ(LayerNameOf(board, 1), "Top");
   EXPECT_EQ(LayerNameOf(board, 2), "Inner Layer 1");
@@ -311,6 +338,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadFileTest, ::testing::Values(
     BadFile{"CrOnlyLinesCountAsLines", "!PADS-POWERPCB-V9.0-MILS!\r*PCB*\rMAXIMUMLAYER 4\r\r"
             "*ROUTE*\r*SIGNAL* A\rnan 1 1 8 0 V1\r*END*\r",
             "line 7: route corner X is not a number"},
+    BadFile{"UnitsOutOfRange", HEAD "*PCB*\r\nUNITS 3\r\nMAXIMUMLAYER 4\r\n*END*\r\n",
+            "line 3: UNITS is not 0 (mils), 1 (metric) or 2 (inches)"},
+    BadFile{"UnitsWord", HEAD "*PCB*\r\nUNITS METRIC\r\nMAXIMUMLAYER 4\r\n*END*\r\n",
+            "line 3: UNITS is not 0 (mils), 1 (metric) or 2 (inches)"},
     BadFile{"LayerNumberText", HEAD PCB "*MISC*\r\nLAYER DATA\r\n{\r\nLAYER one\r\n}\r\n*END*\r\n",
             "line 7: LAYER number is not a number"},
     BadFile{"UnmatchedBrace", HEAD PCB "*MISC*\r\n}\r\n*END*\r\n", "line 5: unmatched '}'"}),
