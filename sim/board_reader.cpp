@@ -166,8 +166,8 @@ class Parser {
   double Length(std::string_view text, std::string_view what) const {
     double v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (end != text.data() + text.size() || text.empty())
-      Fail(std::string(what) + " is not a number");
+    const bool whole = !text.empty() && end == text.data() + text.size();
+    if (!whole) Fail(std::string(what) + " is not a number");
     if (ec == std::errc::result_out_of_range) Fail(std::string(what) + " is out of range");
     if (ec != std::errc() || !std::isfinite(v)) Fail(std::string(what) + " is not a number");
     // Mils give the largest numbers of the design units.
