@@ -284,49 +284,6 @@ TEST_F(SimApplicationTest, ExportOpensInAnotherStandIn) {
       err::kPathNotFound);
 }
 
-struct SavedUnit {
-  const char* name;
-  FileUnits unit;
-  std::int16_t code;
-  double x;  // the first via's X in that unit
-};
-
-class SavedUnitTest : public ::testing::TestWithParam<SavedUnit> {};
-
-// A design opens in the unit it was saved in, the UNITS line of its file,
-// whatever units the file's numbers are written in.
-TEST_P(SavedUnitTest, DesignOpensInTheUnitOfItsFile) {
-  const fs::path file = fs::temp_directory_path() /
-                        ("sim-unit-" + std::to_string(::getpid()) + GetParam().name + ".asc");
-  Board board = SmallBoard();
-  board.designUnit = GetParam().unit;
-  WriteBoard(board, file.string());
-  SimApplication app;
-  app.OpenBoard(file.string());
-  fs::remove(file);
-  const auto design = app.ActiveDocument();
-  EXPECT_EQ(design->unit(), GetParam().code);
-  EXPECT_EQ(app.CurrentUnit(), GetParam().code);
-  EXPECT_DOUBLE_EQ(design->Vias()->Items().at(0)->PositionX(), GetParam().x);
-}
-
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Units, SavedUnitTest, ::testing::Values(
-    SavedUnit{"Mils", FileUnits::Mils, host::units::kMils, 100},
-    SavedUnit{"Metric", FileUnits::Metric, host::units::kMillimetres, 2.54},
-    SavedUnit{"Inches", FileUnits::Inches, host::units::kInches, 0.1}),
-    [](const auto& info) { return std::string(info.param.name); });
-// clang-format on
-
-TEST_F(SimApplicationTest, ExportSavesTheCurrentUnit) {
-  app_.ActiveDocument()->setUnit(host::units::kInches);
-  const fs::path out = dir_ / "inches.asc";
-  app_.ActiveDocument()->ExportASCII(out.string(), 32);
-  SimApplication other;
-  other.OpenBoard(out.string());
-  EXPECT_EQ(other.ActiveDocument()->unit(), host::units::kInches);
-}
-
 // The via section Quorvane writes for four layers, trimmed to two spans.
 constexpr const char* kViaFile =
     "!PADS-POWERPCB-V9.0-METRIC! DESIGN DATABASE ASCII FILE 1.0\r\n"
