@@ -4,11 +4,13 @@
 add_library(quorvane_cli_commands STATIC
   ${CMAKE_CURRENT_LIST_DIR}/cli/drill_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cli/options.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cli/report_outputs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cli/viadefs_command.cpp
 )
 target_include_directories(quorvane_cli_commands PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(quorvane_cli_commands PUBLIC
-  quorvane_export_run quorvane_settings quorvane_viadefs quorvane_host quorvane_warnings)
+  quorvane_export_run quorvane_export_report quorvane_settings quorvane_viadefs quorvane_host
+  quorvane_warnings)
 add_library(Quorvane::cli_commands ALIAS quorvane_cli_commands)
 
 # quorvane-cli: the windows' jobs for scripts.

@@ -48,6 +48,16 @@ std::vector<std::vector<std::string>> ToolSizeTexts(const std::vector<LayerPair>
   return texts;
 }
 
+void KeepForReport(RunRecord& record, std::vector<LayerPair>&& pairs,
+                   std::vector<std::string>&& fileNames, std::size_t filesWritten,
+                   const Services& services) {
+  record.toolSizeTexts = ToolSizeTexts(pairs, services);
+  record.layerNames = LayerNamesFromLabels(pairs);
+  record.pairs = std::move(pairs);
+  record.fileNames = std::move(fileNames);
+  record.filesWritten = filesWritten;
+}
+
 std::vector<std::string> LayerNamesFromLabels(const std::vector<LayerPair>& pairs) {
   const std::size_t n = pairs.size() + 1;
   std::vector<std::string> names(pairs.empty() ? 0 : n);

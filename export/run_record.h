@@ -47,6 +47,13 @@ struct RunRecord {
 std::vector<std::vector<std::string>> ToolSizeTexts(const std::vector<LayerPair>& pairs,
                                                     const Services& services);
 
+// Hands the run's table and file names over to the record at the run's end,
+// with what the report needs of them: the tool lines' size texts and the
+// layer names. Nothing is copied: the run is done with both.
+void KeepForReport(RunRecord& record, std::vector<LayerPair>&& pairs,
+                   std::vector<std::string>&& fileNames, std::size_t filesWritten,
+                   const Services& services);
+
 // The layer names as the pair labels carry them ("1-2:  (Top --- Inner1 )"),
 // so that the record needs no second reading of the editor. A name that
 // itself holds " --- " is told apart by the neighbouring labels, which share
