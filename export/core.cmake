@@ -3,6 +3,8 @@ add_library(quorvane_export_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/drill_tools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drill_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/file_replace.cpp
+  # What a run hands to its report: kept by the run, read by the report.
+  ${CMAKE_CURRENT_LIST_DIR}/run_record.cpp
 )
 target_include_directories(quorvane_export_core PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(quorvane_export_core PUBLIC quorvane_host quorvane_settings quorvane_warnings)
@@ -21,7 +23,6 @@ add_library(quorvane_export_report STATIC
   ${CMAKE_CURRENT_LIST_DIR}/stackup_svg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/drill_map_svg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_files.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/run_record.cpp
 )
 target_include_directories(quorvane_export_report PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(quorvane_export_report PUBLIC quorvane_export_core quorvane_warnings)

@@ -1,5 +1,6 @@
 #include "export/run.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -102,8 +103,21 @@ bool AnyHit(const std::vector<LayerPair>& pairs) {
   return false;
 }
 
+// The report's view of the design, read only when a report is wanted. The
+// report is not worth a failed run: a name the editor will not give stays
+// empty.
+void RecordDesign(RunRecord& record, host::Design& design) {
+  try {
+    record.designName = design.Name();
+    record.designFolder = DesignFolder(design);
+  } catch (...) {
+  }
+}
+
 RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view) {
   const Services& services = context.services;
+  if (context.record) *context.record = RunRecord{};
+  const auto startedAt = std::chrono::system_clock::now();
   // Held for the whole run, so that the guards' editor outlives them.
   const std::shared_ptr<host::Application> session = context.host.LayoutSession;
   host::Application& app = *session;
@@ -147,12 +161,31 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
 
   std::vector<std::string> names;
   bool reported = !GenerateFilenames(pairs, context.exportFolder, services, names);
+  if (context.record) RecordDesign(*context.record, *design);
 
   unit.Restore();
   lock.Release();
 
   reported |= !CollectDrillSizes(pairs, partialOnly ? host::kTrue : host::kFalse, *limit, services);
-  reported |= !WriteFiles(pairs, names, services);
+  const bool written = WriteFiles(pairs, names, services);
+  reported |= !written;
+  const bool anyHit = AnyHit(pairs);
+
+  if (context.record && written) {
+    RunRecord& record = *context.record;
+    record.options = {context.exportFolder,
+                      settings::GetpaSetting(services, "FNprefix"),
+                      partialOnly,
+                      *limit,
+                      offsetX,
+                      offsetY};
+    record.startedAt = startedAt;
+    // The count the summary has just read; the table holds only the vias
+    // in some pair.
+    record.viasRead = context.viaCount;
+    const std::size_t files = pairs.size();
+    KeepForReport(record, std::move(pairs), std::move(names), files, services);
+  }
 
   if (reported) {
     view.SetStatusCaption("Completed with errors.");
@@ -160,9 +193,8 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
     return RunOutcome::kCompletedWithErrors;
   }
   view.SetStatusCaption("Completed.");
-  services.messages.Show(AnyHit(pairs)
-                             ? "Completed. See the *.drl files in the design file's location."
-                             : "No vias in current design.");
+  services.messages.Show(anyHit ? "Completed. See the *.drl files in the design file's location."
+                                : "No vias in current design.");
   return RunOutcome::kCompleted;
 }
 

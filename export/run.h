@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "export/run_record.h"
 #include "host/design_summary.h"
 #include "host/session.h"
 #include "platform/services.h"
@@ -37,6 +38,9 @@ struct RunContext {
   std::string scratchFolder;  // ends in the platform's separator
   std::string& exportFolder;  // ExportFolder, written only by the run
   std::int32_t& viaCount;     // the summary's ViaCount
+  // Given, a run that wrote files leaves here what it wrote, for the report;
+  // any other run leaves it empty (no pairs).
+  RunRecord* record = nullptr;
 };
 
 enum class RunOutcome {

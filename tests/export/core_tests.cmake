@@ -17,8 +17,9 @@ quorvane_add_test(NAME test_export_bus
 
 quorvane_add_test(NAME test_drill_report
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_drill_report.cpp
-  LIBS quorvane_export_report quorvane_sim_model Qt6::Core GTest::gtest_main)
+  LIBS quorvane_export_report quorvane_export_run quorvane_sim_model Qt6::Core GTest::gtest_main)
 
 quorvane_add_test(NAME test_report_svg
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_report_svg.cpp
-  LIBS quorvane_export_report quorvane_sim_model Qt6::Core Qt6::Svg GTest::gtest_main)
+  LIBS quorvane_export_report quorvane_export_run quorvane_sim_model Qt6::Core Qt6::Svg
+       GTest::gtest_main)

@@ -1,6 +1,6 @@
 #pragma once
-// What the report's tests share: the drill export chain run on a board in
-// the stand-in's model, kept as the run keeps it for its report, and the
+// What the report's tests share: the export run on a board in the
+// stand-in's model, its record kept for the report, and the
 // board's own answer to what the report must say, counted from the board
 // rather than from the pair table.
 
@@ -14,10 +14,12 @@
 #include "export/drill_tools.h"
 #include "export/drill_writer.h"
 #include "export/layer_pairs.h"
+#include "export/run.h"
 #include "host/session.h"
 #include "sim/board.h"
 #include "sim/generator/board_generator.h"
 #include "sim/sim_application.h"
+#include "tests/export/temp_folder.h"
 #include "tests/support/fake_services.h"
 
 namespace quorvane::reporttest {
@@ -29,33 +31,45 @@ struct ChainOptions {
   double offsetY = 0;
 };
 
-// The chain of the run on the board, files into folder (ending in "/").
+// A view that shows nothing; the report's tests look at the record only.
+class QuietView : public exporting::RunView {
+ public:
+  void SetRunEnabled(bool) override {}
+  void SetStatusCaption(const std::string&) override {}
+  void ShowRefresh() override {}
+  void SetExportFolderText(const std::string&) override {}
+  void SetSizeLimitEnabled(bool) override {}
+};
+
+// The run itself (cmdRun) on the board in the stand-in's model, files into
+// folder (ending in "/"), the record kept. Fails the test when the run
+// shows anything but its closing message.
 inline exporting::RunRecord RecordChain(const sim::Board& board, const ChainOptions& options,
                                         const std::string& folder, testing::FakeServices& fakes) {
   using namespace exporting;
   fakes.store.values["FNprefix"] = "PVias";
-  sim::SimApplication sim;
-  sim.OpenBoard(board, "/jobs/board.pcb");
-  const std::shared_ptr<host::Design> design = sim.ActiveDocument();
-  design->setUnit(host::units::kMillimetres);
-
+  auto sim = std::make_shared<sim::SimApplication>();
+  sim->OpenBoard(board, "/jobs/board.pcb");
+  host::HostState host;
+  host.attach = [sim] { return std::shared_ptr<host::Application>(sim); };
+  host.LayoutSession = sim;
+  testing::TempFolder scratch;
+  std::string exportFolder;
+  std::int32_t viaCount = 0;
   RunRecord record;
-  record.designName = design->Name();
-  record.designFolder = "/jobs/";
-  for (std::int32_t n = 1; n <= board.maximumLayer; ++n) {
-    record.layerNames.push_back(sim::LayerNameOf(board, n));
-  }
-  record.options = {folder,        "PVias",         options.partialOnly,
-                    options.limit, options.offsetX, options.offsetY};
-  record.viasRead = design->Vias()->Count();
-  record.pairs = BuildLayerPairs(*design, options.offsetX, options.offsetY, fakes.services, {});
-  GenerateFilenames(record.pairs, folder, fakes.services, record.fileNames);
-  CollectDrillSizes(record.pairs, options.partialOnly ? host::kTrue : host::kFalse, options.limit,
-                    fakes.services);
-  if (WriteFiles(record.pairs, record.fileNames, fakes.services)) {
-    record.filesWritten = record.pairs.size();
-  }
-  record.toolSizeTexts = ToolSizeTexts(record.pairs, fakes.services);
+  RunContext context{host, fakes.services, scratch.text(), exportFolder, viaCount};
+  context.record = &record;
+  RunInputs inputs;
+  inputs.exportFolder = folder;
+  inputs.partialOnly = options.partialOnly;
+  inputs.sizeLimit = NumberText(options.limit);
+  inputs.offsetX = NumberText(options.offsetX);
+  inputs.offsetY = NumberText(options.offsetY);
+  QuietView view;
+  const RunOutcome outcome = cmdRun(context, inputs, view);
+  EXPECT_EQ(outcome, RunOutcome::kCompleted);
+  EXPECT_EQ(fakes.messages.shown.size(), 1u);
+  fakes.messages.shown.clear();
   return record;
 }
 

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <chrono>
 #include <filesystem>
 
 #include "export/report_files.h"
@@ -115,8 +116,27 @@ class DrillReportBoards : public ::testing::TestWithParam<BoardCase> {
   DrillReport report;
 };
 
+TEST_P(DrillReportBoards, TheRunRecordsItsDesignOptionsAndLayers) {
+  const BoardCase& c = GetParam();
+  EXPECT_EQ(report.designName, "board.pcb");
+  EXPECT_EQ(report.designFolder, "/jobs/");
+  std::vector<std::string> layers;
+  for (std::int32_t n = 1; n <= c.layers; ++n) layers.push_back(sim::LayerNameOf(board, n));
+  EXPECT_EQ(report.layerNames, layers);
+  EXPECT_EQ(report.options.exportFolder, out.text());
+  EXPECT_EQ(report.options.prefix, "PVias");
+  EXPECT_EQ(report.options.partialOnly, c.options.partialOnly);
+  EXPECT_EQ(report.options.sizeLimit, c.options.limit);
+  EXPECT_EQ(report.options.offsetX, c.options.offsetX);
+  EXPECT_EQ(report.options.offsetY, c.options.offsetY);
+  EXPECT_EQ(report.viasRead, static_cast<std::int64_t>(board.vias.size()));
+  EXPECT_EQ(record.filesWritten, record.pairs.size());
+  // Started within the last minute: the run's own clock, not a fixed date.
+  const auto age = std::chrono::system_clock::now() - record.startedAt;
+  EXPECT_TRUE(age >= std::chrono::seconds(0) && age < std::chrono::minutes(1));
+}
+
 TEST_P(DrillReportBoards, FilesHoldWhatTheReportSays) {
-  ASSERT_TRUE(fakes.messages.shown.empty()) << fakes.messages.shown.front();
   ASSERT_EQ(report.pairs.size(), static_cast<std::size_t>(GetParam().layers - 1));
   std::int64_t fileHits = 0;
   for (const ReportPair& pair : report.pairs) {
@@ -219,6 +239,30 @@ TEST_P(DrillReportBoards, JsonReportReadsBackIntoTheFiguresOfTheFiles) {
   EXPECT_EQ(totals["fileHits"].toInteger(), report.totals.fileHits);
   EXPECT_EQ(totals["viaCrossings"].toInteger(), report.totals.viaCrossings);
   EXPECT_EQ(doc.object()["spans"].toArray().size(), static_cast<qsizetype>(report.spans.size()));
+}
+
+// A run that ends before it writes leaves no record to report on.
+TEST(DrillReport, ARunThatWritesNothingLeavesTheRecordEmpty) {
+  testing::FakeServices fakes;
+  fakes.store.values["FNprefix"] = "PVias";
+  auto sim = std::make_shared<sim::SimApplication>();
+  sim->OpenBoard(reporttest::TestBoard(4, 30, 1, 0, false), "/jobs/board.pcb");
+  host::HostState host;
+  host.attach = [sim] { return std::shared_ptr<host::Application>(sim); };
+  testing::TempFolder out;
+  testing::TempFolder scratch;
+  std::string exportFolder;
+  std::int32_t viaCount = 0;
+  RunRecord record;
+  record.designName = "left over from an earlier run";
+  RunContext context{host, fakes.services, scratch.text(), exportFolder, viaCount};
+  context.record = &record;
+  RunInputs inputs{out.text(), false, "abc", "0", "0"};
+  reporttest::QuietView view;
+  EXPECT_EQ(cmdRun(context, inputs, view), RunOutcome::kEnded);
+  EXPECT_TRUE(record.pairs.empty());
+  EXPECT_TRUE(record.designName.empty());
+  EXPECT_TRUE(out.Entries().empty());
 }
 
 // A record as the run leaves it after the writer stopped at pair 1.
