@@ -92,6 +92,7 @@ std::string ReportText(const DrillReport& r) {
   AppendTable(out, rows);
 
   out += "\n# omitted  reason  vias  hits\n";
+  if (r.omitted.empty()) out += "# none: every via crossing is in a file\n";
   rows.clear();
   for (const ReportOmission& m : r.omitted) {
     out += std::string("# ") + OmitReasonKey(m.reason) + ": " + OmitReasonText(m.reason) + "\n";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "export/report_files.h"
 #include "host/session.h"
 #include "platform/services.h"
 
@@ -20,6 +21,8 @@ struct CliContext {
   std::string scratchFolder;
   std::ostream& out;
   std::ostream& err;
+  // Writes the report's PNG pictures; empty where the platform has none.
+  exporting::PngWriter png = {};
 };
 
 inline constexpr int kExitOk = 0;

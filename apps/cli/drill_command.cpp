@@ -4,11 +4,13 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "apps/cli/commands.h"
 #include "apps/cli/options.h"
+#include "apps/cli/report_outputs.h"
 #include "apps/cli/stream_messages.h"
 #include "export/run.h"
 #include "host/failure.h"
@@ -21,6 +23,8 @@ constexpr const char* kDrillUsage =
     "usage: quorvane-cli drill [--folder DIR] [--prefix P] [--partial-only] [--max SIZE]\n"
     "                          [--offset-x X] [--offset-y Y] [--yes]\n";
 
+std::string Usage() { return std::string(kDrillUsage) + kReportUsage; }
+
 struct DrillOptions {
   std::optional<std::string> folder;
   std::optional<std::string> prefix;
@@ -29,13 +33,15 @@ struct DrillOptions {
   std::optional<std::string> offsetX;
   std::optional<std::string> offsetY;
   bool yes = false;
+  ReportRequest report;
 };
 
 // False with a reason on a usage error.
 bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
                   std::string& problem) {
-  const OptionWords words{{"--folder", "--prefix", "--max", "--offset-x", "--offset-y"},
-                          {"--partial-only", "--yes"}};
+  OptionWords words{{"--folder", "--prefix", "--max", "--offset-x", "--offset-y"},
+                    {"--partial-only", "--yes"}};
+  AddReportWords(words);
   std::map<std::string, std::string> given;
   if (!ParseOptionWords(args, words, given, problem)) return false;
   auto take = [&given](const char* name, std::optional<std::string>& target) {
@@ -48,6 +54,7 @@ bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
   take("--offset-y", options.offsetY);
   options.partialOnly = given.count("--partial-only") > 0;
   options.yes = given.count("--yes") > 0;
+  options.report = TakeReportOptions(given);
   return true;
 }
 
@@ -111,7 +118,7 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   DrillOptions options;
   std::string problem;
   if (!ParseOptions(args, options, problem)) {
-    context.err << "quorvane-cli drill: " << problem << '\n' << kDrillUsage;
+    context.err << "quorvane-cli drill: " << problem << '\n' << Usage();
     return kExitUsage;
   }
 
@@ -137,10 +144,23 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   std::string exportFolder;
   std::int32_t viaCount = 0;
   exporting::RunContext run{context.host, services, context.scratchFolder, exportFolder, viaCount};
-  StreamRunView view(context.out);
+  exporting::RunRecord record;
+  if (options.report.any()) run.record = &record;
+  // With --json, standard output carries the report alone.
+  std::ostringstream held;
+  StreamRunView view(options.report.json ? held : context.out);
   const exporting::RunOutcome outcome = exporting::cmdRun(run, inputs, view);
-  return outcome == exporting::RunOutcome::kCompleted && messages.shown() == 1 ? kExitOk
-                                                                               : kExitFailed;
+  bool ok = outcome == exporting::RunOutcome::kCompleted && messages.shown() == 1;
+  if (options.report.any()) {
+    if (record.pairs.empty()) {
+      context.err << "quorvane-cli drill: no report: the run wrote no drill files\n";
+      ok = false;
+    } else if (!WriteRequestedReport(options.report, record, context.png, context.out,
+                                     context.err)) {
+      ok = false;
+    }
+  }
+  return ok ? kExitOk : kExitFailed;
 }
 
 }  // namespace quorvane::cli

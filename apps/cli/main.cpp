@@ -3,7 +3,9 @@
 //   quorvane-cli viadefs [options]   the via definitions of the setup dialog
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,19 +15,55 @@
 #include "platform/dbus_editor.h"
 #include "platform/qt_locale_numbers.h"
 #include "platform/qt_settings_store.h"
+#include "platform/svg_png.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: quorvane-cli drill [--folder DIR] [--prefix P] [--partial-only] [--max SIZE]\n"
     "                          [--offset-x X] [--offset-y Y] [--yes]\n"
+    "                          [--report FILE] [--stackup FILE.svg|FILE.png] [--maps DIR]\n"
+    "                          [--json]\n"
     "       quorvane-cli viadefs [options]   (see quorvane-cli viadefs --help)\n";
+
+// A PNG picture needs fonts, so a QGuiApplication; the command line never
+// shows a window, so it runs on the offscreen platform, display or not.
+bool WantsPng(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    std::string value;
+    if (arg == "--stackup" && i + 1 < argc) value = argv[i + 1];
+    if (arg.rfind("--stackup=", 0) == 0) value = arg.substr(10);
+    if (value.size() >= 4) {
+      std::string tail = value.substr(value.size() - 4);
+      for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (tail == ".png") return true;
+    }
+  }
+  return false;
+}
+
+// The offscreen platform's remarks about the desktop it does not have (no
+// runtime folder, no session) would be lines on standard error, where a
+// script reads one message of the run per line. Only real trouble passes.
+void QuietQtRemarks(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    std::cerr << message.toStdString() << '\n';
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // The bus client needs an application object; no display is involved.
-  QCoreApplication app(argc, argv);
+  std::unique_ptr<QCoreApplication> application;
+  if (WantsPng(argc, argv)) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QuietQtRemarks);
+    application = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
+    application = std::make_unique<QCoreApplication>(argc, argv);
+  }
   QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
 
   const std::vector<std::string> all(argv + 1, argv + argc);
@@ -46,6 +84,7 @@ int main(int argc, char** argv) {
   host.attach = [] { return quorvane::platform::AttachDbusEditor(); };
   quorvane::cli::CliContext context{host,      locale,   store, quorvane::platform::ScratchFolder(),
                                     std::cout, std::cerr};
+  context.png = quorvane::platform::WriteSvgAsPng;
 
   if (command == "drill") return quorvane::cli::RunDrillCommand(args, context);
   if (command == "viadefs") return quorvane::cli::RunViadefsCommand(args, context);

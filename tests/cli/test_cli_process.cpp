@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
 
+#include "tests/export/temp_folder.h"
 #include "tests/run/run_test_support.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_board.h"
@@ -69,6 +73,23 @@ TEST_F(CliProcessTest, NoEditorOnTheBusExitsOne) {
   const Finished f = Cli({"drill", "--folder", QString::fromStdString(out.path() + "/")});
   EXPECT_EQ(f.exitCode, 1);
   EXPECT_EQ(f.err, "No Layout session detected. Please check and click 'Refresh'.\n");
+}
+
+// The PNG goes through Qt SVG on the offscreen platform, with or without a
+// display; JSON alone on standard output.
+TEST_F(CliProcessTest, WritesTheStackupAsPngAndTheReportAsJson) {
+  SimProcess sim({.board = board, .camDir = out.path() + "/"});
+  const std::string png = out.path() + "/stackup.png";
+  const Finished f = Cli({"drill", "--json", "--stackup", QString::fromStdString(png)});
+  EXPECT_EQ(f.exitCode, 0) << f.err;
+  const std::string bytes = quorvane::testing::ReadBytes(png);
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  QJsonParseError error;
+  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(f.out), &error);
+  EXPECT_EQ(error.error, QJsonParseError::NoError) << f.out;
+  EXPECT_EQ(doc.object()["files"].toArray().size(), 3);
+  EXPECT_EQ(f.err, "Completed. See the *.drl files in the design file's location.\n");
 }
 
 TEST_F(CliProcessTest, UsageErrorsExitTwo) {
