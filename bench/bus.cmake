@@ -2,3 +2,9 @@
 add_executable(bench_bus_calls ${CMAKE_CURRENT_LIST_DIR}/bench_bus_calls.cpp)
 target_link_libraries(bench_bus_calls PRIVATE
   quorvane_platform_dbus quorvane_test_support quorvane_sim_model Qt6::Core quorvane_warnings)
+
+# The report's cost on the whole run over the bus.
+add_executable(bench_report_bus ${CMAKE_CURRENT_LIST_DIR}/bench_report_bus.cpp)
+target_link_libraries(bench_report_bus PRIVATE
+  quorvane_export_run quorvane_export_report quorvane_platform_dbus quorvane_test_support
+  quorvane_sim_model Qt6::Core quorvane_warnings)

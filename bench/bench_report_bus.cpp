@@ -1,0 +1,131 @@
+// The cost of the report on the run as a user has it: the whole export run
+// (cmdRun) against layout-sim over the bus on a generated board, with and
+// without a record for the report (and the report built from it), rounds
+// alternating. Prints figures; checks nothing.
+//
+//   dbus-run-session -- build/bin/bench_report_bus [--layers L] [--vias V] [--rounds R]
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "export/drill_report.h"
+#include "export/run.h"
+#include "platform/dbus_editor.h"
+#include "sim/board_writer.h"
+#include "sim/generator/board_generator.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/temp_board.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace ex = quorvane::exporting;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+class NoView : public ex::RunView {
+ public:
+  void SetRunEnabled(bool) override {}
+  void SetStatusCaption(const std::string&) override {}
+  void ShowRefresh() override {}
+  void SetExportFolderText(const std::string&) override {}
+  void SetSizeLimitEnabled(bool) override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  quorvane::sim::GeneratorOptions options;
+  options.layers = 12;
+  options.vias = 5000;
+  int rounds = 5;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const int value = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--layers")) options.layers = value;
+    if (!std::strcmp(argv[i], "--vias")) options.vias = value;
+    if (!std::strcmp(argv[i], "--rounds")) rounds = std::max(1, value);
+  }
+  if (!std::getenv("QUORVANE_LAYOUT_SIM")) {
+    const std::string beside = QCoreApplication::applicationDirPath().toStdString() + "/layout-sim";
+    setenv("QUORVANE_LAYOUT_SIM", beside.c_str(), 0);
+  }
+
+  try {
+    quorvane::testsupport::TempFolder folder;
+    quorvane::testsupport::TempFolder out;
+    quorvane::testsupport::TempFolder scratch;
+    const std::string board = folder.File("generated.asc");
+    quorvane::sim::WriteBoard(quorvane::sim::GenerateBoard(options), board);
+    quorvane::testsupport::SimProcess sim({.board = board});
+
+    quorvane::host::HostState host;
+    host.attach = [] { return quorvane::platform::AttachDbusEditor(60000); };
+    quorvane::testing::FakeServices fake;
+    fake.store.values["FNprefix"] = "PVias";
+    ex::RunInputs inputs;
+    inputs.exportFolder = out.path() + "/";
+    inputs.sizeLimit = "0";
+    inputs.offsetX = "0.5";
+    inputs.offsetY = "-0.5";
+    NoView view;
+    std::size_t spans = 0;
+
+    auto run = [&](bool withReport) {
+      std::string exportFolder;
+      std::int32_t viaCount = 0;
+      ex::RunContext context{host, fake.services, scratch.path() + "/", exportFolder, viaCount};
+      const auto start = Clock::now();
+      {
+        ex::RunRecord record;
+        if (withReport) context.record = &record;
+        const ex::RunOutcome outcome = ex::cmdRun(context, inputs, view);
+        if (outcome != ex::RunOutcome::kCompleted) std::printf("run did not complete\n");
+        if (withReport) spans = ex::BuildDrillReport(record).spans.size();
+      }
+      return MsSince(start);
+    };
+
+    run(true);  // attach, and warm the stand-in and the files once
+    std::vector<double> without;
+    std::vector<double> with;
+    for (int r = 0; r < rounds; ++r) {
+      if (r % 2) {
+        without.push_back(run(false));
+        with.push_back(run(true));
+      } else {
+        with.push_back(run(true));
+        without.push_back(run(false));
+      }
+    }
+    const double a = Median(without);
+    const double b = Median(with);
+    std::printf("board: %d layers, %d vias, %zu spans; %d rounds over the bus (median)\n",
+                options.layers, options.vias, spans, rounds);
+    std::printf("run without report %10.1f ms\n", a);
+    std::printf("run with report    %10.1f ms   ratio %.4f (%+.2f%%)\n", b, b / a,
+                (b / a - 1) * 100);
+    std::printf("messages shown: %zu (one closing message per run)\n", fake.messages.shown.size());
+  } catch (const quorvane::Failure& f) {
+    std::fprintf(stderr, "bench_report_bus: %s\n", quorvane::ErrorText(f).c_str());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_report_bus: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
