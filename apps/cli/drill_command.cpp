@@ -61,6 +61,7 @@ class CountingMessages : public Messages {
     inner_.Show(text);
   }
   bool AskOkCancel(const std::string& text) override { return inner_.AskOkCancel(text); }
+  void Notice(const std::string& text) override { inner_.Notice(text); }
   int shown() const { return shown_; }
 
  private:

@@ -346,7 +346,10 @@ TEST_F(ViaSetupDialog, AStoredFlagThatIsNoBooleanIsReportedAndTheDialogStillOpen
   services.store.values = {{"prefix", "pv"}, {"excludetoptobottom", "maybe"}};
   auto d = Open();
 
-  EXPECT_THAT(services.messages.shown, ElementsAre("Error 13 Type mismatch."));
+  EXPECT_THAT(services.messages.shown,
+              ElementsAre("The setting 'excludetoptobottom' in 'the settings store' is not True "
+                          "or False; Quorvane uses False."));
+  EXPECT_FALSE(Exclude(d.get())->isChecked());
   EXPECT_EQ(d->state().IsLoading, host::kFalse);
   EXPECT_EQ(Box(d.get(), "txbPrefix")->text(), "pv");
   // The handlers store again after the failed load.
