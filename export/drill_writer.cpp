@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 
 #include "export/file_replace.h"
 #include "host/failure.h"
@@ -104,13 +105,18 @@ std::string DrillFileText(const LayerPair& pair, const Services& services, bool&
 bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::string>& names,
                 const Services& services) {
   bool sizeReported = false;
+  std::string current;  // the file being made, named in a report of its failure
   try {
     for (std::size_t i = 0; i < pairs.size(); ++i) {
+      current.clear();
       if (i >= names.size()) throw Failure(err::kSubscript, "Subscript out of range");
+      current = std::filesystem::path(names[i]).filename().string();
       ReplaceFileContents(names[i], DrillFileText(pairs[i], services, sizeReported));
     }
   } catch (...) {
-    services.messages.Show("WriteFiles: " + NumberAndDescription(CurrentFailure()));
+    std::string text = "WriteFiles: " + NumberAndDescription(CurrentFailure());
+    if (!current.empty()) text += " (" + current + ")";
+    services.messages.Show(text);
     return false;
   }
   return !sizeReported;
