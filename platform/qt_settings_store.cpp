@@ -1,5 +1,12 @@
 #include "platform/qt_settings_store.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRandomGenerator>
+#include <cstdio>
+
 #include "host/failure.h"
 #include "platform/settings_file_check.h"
 
@@ -20,6 +27,48 @@ void ThrowOnBadStatus(const QSettings& settings) {
       throw Failure(err::kPermissionDenied, "Permission denied");
     case QSettings::FormatError:
       throw Failure(err::kPathFileAccess, "Path/File access error");
+  }
+}
+
+// QSettings keeps the contents of every INI file it has opened in one cache
+// per process, unsaved changes included: after a save that failed, every
+// later QSettings on that file would try the save again, fail and report it
+// on a mere read. So the change is made on a copy of the file, which then
+// takes the file's place; the file's own cache entry never holds a change.
+void WriteIniThroughCopy(const QString& fileName, const QString& keyPath, const QString& value) {
+  const QFileInfo info(fileName);
+  // A link to a settings file stays a link: the file it leads to is replaced.
+  const QString target = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+  if (info.exists() && !info.isWritable()) throw Failure(err::kPermissionDenied, "Permission denied");
+  const QString folder = QFileInfo(target).absolutePath();
+  if (!QDir().mkpath(folder)) throw Failure(err::kPathNotFound, "Path not found");
+
+  // The lock QSettings itself takes on the file, so that other programs that
+  // use QSettings on it wait for us as they would for each other.
+  QLockFile lock(target + QStringLiteral(".lock"));
+  if (!lock.tryLock(10000)) throw Failure(err::kPermissionDenied, "Permission denied");
+
+  const QString copy = folder + QStringLiteral("/.Tavo-") +
+                       QString::number(QRandomGenerator::global()->generate(), 36) +
+                       QStringLiteral(".ini");
+  if (QFileInfo::exists(target) && !QFile::copy(target, copy)) {
+    QFile::remove(copy);
+    throw Failure(err::kPermissionDenied, "Permission denied");
+  }
+  QSettings::Status status = QSettings::NoError;
+  {
+    QSettings settings(copy, QSettings::IniFormat);
+    settings.setValue(keyPath, value);
+    settings.sync();
+    status = settings.status();
+  }
+  if (status == QSettings::NoError && QFileInfo::exists(target)) {
+    QFile::setPermissions(copy, QFile::permissions(target));
+  }
+  if (status != QSettings::NoError ||
+      std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0) {
+    QFile::remove(copy);
+    throw Failure(err::kPermissionDenied, "Permission denied");
   }
 }
 
@@ -79,6 +128,10 @@ std::optional<std::string> QtSettingsStore::Read(const std::string& key) {
 void QtSettingsStore::Write(const std::string& key, const std::string& value) {
   if (!Usable()) return;
   const std::unique_ptr<QSettings> settings = Open();
+  if (settings->format() == QSettings::IniFormat) {
+    WriteIniThroughCopy(settings->fileName(), KeyPath(key), QString::fromStdString(value));
+    return;
+  }
   settings->setValue(KeyPath(key), QString::fromStdString(value));
   settings->sync();
   ThrowOnBadStatus(*settings);

@@ -9,7 +9,8 @@
 //
 // Each call opens the store afresh: QSettings keeps an error status once it
 // has one, so a single failed save would otherwise fail every later read,
-// and another instance's writes would go unseen.
+// and another instance's writes would go unseen. INI saves go through a copy
+// of the file (see the source for why).
 
 #include <QSettings>
 #include <QString>

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "platform/qt_locale_numbers.h"
@@ -120,6 +123,20 @@ TEST(SettingsFile, WellFormedFilesAreRead) {
   EXPECT_EQ(QtSettingsStore(ini).Read("prefix"), "vp");
 }
 
+TEST(SettingsFile, ALinkToASettingsFileStaysALink) {
+  QTemporaryDir dir;
+  const QString real = dir.filePath("kept/Tavo.ini");
+  ASSERT_TRUE(QDir(dir.path()).mkpath("kept"));
+  Put(real, "[quorvane]\nprefix=abc\n");
+  const QString link = dir.filePath("Tavo.ini");
+  fs::create_symlink(real.toStdString(), link.toStdString());
+  QtSettingsStore store(link);
+  store.Write("prefix", "vp");
+  EXPECT_TRUE(fs::is_symlink(link.toStdString()));
+  EXPECT_EQ(QtSettingsStore(real).Read("prefix"), "vp");
+  EXPECT_EQ(store.Read("prefix"), "vp");
+}
+
 TEST(SettingsFile, AFailedSaveDoesNotChangeWhatLaterReadsSee) {
   QTemporaryDir dir;
   // A file where the store's folder should be: the save fails, root included.
@@ -142,6 +159,45 @@ TEST(SettingsFile, AFailedSaveDoesNotChangeWhatLaterReadsSee) {
   // And a later save works again.
   store.Write("prefix", "def");
   EXPECT_EQ(QtSettingsStore(ini).Read("prefix"), "def");
+}
+
+// The disk refuses the save half way (the file size limit stands in for a
+// full disk or a file that is not ours): QSettings would keep the unsaved
+// value for the file and retry it, failing, on every later read.
+TEST(SettingsFile, ASaveTheDiskRefusesLeavesLaterReadsWithTheFile) {
+  QTemporaryDir dir;
+  const QString ini = dir.filePath("Tavo.ini");
+  const QByteArray before = "[quorvane]\nprefix=abc\n";
+  Put(ini, before);
+  QtSettingsStore store(ini);
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool failed = false;
+  try {
+    store.Write("prefix", std::string(200, 'x'));
+  } catch (const Failure&) {
+    failed = true;
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_TRUE(failed);
+
+  EXPECT_EQ(Bytes(ini), before);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Tavo.ini"});
+  testing::RecordingMessages messages;
+  QtLocaleNumbers locale{QLocale::c()};
+  Services services{messages, locale, store};
+  EXPECT_EQ(settings::GetpaSetting(services, "prefix"), "abc");
+  EXPECT_EQ(QtSettingsStore(ini).Read("prefix"), "abc");
+  EXPECT_TRUE(messages.shown.empty());
+  store.Write("Startsize", "0.5");
+  EXPECT_EQ(QtSettingsStore(ini).Read("Startsize"), "0.5");
+  EXPECT_EQ(QtSettingsStore(ini).Read("prefix"), "abc");
 }
 
 TEST(SettingsFile, ABadFlagNamesItsKeyAndFile) {
