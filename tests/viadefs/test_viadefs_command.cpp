@@ -131,6 +131,30 @@ TEST_F(ViadefsCommand, ASizeThatIsNoNumberStoresNothingAndStopsTheSave) {
   EXPECT_EQ(FileText(), "");
 }
 
+// "0,450" was once stored and written as a pad of 450.
+TEST_F(ViadefsCommand, GroupedAndEndlessSizesAreNoNumbers) {
+  struct Case {
+    const char* option;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--start", "0,450", "Could not recognize a numeric value for top size pad. Please check and retry."},
+      {"--end", "1,000.5", "Could not recognize a numeric value for end size pad. Please check and retry."},
+      {"--drill", "inf", "Could not recognize a numeric value for drill size Please check and retry."},
+      {"--inner", "1e999", "Could not recognize a numeric value for inner size pad. Please check and retry."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    out.str("");
+    err.str("");
+    EXPECT_EQ(Run({c.option, c.text}), kExitFailed);
+    EXPECT_EQ(err.str(), std::string(c.message) + "\n");
+    EXPECT_TRUE(store.values.empty());
+    EXPECT_EQ(FileText(), "");
+  }
+}
+
 TEST_F(ViadefsCommand, WhenSavingIsNotPossibleTheNoteSaysWhy) {
   struct Case {
     const char* label;
