@@ -99,9 +99,9 @@ TEST_P(UnusableSettingsFile, ReadsDefaultsWritesNothingAndSaysSoOnce) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, UnusableSettingsFile, ::testing::Values(
-    BadFileCase{"RandomBytes", Shape::kFile, QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\xff\xfe=\x9c\n", 15), "line 1"},
+    BadFileCase{"RandomBytes", Shape::kFile, QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\xff\xfe=\x9c\n", 14), "line 1"},
     BadFileCase{"LineWithoutEquals", Shape::kFile, "[quorvane]\nprefix=abc\ngarbage\nStartsize=1\n", "line 3"},
-    BadFileCase{"NulInAValue", Shape::kFile, QByteArray("[quorvane]\nprefix=a\0b\n", 21), "line 2"},
+    BadFileCase{"NulInAValue", Shape::kFile, QByteArray("[quorvane]\nprefix=a\0b\n", 22), "line 2"},
     // QSettings reads past a byte-order mark but fails the save after it.
     BadFileCase{"ByteOrderMark", Shape::kFile, "\xef\xbb\xbf[quorvane]\nprefix=abc\n", "line 1"},
     BadFileCase{"NotUtf8", Shape::kFile, "[quorvane]\nprefix=\xe9t\xe9\n", "line 2"},

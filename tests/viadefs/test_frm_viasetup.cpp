@@ -254,6 +254,17 @@ TEST_F(ViaSetupDialog, APrefixChangeReachesTheNamesOnlyWithRegenerate) {
   EXPECT_THAT(services.messages.shown, IsEmpty());
 }
 
+TEST_F(ViaSetupDialog, SaveRefusesNamesFromAPrefixTheEditorCannotRead) {
+  auto d = Open();
+  Type(Box(d.get(), "txbPrefix"), "*END*");
+  QTest::mouseClick(Button(d.get(), "cmdRereadLayers"), Qt::LeftButton);
+  ASSERT_EQ(ListNames(d.get()).front(), "*END*1-2");
+  QTest::mouseClick(Button(d.get(), "cmdSavetoLayout"), Qt::LeftButton);
+  EXPECT_THAT(services.messages.shown,
+              ElementsAre("The prefix '*END*' cannot be used: via names may not start with '*'."));
+  EXPECT_EQ(FileText(), "");
+}
+
 TEST_F(ViaSetupDialog, ExcludeTopToBottomReachesTheTableOnlyWithRegenerate) {
   auto d = Open();
   QTest::mouseClick(Exclude(d.get()), Qt::LeftButton);
