@@ -123,6 +123,22 @@ TEST(SettingsFile, WellFormedFilesAreRead) {
   EXPECT_EQ(QtSettingsStore(ini).Read("prefix"), "vp");
 }
 
+// Whatever a box may hold, the file QSettings writes for it is one we read.
+TEST(SettingsFile, OddValuesMakeAFileThatReadsBack) {
+  QTemporaryDir dir;
+  const QString ini = dir.filePath("Tavo.ini");
+  const std::string values[] = {" vp ", "a,b", "0,5", "v\tp", "line\nbreak", "v\xc3\xa9",
+                                "*END*", "x=y;z", "[x]", "#c", ";c", "\"q\"", "back\\slash",
+                                "%U0041", std::string(300, 'P')};
+  for (const std::string& value : values) {
+    SCOPED_TRACE(value);
+    QtSettingsStore(ini).Write("prefix", value);
+    QtSettingsStore store(ini);
+    EXPECT_EQ(store.Read("prefix"), value);
+    EXPECT_EQ(store.TakeNotice(), "") << Bytes(ini).toStdString();
+  }
+}
+
 TEST(SettingsFile, ALinkToASettingsFileStaysALink) {
   QTemporaryDir dir;
   const QString real = dir.filePath("kept/Tavo.ini");
