@@ -119,6 +119,10 @@ int main(int argc, char** argv) {
     std::printf("run without report %10.1f ms\n", a);
     std::printf("run with report    %10.1f ms   ratio %.4f (%+.2f%%)\n", b, b / a,
                 (b / a - 1) * 100);
+    const double amin = *std::min_element(without.begin(), without.end());
+    const double bmin = *std::min_element(with.begin(), with.end());
+    std::printf("best of each: without %.1f ms, with %.1f ms, ratio %.4f (%+.2f%%)\n", amin, bmin,
+                bmin / amin, (bmin / amin - 1) * 100);
     std::printf("messages shown: %zu (one closing message per run)\n", fake.messages.shown.size());
   } catch (const quorvane::Failure& f) {
     std::fprintf(stderr, "bench_report_bus: %s\n", quorvane::ErrorText(f).c_str());

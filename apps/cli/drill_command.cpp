@@ -20,15 +20,18 @@ namespace quorvane::cli {
 namespace {
 
 constexpr const char* kDrillUsage =
-    "usage: quorvane-cli drill [--folder DIR] [--prefix P] [--partial-only] [--max SIZE]\n"
-    "                          [--offset-x X] [--offset-y Y] [--yes]\n";
+    "usage: quorvane-cli drill [--folder DIR] [--prefix P] [--partial-only | --no-partial-only]\n"
+    "                          [--max SIZE] [--offset-x X] [--offset-y Y] [--yes]\n";
+
+constexpr const char* kNoEditor =
+    "No Layout session detected. Start the editor (or layout-sim) and run again.";
 
 std::string Usage() { return std::string(kDrillUsage) + kReportUsage; }
 
 struct DrillOptions {
   std::optional<std::string> folder;
   std::optional<std::string> prefix;
-  bool partialOnly = false;
+  std::optional<bool> partialOnly;  // unset: the stored choice
   std::optional<std::string> max;
   std::optional<std::string> offsetX;
   std::optional<std::string> offsetY;
@@ -36,12 +39,17 @@ struct DrillOptions {
   ReportRequest report;
 };
 
+OptionWords DrillWords() {
+  OptionWords words{{"--folder", "--prefix", "--max", "--offset-x", "--offset-y"},
+                    {"--partial-only", "--no-partial-only", "--yes"}};
+  AddReportWords(words);
+  return words;
+}
+
 // False with a reason on a usage error.
 bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
                   std::string& problem) {
-  OptionWords words{{"--folder", "--prefix", "--max", "--offset-x", "--offset-y"},
-                    {"--partial-only", "--yes"}};
-  AddReportWords(words);
+  const OptionWords words = DrillWords();
   std::map<std::string, std::string> given;
   if (!ParseOptionWords(args, words, given, problem)) return false;
   auto take = [&given](const char* name, std::optional<std::string>& target) {
@@ -52,7 +60,12 @@ bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
   take("--max", options.max);
   take("--offset-x", options.offsetX);
   take("--offset-y", options.offsetY);
-  options.partialOnly = given.count("--partial-only") > 0;
+  if (given.count("--partial-only") && given.count("--no-partial-only")) {
+    problem = "--partial-only and --no-partial-only exclude each other";
+    return false;
+  }
+  if (given.count("--partial-only")) options.partialOnly = true;
+  if (given.count("--no-partial-only")) options.partialOnly = false;
   options.yes = given.count("--yes") > 0;
   options.report = TakeReportOptions(given);
   return true;
@@ -68,6 +81,7 @@ class CountingMessages : public Messages {
     inner_.Show(text);
   }
   bool AskOkCancel(const std::string& text) override { return inner_.AskOkCancel(text); }
+  void Notice(const std::string& text) override { inner_.Notice(text); }
   int shown() const { return shown_; }
 
  private:
@@ -96,12 +110,11 @@ class StreamRunView : public exporting::RunView {
 };
 
 // The window's start-up fill (folder from the editor, the rest from the
-// store) without the window. With no editor the inputs keep the window's
-// initial texts and the run reports the missing editor itself.
-void StartUpInputs(host::HostState& host, const Services& services, exporting::RunInputs& inputs) {
+// store) without the window. False when there is no editor to run against.
+bool StartUpInputs(host::HostState& host, const Services& services, exporting::RunInputs& inputs) {
   inputs = {};
   inputs.sizeLimit = "0";
-  if (!host::ConnectToLayout(host.LayoutSession, host.attach)) return;
+  if (!host::ConnectToLayout(host.LayoutSession, host.attach)) return false;
 
   inputs.exportFolder = exporting::HostFolderText(*host.LayoutSession);
   exporting::StartUpPrefix(services);
@@ -110,11 +123,16 @@ void StartUpInputs(host::HostState& host, const Services& services, exporting::R
       services.locale.FromDouble(settings::GetpaSettingDbl(services, "partialmaxsize"));
   inputs.offsetX = "0";
   inputs.offsetY = "0";
+  return true;
 }
 
 }  // namespace
 
 int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
+  if (WantsHelp(args, DrillWords())) {
+    context.out << Usage();
+    return kExitOk;
+  }
   DrillOptions options;
   std::string problem;
   if (!ParseOptions(args, options, problem)) {
@@ -128,7 +146,11 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
 
   exporting::RunInputs inputs;
   try {
-    StartUpInputs(context.host, services, inputs);
+    // The window's text for this points at its Refresh button.
+    if (!StartUpInputs(context.host, services, inputs)) {
+      messages.Show(kNoEditor);
+      return kExitFailed;
+    }
   } catch (...) {
     messages.Show(ErrorText(CurrentFailure()) + ".");
     return kExitFailed;
@@ -136,7 +158,7 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
 
   if (options.folder) inputs.exportFolder = *options.folder;
   if (options.prefix) settings::SavepaSetting(services, "FNprefix", *options.prefix);
-  if (options.partialOnly) inputs.partialOnly = true;
+  if (options.partialOnly) inputs.partialOnly = *options.partialOnly;
   if (options.max) inputs.sizeLimit = *options.max;
   if (options.offsetX) inputs.offsetX = *options.offsetX;
   if (options.offsetY) inputs.offsetY = *options.offsetY;

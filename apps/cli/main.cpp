@@ -20,10 +20,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quorvane-cli drill [--folder DIR] [--prefix P] [--partial-only] [--max SIZE]\n"
-    "                          [--offset-x X] [--offset-y Y] [--yes]\n"
-    "                          [--report FILE] [--stackup FILE.svg|FILE.png] [--maps DIR]\n"
-    "                          [--json]\n"
+    "usage: quorvane-cli drill [options]     (see quorvane-cli drill --help)\n"
     "       quorvane-cli viadefs [options]   (see quorvane-cli viadefs --help)\n";
 
 // A PNG picture needs fonts, so a QGuiApplication; the command line never
