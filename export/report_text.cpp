@@ -133,21 +133,15 @@ std::string JsonNumber(double value) {
   return NumberText(value);
 }
 
-class JsonOut {
- public:
-  std::string text;
-  void Key(const char* key) { text += std::string("\"") + key + "\":"; }
-  void Comma(bool& first) {
-    if (!first) text += ',';
-    first = false;
-  }
-};
-
 }  // namespace
 
 std::string ReportJson(const DrillReport& r) {
-  JsonOut j;
-  std::string& s = j.text;
+  std::string s;
+  // Members of an array, separated.
+  auto comma = [&s](bool& first) {
+    if (!first) s += ',';
+    first = false;
+  };
   const RunOptions& o = r.options;
   s += "{\"report\":1,";
   s += "\"design\":" + JsonString(r.designName) + ",";
@@ -168,7 +162,7 @@ std::string ReportJson(const DrillReport& r) {
   s += "\"files\":[";
   bool first = true;
   for (const ReportPair& p : r.pairs) {
-    j.Comma(first);
+    comma(first);
     s += "{\"pair\":" + JsonString(p.stem) + ",\"topLayer\":" + std::to_string(p.topLayer) +
          ",\"bottomLayer\":" + std::to_string(p.bottomLayer) +
          ",\"topName\":" + JsonString(p.topName) + ",\"bottomName\":" + JsonString(p.bottomName) +
@@ -177,7 +171,7 @@ std::string ReportJson(const DrillReport& r) {
          ",\"crossings\":" + std::to_string(p.crossings) + ",\"tools\":[";
     bool firstTool = true;
     for (const ReportTool& t : p.tools) {
-      j.Comma(firstTool);
+      comma(firstTool);
       s += "{\"number\":" + std::to_string(t.number) + ",\"size\":" + JsonString(t.sizeText) +
            ",\"sizeValue\":" + JsonNumber(t.size) + ",\"hits\":" + std::to_string(t.hits) + "}";
     }
@@ -186,7 +180,7 @@ std::string ReportJson(const DrillReport& r) {
   s += "],\"spans\":[";
   first = true;
   for (const ReportSpan& sp : r.spans) {
-    j.Comma(first);
+    comma(first);
     s += "{\"startLayer\":" + std::to_string(sp.startLayer) +
          ",\"endLayer\":" + std::to_string(sp.endLayer) + ",\"vias\":" + std::to_string(sp.vias) +
          ",\"pairs\":[";
@@ -199,7 +193,7 @@ std::string ReportJson(const DrillReport& r) {
   s += "],\"omitted\":[";
   first = true;
   for (const ReportOmission& m : r.omitted) {
-    j.Comma(first);
+    comma(first);
     s += "{\"reason\":" + JsonString(OmitReasonKey(m.reason)) +
          ",\"text\":" + JsonString(OmitReasonText(m.reason)) +
          ",\"vias\":" + std::to_string(m.vias) + ",\"hits\":" + std::to_string(m.hits) + "}";
