@@ -151,9 +151,12 @@ DrillReport BuildDrillReport(const RunRecord& record) {
     if (row.written) report.totals.fileHits += row.hits;
 
     for (const ViaHit& hit : pair.Hits) {
+      // Only the via's first pair looks at it any further; every via has
+      // the same position in all its pairs, so the extent needs no more.
+      if (std::max(0, hit.StartLayer - 1) != k) continue;
+      const std::int32_t last = std::min(pairCount - 1, hit.EndLayer - 2);
+      const std::int32_t first = k;
       Widen(report.extent, hit.X, hit.Y);
-      const auto [first, last] = PairRange(hit.StartLayer, hit.EndLayer, pairCount);
-      if (first != k) continue;
       countSpan(hit.StartLayer, hit.EndLayer);
       const std::int64_t crossed = std::max(0, last - first + 1);
       // The same order of tests as the tool tables make.
