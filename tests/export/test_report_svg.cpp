@@ -264,3 +264,29 @@ TEST_F(DrillMapPicture, NamesTheExtentOfTheBoardAfterOffsets) {
 
 }  // namespace
 }  // namespace quorvane::exporting
+
+namespace quorvane::exporting {
+namespace {
+
+// Partial-only with the limit at 0 keeps no hit: every file is empty, and
+// so is every map, which must still be a whole picture that says so.
+TEST(DrillMapEmpty, APairWithoutHitsGivesAFrameAndSaysSo) {
+  testing::TempFolder out;
+  testing::FakeServices fakes;
+  const RunRecord record = reporttest::RecordChain(reporttest::TestBoard(3, 40, 5, 0, false),
+                                                   {true, 0, 0, 0}, out.text(), fakes);
+  const DrillReport report = BuildDrillReport(record);
+  for (std::size_t k = 0; k < report.pairs.size(); ++k) {
+    const std::string text = DrillMapSvg(report, record, k);
+    const auto svg = testing::ReadSvg(text);
+    EXPECT_TRUE(svg->All("g", "tool").empty());
+    EXPECT_TRUE(svg->All("use").empty());
+    bool said = false;
+    svg->Walk([&](const SvgElement& e) { said |= e.text == "No hits in this file."; });
+    EXPECT_TRUE(said);
+    EXPECT_TRUE(QSvgRenderer(QByteArray::fromStdString(text)).isValid());
+  }
+}
+
+}  // namespace
+}  // namespace quorvane::exporting
