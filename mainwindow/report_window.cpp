@@ -69,10 +69,11 @@ std::optional<std::string> AskSavePath(QWidget* owner, const std::string& sugges
 
 }  // namespace
 
-ReportWindow::ReportWindow(exporting::RunRecord record, Messages& messages, QWidget* parent)
+ReportWindow::ReportWindow(std::shared_ptr<const exporting::RunRecord> record, Messages& messages,
+                           QWidget* parent)
     : QWidget(parent, Qt::Window),
       record_(std::move(record)),
-      report_(exporting::BuildDrillReport(record_)),
+      report_(exporting::BuildDrillReport(*record_)),
       messages_(messages),
       picker_(AskSavePath) {
   setObjectName(QStringLiteral("frmReport"));
@@ -174,7 +175,8 @@ ReportWindow::~ReportWindow() = default;
 void ReportWindow::ShowPair(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= report_.pairs.size()) return;
   if (index == shownPair_) return;
-  const std::string svg = exporting::DrillMapSvg(report_, record_, static_cast<std::size_t>(index));
+  const std::string svg =
+      exporting::DrillMapSvg(report_, *record_, static_cast<std::size_t>(index));
   Load(map_, svg);
   map_->setAccessibleDescription(TitleOf(svg));
   tabs_->setTabText(
@@ -193,7 +195,8 @@ void ReportWindow::SaveCommand() {
   const std::optional<std::string> chosen = picker_(this, suggested);
   if (!chosen) return;
   try {
-    const std::vector<std::string> written = exporting::SaveReportBeside(report_, record_, *chosen);
+    const std::vector<std::string> written =
+        exporting::SaveReportBeside(report_, *record_, *chosen);
     status_->setText(
         tr("Saved %1 and %2 pictures beside it.").arg(Q(*chosen)).arg(written.size() - 1));
   } catch (...) {

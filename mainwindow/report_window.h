@@ -27,7 +27,8 @@ class ReportWindow : public QWidget {
   using SavePicker =
       std::function<std::optional<std::string>(QWidget* owner, const std::string& suggested)>;
 
-  ReportWindow(exporting::RunRecord record, Messages& messages, QWidget* parent = nullptr);
+  ReportWindow(std::shared_ptr<const exporting::RunRecord> record, Messages& messages,
+               QWidget* parent = nullptr);
   ~ReportWindow() override;
 
   // Replaces the file chooser (tests).
@@ -41,7 +42,7 @@ class ReportWindow : public QWidget {
   void ShowPair(int index);
   void SaveCommand();
 
-  exporting::RunRecord record_;
+  std::shared_ptr<const exporting::RunRecord> record_;
   exporting::DrillReport report_;
   Messages& messages_;
   SavePicker picker_;

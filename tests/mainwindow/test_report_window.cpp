@@ -31,8 +31,9 @@ class ReportWindowTest : public ::testing::Test {
  protected:
   ReportWindowTest() {
     const sim::Board board = reporttest::TestBoard(5, 200, 21, 1, false);
-    exporting::RunRecord record = reporttest::RecordChain(board, {}, out.text(), fakes);
-    window = std::make_unique<ReportWindow>(std::move(record), fakes.messages);
+    auto record = std::make_shared<exporting::RunRecord>(
+        reporttest::RecordChain(board, {}, out.text(), fakes));
+    window = std::make_unique<ReportWindow>(record, fakes.messages);
   }
 
   QTreeView* Tree() const { return window->findChild<QTreeView*>("tvwReport"); }
