@@ -116,6 +116,14 @@ inline std::string CrLf(std::initializer_list<const char*> lines) {
   return text;
 }
 
+// A file's bytes.
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
 // Every *.drl file of the folder with its bytes.
 inline std::map<std::string, std::string> DrillFiles(const std::string& folder) {
   std::map<std::string, std::string> files;
