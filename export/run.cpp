@@ -19,7 +19,6 @@ namespace quorvane::exporting {
 namespace {
 
 constexpr const char* kNoSession = "No Layout session detected. Please check and click 'Refresh'.";
-constexpr const char* kAnotherRun = "Another drill export is running.";
 
 // The one-run lock for the whole run; a run without a lock is unguarded.
 class RunLockHold {
@@ -236,7 +235,7 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
   RunLockHold oneRun(context.runLock);
   try {
     if (!oneRun.Take()) {
-      context.services.messages.Show(kAnotherRun);
+      context.services.messages.Show(kAnotherRunText);
       return RunOutcome::kEnded;
     }
   } catch (...) {
