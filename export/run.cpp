@@ -206,13 +206,13 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   StopPoint(view);
 
   reported |= !CollectDrillSizes(pairs, partialOnly ? host::kTrue : host::kFalse, *limit, services);
-  const bool written = WriteFiles(pairs, names, services,
-                                  [&view](std::int32_t done, std::int32_t total) {
-                                    view.SetProgress(done, total);
-                                  });
+  const bool written =
+      WriteFiles(pairs, names, services,
+                 [&view](std::int32_t done, std::int32_t total) { view.SetProgress(done, total); });
   reported |= !written;
   if (written) {
-    const std::vector<std::string> stale = StaleDrillFiles(context.exportFolder, inputs.prefix, names);
+    const std::vector<std::string> stale =
+        StaleDrillFiles(context.exportFolder, inputs.prefix, names);
     if (!stale.empty()) services.messages.Show(StaleFilesText(stale));
   }
 

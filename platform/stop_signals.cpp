@@ -82,7 +82,8 @@ StopSignals::StopSignals() : impl_(std::make_unique<Impl>()) {
 
 StopSignals::~StopSignals() {
 #ifdef _WIN32
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) std::signal(kSignals[i], impl_->previous[i]);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i)
+    std::signal(kSignals[i], impl_->previous[i]);
 #else
   for (std::size_t i = 0; i < std::size(kSignals); ++i) {
     ::sigaction(kSignals[i], &impl_->previous[i], nullptr);

@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
   quorvane::platform::QtSettingsStore store;
   quorvane::host::HostState host;
   host.attach = [] { return quorvane::platform::AttachDbusEditor(); };
-  quorvane::cli::CliContext context{host,      locale,    store,   quorvane::platform::ScratchFolder(),
-                                    std::cout, std::cerr, &runLock};
+  quorvane::cli::CliContext context{
+      host, locale, store, quorvane::platform::ScratchFolder(), std::cout, std::cerr, &runLock};
   context.stopSignal = [&stopSignals] { return stopSignals.received(); };
 
   if (command == "drill") return quorvane::cli::RunDrillCommand(args, context);

@@ -170,8 +170,8 @@ TEST_P(FrozenMidRun, CostsOneTimeoutAndWritesNothing) {
   ASSERT_NE(newline, std::string::npos) << f.err;
   EXPECT_EQ(f.err.rfind("Error 462 The editor did not answer within 1500 ms in function '", 0), 0u)
       << f.err;
-  EXPECT_TRUE(f.err.substr(newline + 1).ends_with(
-      " of 3000 vias could not be read. No drill files were written.\n"))
+  EXPECT_TRUE(f.err.substr(newline + 1)
+                  .ends_with(" of 3000 vias could not be read. No drill files were written.\n"))
       << f.err;
   EXPECT_EQ(std::count(f.err.begin(), f.err.end(), '\n'), 2) << f.err;
   ExpectOnlyTheOldFile();
@@ -322,13 +322,19 @@ TEST_P(BrokenStore, NeverNamesFilesWithoutTheirPrefix) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, BrokenStore,
-    ::testing::Values(
-        StoreCase{"ReadOnly", "[quorvane]\nFNprefix=Mine\n", true, 0,
-                  {"Mine1-2.drl", "Mine2-3.drl", "Mine3-4.drl"},
-                  "Completed. See the *.drl files in the design file's location.\n"},
-        StoreCase{"Corrupt", "[quorvane\n\x01\xff=\n", false, 1, {},
-                  "Error 75 Path/File access error in function 'GetpaSetting'.\n"
-                  "Error 75 Path/File access error.\n"}),
+    ::testing::Values(StoreCase{"ReadOnly",
+                                "[quorvane]\nFNprefix=Mine\n",
+                                true,
+                                0,
+                                {"Mine1-2.drl", "Mine2-3.drl", "Mine3-4.drl"},
+                                "Completed. See the *.drl files in the design file's location.\n"},
+                      StoreCase{"Corrupt",
+                                "[quorvane\n\x01\xff=\n",
+                                false,
+                                1,
+                                {},
+                                "Error 75 Path/File access error in function 'GetpaSetting'.\n"
+                                "Error 75 Path/File access error.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The import of the via setup may take as long as its own timeout allows,
