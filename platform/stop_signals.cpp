@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <atomic>
 #include <csignal>
+#include <iterator>
 
 #ifndef _WIN32
 #include <fcntl.h>
