@@ -7,7 +7,7 @@ add_library(quorvane_viadefs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/plain_via_setup_view.cpp
 )
 target_include_directories(quorvane_viadefs PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(quorvane_viadefs PUBLIC quorvane_host quorvane_settings quorvane_warnings)
+target_link_libraries(quorvane_viadefs PUBLIC quorvane_host quorvane_settings quorvane_number_text quorvane_warnings)
 add_library(Quorvane::viadefs ALIAS quorvane_viadefs)
 
 # The via setup dialog: a thin Qt layer over the handlers above.

@@ -281,8 +281,8 @@ TEST_F(CliRunSafetyTest, TheLockOfAKilledRunIsTakenOver) {
 // A settings file that cannot be written (read-only, for a user who is not
 // root) or cannot be read (corrupt) never gives files without their prefix:
 // the read-only one still names them from the stored prefix and completes
-// (a setting that cannot be kept is not reported); with a corrupt one the
-// start-up fill reports it and no run starts.
+// (a setting that cannot be kept is not reported); a corrupt one is named
+// once and the run goes on with the defaults, the prefix "PVias" included.
 struct StoreCase {
   const char* name;
   const char* contents;
@@ -313,7 +313,9 @@ TEST_P(BrokenStore, NeverNamesFilesWithoutTheirPrefix) {
   const Finished f = Finish(*Start(Folder(), wrapper));
 
   EXPECT_EQ(f.exitCode, c.exitCode) << f.err;
-  EXPECT_EQ(f.err, c.err);
+  std::string err = c.err;
+  if (const std::size_t at = err.find("{ini}"); at != std::string::npos) err.replace(at, 5, ini);
+  EXPECT_EQ(f.err, err);
   std::vector<std::string> names;
   for (const auto& [name, bytes] : quorvane::runtest::DrillFiles(out.path())) names.push_back(name);
   EXPECT_EQ(names, c.files);
@@ -331,10 +333,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StoreCase{"Corrupt",
                                 "[quorvane\n\x01\xff=\n",
                                 false,
-                                1,
-                                {},
-                                "Error 75 Path/File access error in function 'GetpaSetting'.\n"
-                                "Error 75 Path/File access error.\n"}),
+                                0,
+                                {"PVias1-2.drl", "PVias2-3.drl", "PVias3-4.drl"},
+                                "Settings file '{ini}' cannot be read (line 1); Quorvane runs "
+                                "with defaults and will not change it.\n"
+                                "Completed. See the *.drl files in the design file's location.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The import of the via setup may take as long as its own timeout allows,
