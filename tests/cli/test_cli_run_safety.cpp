@@ -55,9 +55,12 @@ class CliRunSafetyTest : public ::testing::Test {
  protected:
   CliRunSafetyTest() {
     // Open to the unprivileged child of the read-only settings test too.
-    for (const TempFolder* f : {&boards, &out, &home, &cache}) {
+    for (const TempFolder* f : {&boards, &out, &home, &cache, &bin}) {
       fs::permissions(f->path(), fs::perms::all);
     }
+    // A copy of its own: the scratch files go beside the executable, and the
+    // other suites' command lines must not race this one's for them.
+    fs::copy_file(QUORVANE_CLI_PATH, cli);
   }
 
   // A board of the given size, in mils, the same every time.
@@ -91,7 +94,8 @@ class CliRunSafetyTest : public ::testing::Test {
 
   // program: the CLI unless given; wrapper words go before it (runuser ...).
   std::unique_ptr<QProcess> Start(const QStringList& args, const QStringList& wrapper = {},
-                                  const QString& program = QStringLiteral(QUORVANE_CLI_PATH)) {
+                                  QString program = QString()) {
+    if (program.isEmpty()) program = QString::fromStdString(cli);
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(Environment());
     if (wrapper.isEmpty()) {
@@ -139,6 +143,8 @@ class CliRunSafetyTest : public ::testing::Test {
   TempFolder out;
   TempFolder home;
   TempFolder cache;
+  TempFolder bin;
+  const std::string cli = bin.File("quorvane-cli");
   std::vector<std::pair<QString, QString>> extraEnv;
   SimProcess sim;
   std::unique_ptr<ControlClient> control;
