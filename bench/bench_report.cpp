@@ -1,5 +1,5 @@
-// The cost of the run's report: the drill export chain in process on a
-// generated board, with and without keeping its record and building the
+// The cost of the run's report: the whole export run (cmdRun) in process on
+// a generated board, with and without keeping its record and building the
 // report from it, rounds alternating so that neither order is favoured; then
 // the time of each of the report's outputs. Prints figures; checks nothing.
 //
@@ -14,11 +14,9 @@
 #include <vector>
 
 #include "export/drill_report.h"
-#include "export/drill_tools.h"
-#include "export/drill_writer.h"
-#include "export/layer_pairs.h"
 #include "export/report_svg.h"
 #include "export/report_text.h"
+#include "export/run.h"
 #include "sim/generator/board_generator.h"
 #include "sim/sim_application.h"
 #include "tests/export/temp_folder.h"
@@ -38,41 +36,51 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+class NoView : public ex::RunView {
+ public:
+  void SetRunEnabled(bool) override {}
+  void SetStatusCaption(const std::string&) override {}
+  void ShowRefresh() override {}
+  void SetExportFolderText(const std::string&) override {}
+  void SetSizeLimitEnabled(bool) override {}
+};
+
 struct Bench {
-  quorvane::host::Design& design;
+  quorvane::host::HostState& host;
   quorvane::testing::FakeServices& fake;
   std::string folder;
-  std::vector<double> reportMs;  // the report's own part of each run with it
+  std::string scratch;
+  std::vector<double> reportMs;  // building the report from each run's record
 
-  // One run of the chain; with the report, its record is kept and the
-  // report built, as the run does when asked for it.
-  // The table is dropped inside the timing in both cases, as every run
-  // drops it (without a report at its end, with one when the report goes).
+  // The whole run, cmdRun, with the editor in process, so that nothing but
+  // the run's own work is timed. The record and the report built from it
+  // are dropped inside the timing, as the run's table is without them.
   double Run(bool withReport, ex::RunRecord* keep = nullptr) {
     const auto start = Clock::now();
-    RunBody(withReport, keep);
-    return MsSince(start);
-  }
-
-  void RunBody(bool withReport, ex::RunRecord* keep) {
-    std::vector<ex::LayerPair> pairs =
-        ex::BuildLayerPairs(design, 0.5, -0.5, fake.services, [](const std::string&) {});
-    std::vector<std::string> names;
-    ex::GenerateFilenames(pairs, folder, fake.services, names);
-    ex::CollectDrillSizes(pairs, 0, 0, fake.services);
-    ex::WriteFiles(pairs, names, fake.services);
-    if (withReport) {
-      const auto reportStart = Clock::now();
+    {
+      std::string exportFolder;
+      std::int32_t viaCount = 0;
+      ex::RunContext context{host, fake.services, scratch, exportFolder, viaCount};
       ex::RunRecord record;
-      record.toolSizeTexts = ex::ToolSizeTexts(pairs, fake.services);
-      record.pairs = std::move(pairs);
-      record.fileNames = std::move(names);
-      record.filesWritten = record.pairs.size();
-      const ex::DrillReport report = ex::BuildDrillReport(record);
-      if (report.pairs.empty()) std::printf("no pairs?\n");
-      if (keep) *keep = std::move(record);
-      reportMs.push_back(MsSince(reportStart));
+      if (withReport) context.record = &record;
+      ex::RunInputs inputs;
+      inputs.exportFolder = folder;
+      inputs.sizeLimit = "0";
+      inputs.offsetX = "0.5";
+      inputs.offsetY = "-0.5";
+      inputs.prefix = "PVias";
+      NoView view;
+      if (ex::cmdRun(context, inputs, view) != ex::RunOutcome::kCompleted) {
+        std::printf("run did not complete: %s\n", fake.messages.shown.back().c_str());
+      }
+      if (withReport) {
+        const auto t = Clock::now();
+        const ex::DrillReport report = ex::BuildDrillReport(record);
+        reportMs.push_back(MsSince(t));
+        if (keep) *keep = std::move(record);
+      }
     }
+    return MsSince(start);
   }
 };
 
@@ -90,14 +98,14 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--rounds")) rounds = value;
   }
 
-  quorvane::sim::SimApplication sim;
-  sim.OpenBoard(quorvane::sim::GenerateBoard(options), "/bench/generated.pcb");
-  const std::shared_ptr<quorvane::host::Design> design = sim.ActiveDocument();
-  design->setUnit(quorvane::host::units::kMillimetres);
+  auto sim = std::make_shared<quorvane::sim::SimApplication>();
+  sim->OpenBoard(quorvane::sim::GenerateBoard(options), "/bench/generated.pcb");
+  quorvane::host::HostState host;
+  host.attach = [sim] { return std::shared_ptr<quorvane::host::Application>(sim); };
   quorvane::testing::FakeServices fake;
-  fake.store.values["FNprefix"] = "PVias";
   quorvane::testing::TempFolder out;
-  Bench bench{*design, fake, out.text(), {}};
+  quorvane::testing::TempFolder scratch;
+  Bench bench{host, fake, out.text(), scratch.text(), {}};
 
   bench.Run(true);  // warm the caches and the files once
   std::vector<double> without;
@@ -118,14 +126,12 @@ int main(int argc, char** argv) {
   std::printf("run without report %9.2f ms\n", a);
   std::printf("run with report    %9.2f ms   ratio %.4f (%+.2f%%)\n", b, b / a, (b / a - 1) * 100);
   const double own = Median(bench.reportMs);
-  std::printf("report's own part %9.2f ms   %.2f%% of the run without it\n", own, own / a * 100);
+  std::printf("BuildDrillReport  %9.2f ms   %.2f%% of the run without it\n", own, own / a * 100);
 
   ex::RunRecord record;
   bench.Run(true, &record);
-  auto t = Clock::now();
   const ex::DrillReport report = ex::BuildDrillReport(record);
-  const double buildMs = MsSince(t);
-  t = Clock::now();
+  auto t = Clock::now();
   const std::string text = ex::ReportText(report);
   const double textMs = MsSince(t);
   t = Clock::now();
@@ -140,7 +146,7 @@ int main(int argc, char** argv) {
     mapBytes += ex::DrillMapSvg(report, record, k).size();
   }
   const double mapsMs = MsSince(t);
-  std::printf("BuildDrillReport   %9.2f ms  (%zu spans)\n", buildMs, report.spans.size());
+  std::printf("spans: %zu\n", report.spans.size());
   std::printf("ReportText         %9.2f ms  (%zu bytes)\n", textMs, text.size());
   std::printf("ReportJson         %9.2f ms  (%zu bytes)\n", jsonMs, json.size());
   std::printf("StackupSvg         %9.2f ms  (%zu bytes)\n", stackMs, stackup.size());

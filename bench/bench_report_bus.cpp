@@ -74,7 +74,9 @@ int main(int argc, char** argv) {
     quorvane::testsupport::SimProcess sim({.board = board});
 
     quorvane::host::HostState host;
-    host.attach = [] { return quorvane::platform::AttachDbusEditor(60000); };
+    host.attach = [] {
+      return quorvane::platform::AttachDbusEditor(quorvane::host::CallTimeouts::Uniform(60000));
+    };
     quorvane::testing::FakeServices fake;
     fake.store.values["FNprefix"] = "PVias";
     ex::RunInputs inputs;

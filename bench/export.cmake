@@ -12,4 +12,4 @@ target_link_libraries(bench_build_pairs_bus PRIVATE
 # The report's cost on the run, and the time of its outputs.
 add_executable(bench_report ${CMAKE_CURRENT_LIST_DIR}/bench_report.cpp)
 target_link_libraries(bench_report PRIVATE
-  quorvane_export_report quorvane_sim_model quorvane_warnings)
+  quorvane_export_report quorvane_export_run quorvane_sim_model quorvane_warnings)

@@ -55,10 +55,11 @@ std::string DoubleToString(double d, const Services& services) {
 }
 
 bool GenerateFilenames(const std::vector<LayerPair>& pairs, const std::string& exportFolder,
-                       const Services& services, std::vector<std::string>& names) {
+                       const std::string& prefix, const Services& services,
+                       std::vector<std::string>& names) {
   names.clear();
   try {
-    const std::string base = exportFolder + settings::GetpaSetting(services, "FNprefix");
+    const std::string base = exportFolder + prefix;
     std::vector<std::string> made;
     made.reserve(pairs.size());
     for (const LayerPair& pair : pairs) made.push_back(base + LabelStem(pair.Label) + ".drl");
@@ -103,7 +104,9 @@ std::string DrillFileText(const LayerPair& pair, const Services& services, bool&
 }
 
 bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::string>& names,
-                const Services& services) {
+                const Services& services,
+                const std::function<void(std::int32_t done, std::int32_t total)>& progress) {
+  const auto total = static_cast<std::int32_t>(pairs.size());
   bool sizeReported = false;
   std::string current;  // the file being made, named in a report of its failure
   try {
@@ -112,6 +115,7 @@ bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::stri
       if (i >= names.size()) throw Failure(err::kSubscript, "Subscript out of range");
       current = std::filesystem::path(names[i]).filename().string();
       ReplaceFileContents(names[i], DrillFileText(pairs[i], services, sizeReported));
+      if (progress) progress(static_cast<std::int32_t>(i) + 1, total);
     }
   } catch (...) {
     std::string text = "WriteFiles: " + NumberAndDescription(CurrentFailure());

@@ -93,6 +93,8 @@ std::string ReportText(const DrillReport& r) {
 
   out += "\n# omitted  reason  vias  hits\n";
   if (r.omitted.empty()) out += "# none: every via crossing is in a file\n";
+  // There is no reason "unread": a run that cannot read every via writes
+  // no file, so it has no report.
   rows.clear();
   for (const ReportOmission& m : r.omitted) {
     out += std::string("# ") + OmitReasonKey(m.reason) + ": " + OmitReasonText(m.reason) + "\n";

@@ -11,6 +11,8 @@
 #include "export/drill_writer.h"
 #include "export/layer_pairs.h"
 #include "export/read_back.h"
+#include "export/run_end.h"
+#include "export/stale_files.h"
 #include "host/failure.h"
 #include "settings/settings.h"
 
@@ -18,6 +20,49 @@ namespace quorvane::exporting {
 namespace {
 
 constexpr const char* kNoSession = "No Layout session detected. Please check and click 'Refresh'.";
+
+// The one-run lock for the whole run; a run without a lock is unguarded.
+class RunLockHold {
+ public:
+  explicit RunLockHold(RunLock* lock) : lock_(lock) {}
+  ~RunLockHold() {
+    if (held_) lock_->Unlock();
+  }
+  RunLockHold(const RunLockHold&) = delete;
+  RunLockHold& operator=(const RunLockHold&) = delete;
+
+  // False when another run holds it. Throws Failure.
+  bool Take() {
+    if (!lock_) return true;
+    held_ = lock_->TryLock();
+    return held_;
+  }
+
+ private:
+  RunLock* lock_;
+  bool held_ = false;
+};
+
+// SetRunning(true) for the lifetime of the object, false however it ends.
+class RunningState {
+ public:
+  explicit RunningState(RunView& view) : view_(view) { view_.SetRunning(true); }
+  ~RunningState() {
+    try {
+      view_.SetRunning(false);
+    } catch (...) {
+    }
+  }
+  RunningState(const RunningState&) = delete;
+  RunningState& operator=(const RunningState&) = delete;
+
+ private:
+  RunView& view_;
+};
+
+void StopPoint(RunView& view) {
+  if (view.StopRequested()) throw RunStopped{};
+}
 
 // Holds the editor's lock from lockserver on. Release() unlocks on the normal
 // path, where a failure of unlockserver is the run's to report; on every other
@@ -124,12 +169,12 @@ void RecordDesign(RunRecord& record, host::Design& design) {
 
 RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view) {
   const Services& services = context.services;
-  if (context.record) *context.record = RunRecord{};
   const auto startedAt = std::chrono::system_clock::now();
   // Held for the whole run, so that the guards' editor outlives them.
   const std::shared_ptr<host::Application> session = context.host.LayoutSession;
   host::Application& app = *session;
 
+  StopPoint(view);
   ServerLock lock(app);
 
   if (!ReadViaTypes(context.host, context.scratchFolder, services)) {
@@ -160,40 +205,56 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   const double offsetX = OffsetValue(services.locale, inputs.offsetX);
   const double offsetY = OffsetValue(services.locale, inputs.offsetY);
 
+  StopPoint(view);
   const std::int16_t originalUnit = design->unit();
   UnitRestore unit(*design, originalUnit);
   design->setUnit(host::units::kMillimetres);
 
-  std::vector<LayerPair> pairs =
-      BuildLayerPairs(*design, offsetX, offsetY, services,
-                      [&view](const std::string& caption) { view.SetStatusCaption(caption); });
+  ReadObserver observer;
+  observer.caption = [&view](const std::string& caption) { view.SetStatusCaption(caption); };
+  // The reading's total is every via of the design, in a pair or not.
+  std::int64_t viasRead = -1;
+  observer.progress = [&view, &viasRead](std::int32_t done, std::int32_t total) {
+    viasRead = total;
+    view.SetProgress(done, total);
+  };
+  observer.stop = [&view] { return view.StopRequested(); };
+  std::vector<LayerPair> pairs = BuildLayerPairs(*design, offsetX, offsetY, services, observer);
 
   std::vector<std::string> names;
-  bool reported = !GenerateFilenames(pairs, context.exportFolder, services, names);
+  bool reported = !GenerateFilenames(pairs, context.exportFolder, inputs.prefix, services, names);
   if (context.record) RecordDesign(*context.record, *design);
 
   unit.Restore();
   lock.Release();
+  // The last chance to stop: once writing has begun, the files are finished
+  // as a set, since a half-new set is worse than either whole one.
+  StopPoint(view);
 
   reported |= !CollectDrillSizes(pairs, partialOnly ? host::kTrue : host::kFalse, *limit, services);
-  const bool written = WriteFiles(pairs, names, services);
+  std::size_t filesDone = 0;
+  const bool written = WriteFiles(pairs, names, services,
+                                  [&view, &filesDone](std::int32_t done, std::int32_t total) {
+                                    filesDone = static_cast<std::size_t>(done);
+                                    view.SetProgress(done, total);
+                                  });
   reported |= !written;
+  std::vector<std::string> stale;
+  if (written) {
+    stale = StaleDrillFiles(context.exportFolder, inputs.prefix, names);
+    if (!stale.empty()) services.messages.Show(StaleFilesText(stale));
+  }
   const bool anyHit = AnyHit(pairs);
 
-  if (context.record && written) {
+  // A writer that stopped part way has still replaced the files before the
+  // failure; the report says which.
+  if (context.record && filesDone > 0) {
     RunRecord& record = *context.record;
-    record.options = {context.exportFolder,
-                      settings::GetpaSetting(services, "FNprefix"),
-                      partialOnly,
-                      *limit,
-                      offsetX,
-                      offsetY};
+    record.options = {context.exportFolder, inputs.prefix, partialOnly, *limit, offsetX, offsetY};
     record.startedAt = startedAt;
-    // The count the summary has just read; the table holds only the vias
-    // in some pair.
-    record.viasRead = context.viaCount;
-    const std::size_t files = pairs.size();
-    KeepForReport(record, std::move(pairs), std::move(names), files, services);
+    record.viasRead = viasRead >= 0 ? viasRead : context.viaCount;
+    record.staleFiles = std::move(stale);
+    KeepForReport(record, std::move(pairs), std::move(names), filesDone, services);
   }
 
   if (reported) {
@@ -211,6 +272,23 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
 
 RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
   host::HostState& host = context.host;
+  // However this run ends, an earlier run's record is not its report.
+  if (context.record) *context.record = RunRecord{};
+  RunLockHold oneRun(context.runLock);
+  try {
+    if (!oneRun.Take()) {
+      context.services.messages.Show(kAnotherRunText);
+      return RunOutcome::kEnded;
+    }
+  } catch (...) {
+    context.services.messages.Show(ErrorText(CurrentFailure()) + " in 'cmdRun'.");
+    return RunOutcome::kEnded;
+  }
+  RunningState running(view);
+  if (view.StopRequested()) {
+    view.SetStatusCaption("Cancelled.");
+    return RunOutcome::kCancelled;
+  }
   if (!host::ConnectToLayout(host.LayoutSession, host.attach)) {
     context.services.messages.Show(kNoSession);
     view.ShowRefresh();
@@ -219,6 +297,12 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
   try {
     host::ShowDesignSummary(host, context.viaCount, view);
     return RunLocked(context, inputs, view);
+  } catch (const RunStopped&) {
+    // The guards inside RunLocked have released the editor by now.
+    view.SetStatusCaption("Cancelled.");
+    return RunOutcome::kCancelled;
+  } catch (const RunReported&) {
+    return RunOutcome::kEnded;
   } catch (...) {
     // The guards inside RunLocked have released the editor by now.
     context.services.messages.Show(ErrorText(CurrentFailure()) + " in 'cmdRun'.");

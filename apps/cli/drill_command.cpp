@@ -13,6 +13,7 @@
 #include "apps/cli/report_outputs.h"
 #include "apps/cli/stream_messages.h"
 #include "export/run.h"
+#include "export/stale_files.h"
 #include "host/failure.h"
 #include "settings/settings.h"
 
@@ -72,12 +73,13 @@ bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
 }
 
 // Counts the plain message boxes: a run that completed shows exactly one,
-// its closing message; any other was a reported failure.
+// its closing message; any other was a reported failure. The note on older
+// drill files is no failure: this run's files are whole.
 class CountingMessages : public Messages {
  public:
   explicit CountingMessages(Messages& inner) : inner_(inner) {}
   void Show(const std::string& text) override {
-    ++shown_;
+    if (!text.starts_with(exporting::kStaleFilesLead)) ++shown_;
     inner_.Show(text);
   }
   bool AskOkCancel(const std::string& text) override { return inner_.AskOkCancel(text); }
@@ -91,7 +93,9 @@ class CountingMessages : public Messages {
 
 class StreamRunView : public exporting::RunView {
  public:
-  explicit StreamRunView(std::ostream& out) : out_(out) {}
+  StreamRunView(std::ostream& out, const std::function<int()>& stopSignal)
+      : out_(out), stopSignal_(stopSignal) {}
+  bool StopRequested() override { return stopSignal_ && stopSignal_() != 0; }
   void SetStatusCaption(const std::string& caption) override {
     std::string text;
     for (std::size_t i = 0; i < caption.size(); ++i) {
@@ -107,6 +111,7 @@ class StreamRunView : public exporting::RunView {
 
  private:
   std::ostream& out_;
+  const std::function<int()>& stopSignal_;
 };
 
 // The window's start-up fill (folder from the editor, the rest from the
@@ -117,7 +122,7 @@ bool StartUpInputs(host::HostState& host, const Services& services, exporting::R
   if (!host::ConnectToLayout(host.LayoutSession, host.attach)) return false;
 
   inputs.exportFolder = exporting::HostFolderText(*host.LayoutSession);
-  exporting::StartUpPrefix(services);
+  inputs.prefix = exporting::StartUpPrefix(services);
   inputs.partialOnly = settings::GetpaSettingBool(services, "partialonly");
   inputs.sizeLimit =
       services.locale.FromDouble(settings::GetpaSettingDbl(services, "partialmaxsize"));
@@ -125,6 +130,29 @@ bool StartUpInputs(host::HostState& host, const Services& services, exporting::R
   inputs.offsetY = "0";
   return true;
 }
+
+// The user's run lock from before the start-up fill to the end, so that a
+// refused run has not even stored its --prefix.
+class HeldRunLock {
+ public:
+  explicit HeldRunLock(RunLock* lock) : lock_(lock) {}
+  ~HeldRunLock() {
+    if (held_) lock_->Unlock();
+  }
+  HeldRunLock(const HeldRunLock&) = delete;
+  HeldRunLock& operator=(const HeldRunLock&) = delete;
+
+  // False when another run holds it. Throws Failure.
+  bool Take() {
+    if (!lock_) return true;
+    held_ = lock_->TryLock();
+    return held_;
+  }
+
+ private:
+  RunLock* lock_;
+  bool held_ = false;
+};
 
 }  // namespace
 
@@ -144,6 +172,17 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   CountingMessages messages(stream);
   const Services services{messages, context.locale, context.store};
 
+  HeldRunLock oneRun(context.runLock);
+  try {
+    if (!oneRun.Take()) {
+      messages.Show(exporting::kAnotherRunText);
+      return kExitFailed;
+    }
+  } catch (...) {
+    messages.Show(ErrorText(CurrentFailure()) + ".");
+    return kExitFailed;
+  }
+
   exporting::RunInputs inputs;
   try {
     // The window's text for this points at its Refresh button.
@@ -157,7 +196,12 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   }
 
   if (options.folder) inputs.exportFolder = *options.folder;
-  if (options.prefix) settings::SavepaSetting(services, "FNprefix", *options.prefix);
+  if (options.prefix) {
+    // Stored as the window's box stores it, and used for this run whatever
+    // the store makes of it.
+    settings::SavepaSetting(services, "FNprefix", *options.prefix);
+    inputs.prefix = *options.prefix;
+  }
   if (options.partialOnly) inputs.partialOnly = *options.partialOnly;
   if (options.max) inputs.sizeLimit = *options.max;
   if (options.offsetX) inputs.offsetX = *options.offsetX;
@@ -165,13 +209,19 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
 
   std::string exportFolder;
   std::int32_t viaCount = 0;
+  // The lock is held already, by oneRun.
   exporting::RunContext run{context.host, services, context.scratchFolder, exportFolder, viaCount};
   exporting::RunRecord record;
   if (options.report.any()) run.record = &record;
   // With --json, standard output carries the report alone.
   std::ostringstream held;
-  StreamRunView view(options.report.json ? held : context.out);
+  StreamRunView view(options.report.json ? held : context.out, context.stopSignal);
   const exporting::RunOutcome outcome = exporting::cmdRun(run, inputs, view);
+  // A signal ends the program as the signal itself would have, by its
+  // number, even when it came too late to stop the writing.
+  if (const int signal = context.stopSignal ? context.stopSignal() : 0; signal != 0) {
+    return 128 + signal;
+  }
   bool ok = outcome == exporting::RunOutcome::kCompleted && messages.shown() == 1;
   if (options.report.any()) {
     if (record.pairs.empty()) {

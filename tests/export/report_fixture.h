@@ -65,6 +65,7 @@ inline exporting::RunRecord RecordChain(const sim::Board& board, const ChainOpti
   inputs.sizeLimit = NumberText(options.limit);
   inputs.offsetX = NumberText(options.offsetX);
   inputs.offsetY = NumberText(options.offsetY);
+  inputs.prefix = "PVias";
   QuietView view;
   const RunOutcome outcome = cmdRun(context, inputs, view);
   EXPECT_EQ(outcome, RunOutcome::kCompleted);

@@ -257,12 +257,43 @@ TEST(DrillReport, ARunThatWritesNothingLeavesTheRecordEmpty) {
   record.designName = "left over from an earlier run";
   RunContext context{host, fakes.services, scratch.text(), exportFolder, viaCount};
   context.record = &record;
-  RunInputs inputs{out.text(), false, "abc", "0", "0"};
+  RunInputs inputs{out.text(), false, "abc", "0", "0", "PVias"};
   reporttest::QuietView view;
   EXPECT_EQ(cmdRun(context, inputs, view), RunOutcome::kEnded);
   EXPECT_TRUE(record.pairs.empty());
   EXPECT_TRUE(record.designName.empty());
   EXPECT_TRUE(out.Entries().empty());
+}
+
+// Files of a design that had more layers are named in the report, as the
+// run names them in its message.
+TEST(DrillReport, NamesTheStaleFilesOfTheFolder) {
+  testing::TempFolder out;
+  testing::WriteBytes(out.path() / "PVias4-5.drl", "M48\r\nM30\r\n");
+  testing::WriteBytes(out.path() / "PVias11-12.drl", "M48\r\nM30\r\n");
+  testing::WriteBytes(out.path() / "Other1-2.drl", "M48\r\nM30\r\n");
+  testing::FakeServices fakes;
+  fakes.store.values["FNprefix"] = "PVias";
+  auto sim = std::make_shared<sim::SimApplication>();
+  sim->OpenBoard(reporttest::TestBoard(4, 30, 1, 0, false), "/jobs/board.pcb");
+  host::HostState host;
+  host.attach = [sim] { return std::shared_ptr<host::Application>(sim); };
+  testing::TempFolder scratch;
+  std::string exportFolder;
+  std::int32_t viaCount = 0;
+  RunRecord record;
+  RunContext context{host, fakes.services, scratch.text(), exportFolder, viaCount};
+  context.record = &record;
+  RunInputs inputs{out.text(), false, "0", "0", "0", "PVias"};
+  reporttest::QuietView view;
+  EXPECT_EQ(cmdRun(context, inputs, view), RunOutcome::kCompleted);
+  const std::vector<std::string> stale{"PVias11-12.drl", "PVias4-5.drl"};
+  EXPECT_EQ(record.staleFiles, stale);
+  const DrillReport report = BuildDrillReport(record);
+  const auto rows = All(Records(ReportText(report)), "stale");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].at(0), stale[0]);
+  EXPECT_EQ(rows[1].at(0), stale[1]);
 }
 
 // A record as the run leaves it after the writer stopped at pair 1.

@@ -54,6 +54,7 @@ class RunFixture : public ::testing::Test {
   RunFixture() {
     fakes.store.values["FNprefix"] = "PVias";
     inputs.exportFolder = out.path() + "/";
+    inputs.prefix = "PVias";
     inputs.sizeLimit = "0";
     inputs.offsetX = "0";
     inputs.offsetY = "0";
@@ -115,6 +116,14 @@ inline std::string CrLf(std::initializer_list<const char*> lines) {
   return text;
 }
 
+// A file's bytes.
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
 // Every *.drl file of the folder with its bytes.
 inline std::map<std::string, std::string> DrillFiles(const std::string& folder) {
   std::map<std::string, std::string> files;
@@ -174,8 +183,10 @@ inline std::vector<FaultCase> RunFaultCases() {
   const std::string inRun = injected + " in 'cmdRun'.";
   const std::string readBack = injected + " in function 'ReadViaTypes'.";
   const std::string isLayer = injected + " in function 'IsLayer'.";
+  const std::string inBuild = injected + " in function 'BuildLayerPairs'.";
   const std::string notRecognized = "Failed to recognize through vias from Layout.";
-  const std::string noVias = "No vias in current design.";
+  // A via not read is a hole missing from a file: no file is written.
+  const std::string unread = "4 of 4 vias could not be read. No drill files were written.";
   // clang-format off
   return {
       {"Application.Name", 0, false, kCompletedMessage, kCompletedMessage},
@@ -197,12 +208,12 @@ inline std::vector<FaultCase> RunFaultCases() {
       {"Document.SetUnit", 0, false, inRun, inRun},
       {"Document.SetUnit", 1, false, inRun, inRun, 0, true},
       {"Document.LayerName", 0, false, inRun, inRun},
-      {"Via.StartLayer", 0, false, isLayer, noVias},
-      {"Via.EndLayer", 0, false, isLayer, noVias},
-      {"Via.DrillSize", 0, false, inRun, inRun},
-      {"Via.PositionX", 0, false, inRun, inRun},
-      {"Via.PositionY", 0, false, inRun, inRun},
-      {"Via.Name", 0, false, inRun, inRun},
+      {"Via.StartLayer", 0, false, isLayer, unread},
+      {"Via.EndLayer", 0, false, isLayer, unread},
+      {"Via.DrillSize", 0, false, inBuild, unread},
+      {"Via.PositionX", 0, false, inBuild, unread},
+      {"Via.PositionY", 0, false, inBuild, unread},
+      {"Via.Name", 0, false, inBuild, unread},
   };
   // clang-format on
 }
