@@ -19,6 +19,7 @@
 #include "platform/dbus_editor.h"
 #include "sim/board_writer.h"
 #include "sim/generator/board_generator.h"
+#include "tests/support/control_client.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_board.h"
@@ -86,11 +87,22 @@ int main(int argc, char** argv) {
     inputs.offsetY = "-0.5";
     NoView view;
     std::size_t spans = 0;
+    quorvane::testsupport::ControlClient control;
+    // Editor calls of the last run of each kind: the report's only cost on
+    // the bus is the calls it adds.
+    std::int64_t callsWith = 0;
+    std::int64_t callsWithout = 0;
+    auto allCalls = [&control] {
+      std::int64_t n = 0;
+      for (const auto& entry : control.CallCounts()) n += entry.second;
+      return n;
+    };
 
     auto run = [&](bool withReport) {
       std::string exportFolder;
       std::int32_t viaCount = 0;
       ex::RunContext context{host, fake.services, scratch.path() + "/", exportFolder, viaCount};
+      control.ResetCallCounts();
       const auto start = Clock::now();
       {
         ex::RunRecord record;
@@ -99,19 +111,29 @@ int main(int argc, char** argv) {
         if (outcome != ex::RunOutcome::kCompleted) std::printf("run did not complete\n");
         if (withReport) spans = ex::BuildDrillReport(record).spans.size();
       }
-      return MsSince(start);
+      const double ms = MsSince(start);
+      (withReport ? callsWith : callsWithout) = allCalls();
+      return ms;
     };
 
     run(true);  // attach, and warm the stand-in and the files once
+    // A second series without the report shows what two identical series
+    // differ by on this machine: the bus and the stand-in share it.
     std::vector<double> without;
     std::vector<double> with;
+    std::vector<double> control2;
     for (int r = 0; r < rounds; ++r) {
-      if (r % 2) {
-        without.push_back(run(false));
-        with.push_back(run(true));
-      } else {
-        with.push_back(run(true));
-        without.push_back(run(false));
+      for (int k = 0; k < 3; ++k) {
+        switch ((r + k) % 3) {
+          case 0:
+            with.push_back(run(true));
+            break;
+          case 1:
+            without.push_back(run(false));
+            break;
+          default:
+            control2.push_back(run(false));
+        }
       }
     }
     const double a = Median(without);
@@ -125,6 +147,11 @@ int main(int argc, char** argv) {
     const double bmin = *std::min_element(with.begin(), with.end());
     std::printf("best of each: without %.1f ms, with %.1f ms, ratio %.4f (%+.2f%%)\n", amin, bmin,
                 bmin / amin, (bmin / amin - 1) * 100);
+    const double c = Median(control2);
+    std::printf("second series without, the noise: %.1f ms, ratio %.4f (%+.2f%%)\n", c, c / a,
+                (c / a - 1) * 100);
+    std::printf("editor calls per run: %lld without the report, %lld with it\n",
+                static_cast<long long>(callsWithout), static_cast<long long>(callsWith));
     std::printf("messages shown: %zu (one closing message per run)\n", fake.messages.shown.size());
   } catch (const quorvane::Failure& f) {
     std::fprintf(stderr, "bench_report_bus: %s\n", quorvane::ErrorText(f).c_str());
