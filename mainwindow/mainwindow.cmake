@@ -6,7 +6,7 @@ add_library(quorvane_mainwindow STATIC
 set_target_properties(quorvane_mainwindow PROPERTIES AUTOUIC ON)
 target_include_directories(quorvane_mainwindow PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(quorvane_mainwindow PUBLIC
-  Qt6::Widgets quorvane_export_run quorvane_summary quorvane_settings quorvane_settings_ui
+  Qt6::Widgets quorvane_export_run quorvane_report_window quorvane_summary quorvane_settings quorvane_settings_ui
   quorvane_platform_ui quorvane_app_paths quorvane_warnings)
 # The via setup dialog is its own target; the window opens it once it exists.
 if(TARGET quorvane_viadefs_ui)

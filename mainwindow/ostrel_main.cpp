@@ -50,6 +50,7 @@ void OstrelMain::ConnectControls() {
   connect(ui_->cmdExplore, &QPushButton::clicked, this, [this] { ExploreCommand(); });
   connect(ui_->cmdClose, &QPushButton::clicked, this, [this] { CloseCommand(); });
   connect(ui_->cmdRun, &QPushButton::clicked, this, [this] { RunCommand(); });
+  connect(ui_->cmdReport, &QPushButton::clicked, this, [this] { ReportCommand(); });
   connect(ui_->cmdSetVias, &QPushButton::clicked, this, [this] { SetViasCommand(); });
   // textChanged and toggled, not textEdited and clicked: a change made from
   // code must reach the handlers too, and IsLoading is what holds them back.
@@ -162,7 +163,23 @@ void OstrelMain::RunCommand() {
   inputs.offsetY = ui_->TxbOffsetY->text().toStdString();
   inputs.prefix = ui_->txbFnamePrefix->text().toStdString();
   exporting::RunContext context{host_, services_, scratchFolder_, ExportFolder, ViaCount, runLock_};
+  context.record = latestReport_.ForRun();
   exporting::cmdRun(context, inputs, *this);
+  // Report belongs to the latest run: after one that wrote nothing, the
+  // files on the disk are no longer that run's.
+  ui_->cmdReport->setVisible(latestReport_.RunEnded());
+}
+
+void OstrelMain::ReportCommand() {
+  if (!latestReport_.available()) return;
+  // One report window, on the latest run; an older one gives way.
+  if (reportWindow_) reportWindow_->close();
+  auto* window = new ReportWindow(latestReport_.record(), services_.messages, this);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  reportWindow_ = window;
+  window->show();
+  window->raise();
+  window->activateWindow();
 }
 
 void OstrelMain::SetViasCommand() {

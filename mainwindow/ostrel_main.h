@@ -3,6 +3,7 @@
 // buttons that start both jobs. The commands' logic lives in host/ and
 // export/; this class wires the widgets to it and keeps the window's state.
 
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -11,6 +12,8 @@
 
 #include "export/run.h"
 #include "host/session.h"
+#include "mainwindow/latest_report.h"
+#include "mainwindow/report_window.h"
 #include "platform/file_manager.h"
 #include "platform/folder_picker.h"
 #include "platform/services.h"
@@ -48,6 +51,8 @@ class OstrelMain : public QWidget, public exporting::RunView, public viadefs::Ma
 
   const std::string& exportFolder() const { return ExportFolder; }
   std::int32_t viaCount() const { return ViaCount; }
+  // The report window Report opened last, while it is open.
+  ReportWindow* reportWindow() const { return reportWindow_; }
 
  private:
   void ConnectControls();
@@ -63,6 +68,7 @@ class OstrelMain : public QWidget, public exporting::RunView, public viadefs::Ma
   void ExploreCommand();
   void CloseCommand();
   void RunCommand();
+  void ReportCommand();
   void SetViasCommand();
   void PrefixChanged(const QString& text);
   void PartialOnlyClicked(bool checked);
@@ -75,6 +81,9 @@ class OstrelMain : public QWidget, public exporting::RunView, public viadefs::Ma
   platform::FileManager& fileManager_;
   std::function<void()> endProgram_;
   RunLock* runLock_ = nullptr;
+
+  LatestReport latestReport_;
+  QPointer<ReportWindow> reportWindow_;
 
   std::int16_t IsLoading = host::kFalse;
   std::string ExportFolder;

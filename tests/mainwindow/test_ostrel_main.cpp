@@ -80,7 +80,7 @@ TEST_F(WindowTest, EveryLabelOfABoxIsItsBuddyAndTabOrderFollowsTheForm) {
   const std::vector<std::string> expected = {
       "cmdSetVias",         "cmdRefresh",        "txbExportFolder", "cmdBrowse",  "txbFnamePrefix",
       "chkPartialViasOnly", "txbStackedSizeMax", "TxbOffsetX",      "TxbOffsetY", "cmdRun",
-      "cmdClose",           "cmdExplore"};
+      "cmdReport",          "cmdClose",          "cmdExplore"};
   std::vector<std::string> order;
   QWidget* w = Find<QWidget>("cmdSetVias");
   do {
