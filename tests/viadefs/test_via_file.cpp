@@ -2,13 +2,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_probes.h"
 #include "tests/support/temp_board.h"
 #include "tests/viadefs/viadefs_fakes.h"
 
@@ -159,6 +159,7 @@ TEST_F(DeleteFile, LeavesAFolderOfThatNameAlone) {
 }
 
 TEST_F(DeleteFile, RemovesALinkButNotItsTarget) {
+  if (!testsupport::CanMakeFileLinks()) GTEST_SKIP() << "no symbolic links for this process";
   const std::string target = testsupport::WriteFile(folder.File("target.asc"), "keep");
   fs::permissions(target, fs::perms::owner_read);
   fs::create_symlink(target, Path());
@@ -174,12 +175,14 @@ TEST_F(DeleteFile, FailsWhenItCannotTellOrCannotRemove) {
   const std::string notAFolder = testsupport::WriteFile(folder.File("plain"), "x");
   EXPECT_FALSE(DeleteFileIfPresent(notAFolder + "/" + kViaFileName));
 
+  if (!testsupport::CanMakeFileLinks()) return;
   fs::create_symlink(Path(), Path());  // a link to itself never resolves
   EXPECT_FALSE(DeleteFileIfPresent(Path()));
 }
 
 TEST_F(DeleteFile, FailsInAFolderWithoutWriteRight) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  if (!testsupport::ReadOnlyFoldersRefuseNewFiles())
+    GTEST_SKIP() << "folder permission bits stop nobody here (root, or Windows)";
   const std::string locked = folder.File("locked");
   fs::create_directory(locked);
   testsupport::WriteFile(locked + "/" + kViaFileName, "old");
