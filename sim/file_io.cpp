@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "host/failure.h"
+#include "platform/file_access.h"
 
 namespace quorvane::sim {
 
@@ -35,7 +36,7 @@ Failure FromErrno(int code, bool reading) {
 
 std::string ReadTextFile(const std::string& path) {
   errno = 0;
-  File file(std::fopen(path.c_str(), "rb"));
+  File file(platform::OpenFile(path, "rb"));
   if (!file) throw FromErrno(errno, true);
   std::string text;
   char buffer[1 << 16];
@@ -51,7 +52,7 @@ std::string ReadTextFile(const std::string& path) {
 
 void WriteTextFile(const std::string& path, std::string_view text) {
   errno = 0;
-  File file(std::fopen(path.c_str(), "wb"));
+  File file(platform::OpenFile(path, "wb"));
   if (!file) throw FromErrno(errno, false);
   if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size()) {
     throw FromErrno(errno, false);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/failure.h"
+#include "platform/file_access.h"
 #include "sim/board_reader.h"
 #include "sim/operations.h"
 #include "sim/sim_core.h"
@@ -38,7 +39,9 @@ SimApplication::~SimApplication() = default;
 
 void SimApplication::OpenBoard(const std::string& path) {
   Board board = ReadBoard(path);
-  OpenBoard(std::move(board), std::filesystem::absolute(path).lexically_normal().string());
+  OpenBoard(std::move(board),
+            platform::Utf8FromPath(
+                std::filesystem::absolute(platform::PathFromUtf8(path)).lexically_normal()));
 }
 
 void SimApplication::OpenBoard(Board board, std::string fullPath) {

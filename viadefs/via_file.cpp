@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "host/failure.h"
+#include "platform/file_access.h"
 
 namespace quorvane::viadefs {
 namespace {
@@ -20,10 +21,8 @@ Failure FileFailure(int error) {
     case ENOENT:
     case ENOTDIR:
       return Failure(err::kPathNotFound, "Path not found");
-    case ENOSPC:
-    case EDQUOT:
-      return Failure(kDiskFull, "Disk full");
     default:
+      if (platform::IsDiskFullError(error)) return Failure(kDiskFull, "Disk full");
       return Failure(err::kPathFileAccess, "Path/File access error");
   }
 }
@@ -35,7 +34,7 @@ struct FileCloser {
 // Creates or truncates the file and writes all of text; a short write or a
 // failing close (where a full disk often shows first) is a failure too.
 void WriteWholeFile(const std::string& path, const std::string& text) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  std::unique_ptr<std::FILE, FileCloser> file(platform::OpenFile(path, "wb"));
   if (!file) throw FileFailure(errno);
   if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size()) throw FileFailure(errno);
   if (std::fclose(file.release()) != 0) throw FileFailure(errno);
@@ -74,12 +73,13 @@ std::string ViaFileText(const std::vector<ViaDef>& defs) {
   return text;
 }
 
-bool DeleteFileIfPresent(const std::string& path) {
+bool DeleteFileIfPresent(const std::string& text) {
+  const fs::path path = platform::PathFromUtf8(text);
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
   // Only "no such entry" means absent; a lookup that cannot tell (a parent
   // that is not a folder, a link loop, no search right) is a failed step.
-  if (ec) return ec.value() == ENOENT;
+  if (ec) return ec == std::errc::no_such_file_or_directory;
   if (!fs::is_regular_file(status)) return true;
 
   // Linux knows no hidden or system marks; "normal" is an owner-writable file.

@@ -7,38 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "apps/cli/commands.h"
+#include "apps/cli/command_line.h"
 #include "host/session.h"
 #include "platform/app_paths.h"
 #include "platform/dbus_editor.h"
 #include "platform/qt_locale_numbers.h"
 #include "platform/qt_settings_store.h"
 
-namespace {
-
-constexpr const char* kUsage =
-    "usage: quorvane-cli drill [--folder DIR] [--prefix P] [--partial-only] [--max SIZE]\n"
-    "                          [--offset-x X] [--offset-y Y] [--yes]\n"
-    "       quorvane-cli viadefs [options]   (see quorvane-cli viadefs --help)\n";
-
-}  // namespace
-
 int main(int argc, char** argv) {
   // The bus client needs an application object; no display is involved.
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
-
-  const std::vector<std::string> all(argv + 1, argv + argc);
-  if (all.empty()) {
-    std::cerr << kUsage;
-    return quorvane::cli::kExitUsage;
-  }
-  const std::string& command = all.front();
-  if (command == "--help" || command == "-h") {
-    std::cout << kUsage;
-    return quorvane::cli::kExitOk;
-  }
-  const std::vector<std::string> args(all.begin() + 1, all.end());
 
   quorvane::platform::QtLocaleNumbers locale;
   quorvane::platform::QtSettingsStore store;
@@ -46,9 +25,5 @@ int main(int argc, char** argv) {
   host.attach = [] { return quorvane::platform::AttachDbusEditor(); };
   quorvane::cli::CliContext context{host,      locale,   store, quorvane::platform::ScratchFolder(),
                                     std::cout, std::cerr};
-
-  if (command == "drill") return quorvane::cli::RunDrillCommand(args, context);
-  if (command == "viadefs") return quorvane::cli::RunViadefsCommand(args, context);
-  std::cerr << "quorvane-cli: unknown command '" << command << "'\n" << kUsage;
-  return quorvane::cli::kExitUsage;
+  return quorvane::cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
 }

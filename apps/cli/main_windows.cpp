@@ -1,0 +1,22 @@
+// quorvane-cli.exe: the same subcommands as on Linux, over the Windows
+// services: the registry store, the user's locale separators, the scratch
+// folder beside the program.
+
+#include <iostream>
+
+#include "apps/cli/command_line.h"
+#include "host/session.h"
+#include "platform/app_paths.h"
+#include "platform/registry_store.h"
+#include "platform/win_console.h"
+#include "platform/win_locale_numbers.h"
+
+int main() {
+  quorvane::platform::UseUtf8Console();
+  quorvane::platform::WinLocaleNumbers locale;
+  quorvane::platform::RegistryStore store;
+  quorvane::host::HostState host;
+  quorvane::cli::CliContext context{host,      locale,   store, quorvane::platform::ScratchFolder(),
+                                    std::cout, std::cerr};
+  return quorvane::cli::RunCommandLine(quorvane::platform::CommandLineWords(), context);
+}
