@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "host/failure.h"
 #include "platform/file_access.h"
@@ -53,7 +55,15 @@ std::string ReadTextFile(const std::string& path) {
 void WriteTextFile(const std::string& path, std::string_view text) {
   errno = 0;
   File file(platform::OpenFile(path, "wb"));
-  if (!file) throw FromErrno(errno, false);
+  if (!file) {
+    // Linux says EISDIR for a folder, Windows EACCES: a folder is no file
+    // to write on either, and reported so on both.
+    std::error_code ec;
+    if (std::filesystem::is_directory(platform::PathFromUtf8(path), ec)) {
+      throw Failure(err::kPathFileAccess, "Path/File access error");
+    }
+    throw FromErrno(errno, false);
+  }
   if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size()) {
     throw FromErrno(errno, false);
   }

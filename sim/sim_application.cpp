@@ -47,8 +47,8 @@ void SimApplication::OpenBoard(const std::string& path) {
 void SimApplication::OpenBoard(Board board, std::string fullPath) {
   auto design = std::make_shared<detail::OpenDesign>();
   design->board = std::move(board);
-  const auto slash = fullPath.find_last_of('/');
-  design->name = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
+  // The platform's own idea of the last path part: "\\" separates on Windows too.
+  design->name = platform::Utf8FromPath(platform::PathFromUtf8(fullPath).filename());
   design->fullName = std::move(fullPath);
   core_->design = std::move(design);
 }

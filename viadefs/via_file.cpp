@@ -8,6 +8,7 @@
 
 #include "host/failure.h"
 #include "platform/file_access.h"
+#include "platform/number_text.h"
 
 namespace quorvane::viadefs {
 namespace {
@@ -48,11 +49,7 @@ void AppendLine(std::string& text, const std::string& line) {
 }  // namespace
 
 std::string ViaSizeText(const LocaleNumbers& locale, double value) {
-  std::string text = locale.FromDouble(value);
-  for (char& c : text) {
-    if (c == ',') c = '.';
-  }
-  return text;
+  return platform::WithDecimalPoint(locale.FromDouble(value), locale.DecimalSeparator());
 }
 
 std::string ViaFileText(const std::vector<ViaDef>& defs) {

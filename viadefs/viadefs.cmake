@@ -8,7 +8,7 @@ add_library(quorvane_viadefs STATIC
 )
 target_include_directories(quorvane_viadefs PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(quorvane_viadefs PUBLIC
-  quorvane_host quorvane_settings quorvane_platform_files quorvane_warnings)
+  quorvane_host quorvane_settings quorvane_number_text quorvane_platform_files quorvane_warnings)
 add_library(Quorvane::viadefs ALIAS quorvane_viadefs)
 
 if(QUORVANE_QT)

@@ -95,7 +95,7 @@ TEST_F(DrillCommandTest, OmittedOptionsTakeTheStoredValues) {
 
 TEST_F(DrillCommandTest, TheFolderPromptIsCancelledUnlessYes) {
   const std::string prompt = "No export folder defined. Click 'Ok'  to use job file folder '" +
-                             boards.path() + "/' or Cancel.\n";
+                             boards.FolderText() + "' or Cancel.\n";
   EXPECT_EQ(Drill({"--folder", ""}), kExitFailed);
   EXPECT_EQ(Err(), prompt);
   EXPECT_TRUE(DrillFiles(boards.path()).empty());

@@ -117,9 +117,9 @@ TEST_P(ToolLineCase, NumbersFromOneAndWritesTheSizeWithAPoint) {
   LayerPair pair = PairOf(0, {});
   pair.Tools.resize(c.index + 1);
   pair.Tools[c.index].Size = c.size;
-  // In a comma locale as well as in the point locale.
-  for (QLocale::Language language : {QLocale::English, QLocale::German}) {
-    platform::QtLocaleNumbers locale{QLocale(language)};
+  // Whatever digits, separator and signs the locale writes natively.
+  for (const char* language : {"en_US", "de_DE", "ar_EG", "fa_IR", "bn_BD", "sv_SE", "he_IL", "C"}) {
+    platform::QtLocaleNumbers locale{QLocale(QString::fromLatin1(language))};
     testing::RecordingMessages messages;
     testing::MemoryStore store;
     Services services{messages, locale, store};
