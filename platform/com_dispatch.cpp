@@ -58,6 +58,20 @@ Arg Arg::Int16(std::int16_t value) {
   return a;
 }
 
+Arg Arg::Int32(std::int32_t value) {
+  Arg a;
+  a.type_ = VT_I4;
+  a.number_ = value;
+  return a;
+}
+
+Arg Arg::Bool(bool value) {
+  Arg a;
+  a.type_ = VT_BOOL;
+  a.number_ = value ? VARIANT_TRUE : VARIANT_FALSE;
+  return a;
+}
+
 Arg::Arg(Arg&& other) noexcept
     : type_(other.type_), number_(other.number_), text_(std::exchange(other.text_, nullptr)) {}
 
@@ -67,7 +81,9 @@ VARIANT Arg::value() const {
   VARIANT v;
   ::VariantInit(&v);
   v.vt = type_;
-  if (type_ == VT_I2) v.iVal = number_;
+  if (type_ == VT_I2) v.iVal = static_cast<SHORT>(number_);
+  if (type_ == VT_I4) v.lVal = number_;
+  if (type_ == VT_BOOL) v.boolVal = static_cast<VARIANT_BOOL>(number_);
   // The callee may replace the string through the reference; Arg then frees
   // whatever it left there.
   if (type_ == (VT_BYREF | VT_BSTR)) v.pbstrVal = const_cast<BSTR*>(&text_);

@@ -69,6 +69,8 @@ class Arg {
  public:
   static Arg ByRefString(const std::string& utf8);
   static Arg Int16(std::int16_t value);
+  static Arg Int32(std::int32_t value);
+  static Arg Bool(bool value);
 
   Arg(Arg&&) noexcept;
   Arg& operator=(Arg&&) = delete;
@@ -80,7 +82,7 @@ class Arg {
  private:
   Arg() = default;
   VARTYPE type_ = VT_EMPTY;
-  std::int16_t number_ = 0;
+  std::int32_t number_ = 0;
   BSTR text_ = nullptr;  // the string a by-reference argument points at
 };
 
