@@ -70,10 +70,21 @@ PROCESS_INFORMATION Launch(const std::vector<std::string>& args, const std::stri
   startup.hStdOutput = out;
   startup.hStdError = out;
   PROCESS_INFORMATION info{};
-  const BOOL ok = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                   nullptr, &startup, &info);
+  BOOL ok = FALSE;
+  DWORD error = 0;
+  // Under Wine a start now and then fails while other programs of the
+  // prefix start or end at the same moment; a second try goes through.
+  for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
+    if (attempt > 0) ::Sleep(100);
+    ok = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                          &startup, &info);
+    if (!ok) error = ::GetLastError();
+  }
   ::CloseHandle(out);
-  if (!ok) throw std::runtime_error("cannot start " + LayoutSimPath());
+  if (!ok) {
+    throw std::runtime_error("cannot start " + LayoutSimPath() + " (error " +
+                             std::to_string(error) + ")");
+  }
   ::CloseHandle(info.hThread);
   return info;
 }
@@ -220,6 +231,16 @@ void ComControl::OpenBoard(const std::string& path) {
 }
 
 void ComControl::Quit() { impl_->Call("Quit", {}, nullptr); }
+
+std::int32_t SettledHandleCount(ComControl& control, std::int32_t want) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::int32_t n = control.HandleCount();
+  while (n != want && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    n = control.HandleCount();
+  }
+  return n;
+}
 
 // --- the process ------------------------------------------------------------------
 

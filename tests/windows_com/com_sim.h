@@ -63,6 +63,11 @@ class ComControl : public sim::Control {
   std::unique_ptr<Impl> impl_;
 };
 
+// The control's HandleCount once it reaches want, or after 5 s what it is
+// then: the client gives objects back from its editor thread, a moment after
+// their handles are dropped.
+std::int32_t SettledHandleCount(ComControl& control, std::int32_t want);
+
 class ComSimProcess {
  public:
   ComSimProcess() = default;
