@@ -21,7 +21,7 @@ int main() {
   quorvane::platform::WinStopEvents stopEvents;
   quorvane::platform::WinRunLock runLock;
 
-  quorvane::platform::UseUtf8Console();
+  const quorvane::platform::ConsoleStreams console;
   quorvane::platform::WinLocaleNumbers locale;
   quorvane::platform::RegistryStore store;
   quorvane::host::HostState host;
