@@ -162,6 +162,12 @@ TEST_F(ComSmallBoardRunTest, AnEditorEndingDuringACallEndsTheRunWith462AndNoFile
       EXPECT_EQ(fakes.messages.shown.front(),
                 "Error 462 The remote server machine does not exist or is unavailable in "
                 "function 'ReadViaTypes'.");
+    } else if (std::string(operation) == "Via.PositionX") {
+      // The via reading counts what it could not read and writes nothing.
+      EXPECT_NE(fakes.messages.shown.front().find("Error 462 "), std::string::npos)
+          << fakes.messages.shown.front();
+      EXPECT_EQ(fakes.messages.shown.back(),
+                "4 of 4 vias could not be read. No drill files were written.");
     } else {
       EXPECT_EQ(fakes.messages.shown.back(), kGoneInRun);
     }
