@@ -92,11 +92,10 @@ double TimeBareLoop() {
   auto design = app->ActiveDocument();
   design->setUnit(host::units::kMillimetres);
   double sink = 0;
-  design->Vias()->ForEach([&](host::Via& via) {
-    sink += via.StartLayer() + via.EndLayer() + via.PositionX() + via.PositionY() +
-            via.DrillSize() + static_cast<double>(via.Name().size());
-    return true;
-  });
+  for (const auto& via : design->Vias()->Items()) {
+    sink += via->StartLayer() + via->EndLayer() + via->PositionX() + via->PositionY() +
+            via->DrillSize() + static_cast<double>(via->Name().size());
+  }
   const double ms = MsSince(start);
   design->setUnit(host::units::kMils);
   if (sink == 0.123) std::puts("");  // keeps the reads from being dropped

@@ -111,30 +111,30 @@ std::vector<LayerPair> BuildLayerPairs(host::Design& design, double offsetX, dou
   // One pass over the vias, under the first pair's caption. The reports of
   // the first pair's tests come in via order, as its own scan would give them.
   show(0);
+  const std::vector<std::shared_ptr<host::Via>> items = vias->Items();
   const double topLevel = PairLevel(last);
-  std::vector<ViaReading> readings;
+  std::vector<ViaReading> readings(items.size());
   std::vector<std::size_t> failed;
-  vias->ForEach([&](host::Via& via) {
-    const std::size_t v = readings.size();
-    ViaReading& r = readings.emplace_back();
+  for (std::size_t v = 0; v < items.size(); ++v) {
+    host::Via& via = *items[v];
+    ViaReading& r = readings[v];
     r.span = ReadSpan(via, topLevel);
     if (r.span.failure) {
       failed.push_back(v);
       if (SpoilsTest(r.span, PairLevel(0))) services.messages.Show(IsLayerReport(*r.span.failure));
-      return true;
+      continue;
     }
     for (std::int32_t k = 0; k <= last && !r.inSomePair; ++k) {
       r.inSomePair = Crosses(r.span, PairLevel(k));
     }
-    if (!r.inSomePair) return true;
+    if (!r.inSomePair) continue;
     r.hit.X = via.PositionX() + offsetX;
     r.hit.Y = via.PositionY() + offsetY;
     r.hit.DrillSize = via.DrillSize();
     r.hit.Name = via.Name();
     r.hit.StartLayer = ToInt16(static_cast<std::int64_t>(r.span.start));
     r.hit.EndLayer = ToInt16(static_cast<std::int64_t>(r.span.end));
-    return true;
-  });
+  }
 
   for (std::int32_t k = 0; k <= last; ++k) {
     if (k > 0) {

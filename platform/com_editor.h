@@ -25,11 +25,4 @@ namespace quorvane::platform {
 // Objects may be used from any one thread at a time.
 std::shared_ptr<host::Application> AttachComEditor(com::Timeouts timeouts = {});
 
-namespace com {
-// How many vias one IEnumVARIANT::Next asks for: large enough that the
-// enumeration costs little beside the six reads per via, small enough that
-// few proxies are alive at a time (each one slows every call under Wine).
-inline constexpr unsigned long kViaBatch = 256;
-}  // namespace com
-
 }  // namespace quorvane::platform

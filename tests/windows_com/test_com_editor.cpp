@@ -15,6 +15,7 @@
 #include "platform/com_dispatch.h"
 #include "platform/com_editor.h"
 #include "platform/com_failure.h"
+#include "platform/com_vias.h"
 #include "sim/board_writer.h"
 #include "sim/generator/board_generator.h"
 #include "sim/sim_application.h"
@@ -76,20 +77,18 @@ TEST_F(ComEditorTest, ReadsWhatTheModelHolds) {
   auto vias = design->Vias();
   const auto wantItems = want->Vias()->Items();
   EXPECT_EQ(vias->Count(), static_cast<std::int32_t>(wantItems.size()));
-  std::size_t i = 0;
-  vias->ForEach([&](host::Via& via) {
-    EXPECT_LT(i, wantItems.size());
-    if (i >= wantItems.size()) return false;
-    host::Via& w = *wantItems[i++];
+  const auto items = vias->Items();
+  ASSERT_EQ(items.size(), wantItems.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    host::Via& via = *items[i];
+    host::Via& w = *wantItems[i];
     EXPECT_EQ(via.Name(), w.Name());
     EXPECT_EQ(via.StartLayer(), w.StartLayer());
     EXPECT_EQ(via.EndLayer(), w.EndLayer());
     EXPECT_EQ(via.DrillSize(), w.DrillSize());
     EXPECT_EQ(via.PositionX(), w.PositionX());
     EXPECT_EQ(via.PositionY(), w.PositionY());
-    return true;
-  });
-  EXPECT_EQ(i, wantItems.size());
+  }
 
   app->lockserver();
   EXPECT_EQ(sim.control().LockDepth(), 1);
@@ -227,7 +226,7 @@ TEST_F(ComEditorTest, ASecondStandInRefusesToTakeThePlace) {
 // A board big enough for several batches.
 class ComEnumerationTest : public ::testing::Test {
  protected:
-  static constexpr int kVias = 1000;
+  static constexpr int kVias = 600;  // three batches, the last one short
   ComEnumerationTest() {
     sim::GeneratorOptions options;
     options.layers = 6;
@@ -242,30 +241,39 @@ class ComEnumerationTest : public ::testing::Test {
   ComSimProcess sim;
 };
 
-TEST_F(ComEnumerationTest, HoldsOneBatchOfViasAtATimeAndGivesEveryObjectBack) {
+TEST_F(ComEnumerationTest, ReadInOrderHoldsOneBatchOfViasAtATimeAndGivesEveryObjectBack) {
   comtest::ComControl& control = sim.control();
   {
     auto design = AttachComEditor()->ActiveDocument();
     auto vias = design->Vias();
-    int seen = 0;
+    const auto items = vias->Items();
+    ASSERT_EQ(items.size(), static_cast<std::size_t>(kVias));
     std::int32_t mostAlive = 0;
-    vias->ForEach([&](host::Via& via) {
-      (void)via.StartLayer();
-      if (++seen % 100 == 0) mostAlive = std::max(mostAlive, control.HandleCount());
-      return true;
-    });
-    EXPECT_EQ(seen, kVias);
-    // The design, the collection, the enumerator and one batch.
-    EXPECT_LE(mostAlive, static_cast<std::int32_t>(com::kViaBatch) + 3);
-    EXPECT_GE(mostAlive, 3);
-    EXPECT_EQ(control.CallCount("COM.Next"), kVias / com::kViaBatch + 1);
-
-    // Stopping early gives back what was taken too.
-    int visited = 0;
-    vias->ForEach([&](host::Via&) { return ++visited < 10; });
-    EXPECT_EQ(visited, 10);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      (void)items[i]->StartLayer();
+      if (i % 100 == 99) mostAlive = std::max(mostAlive, control.HandleCount());
+    }
+    // The design, the collection, the enumerator and one batch; a released
+    // batch may still be on its way back while the next is read.
+    EXPECT_LE(mostAlive, 2 * static_cast<std::int32_t>(com::kViaBatch) + 3);
+    EXPECT_EQ(control.CallCount("COM.Next"), (kVias + com::kViaBatch - 1) / com::kViaBatch);
+    // Once the earlier batches are back, only the last one is held.
+    const std::int32_t lastBatch = kVias - (kVias - 1) / com::kViaBatch * com::kViaBatch;
+    EXPECT_EQ(comtest::SettledHandleCount(control, lastBatch + 3), lastBatch + 3);
   }
   EXPECT_EQ(comtest::SettledHandleCount(control, 0), 0);
+}
+
+TEST_F(ComEnumerationTest, ReadOutOfOrderFetchesTheViasBatchAgain) {
+  auto design = AttachComEditor()->ActiveDocument();
+  const auto items = design->Vias()->Items();
+  sim::SimApplication expected;
+  expected.OpenBoard(board);
+  const auto want = expected.ActiveDocument()->Vias()->Items();
+  for (std::size_t i : {599u, 3u, 300u, 299u, 0u}) {
+    EXPECT_EQ(items[i]->Name(), want[i]->Name()) << i;
+    EXPECT_EQ(items[i]->PositionX(), want[i]->PositionX()) << i;
+  }
 }
 
 TEST_F(ComEnumerationTest, LooksEachMemberUpOncePerKindAndThenReadsWithOneInvoke) {
@@ -273,40 +281,21 @@ TEST_F(ComEnumerationTest, LooksEachMemberUpOncePerKindAndThenReadsWithOneInvoke
   auto app = AttachComEditor();
   auto walk = [&] {
     auto design = app->ActiveDocument();
-    design->Vias()->ForEach([](host::Via& via) {
-      (void)via.StartLayer();
-      (void)via.PositionX();
-      return true;
-    });
+    for (const auto& via : design->Vias()->Items()) {
+      (void)via->StartLayer();
+      (void)via->PositionX();
+    }
   };
   walk();
-  const std::int64_t firstLookups = control.CallCount("COM.GetIDsOfNames");
-  // Application, ActiveDocument, Vias, StartLayer, PositionX.
-  EXPECT_EQ(firstLookups, 5);
+  // Application, ActiveDocument, Vias, Count, StartLayer, PositionX.
+  EXPECT_EQ(control.CallCount("COM.GetIDsOfNames"), 6);
   control.ResetCallCounts();
   walk();
   EXPECT_EQ(control.CallCount("COM.GetIDsOfNames"), 0);
-  // ActiveDocument, Vias, _NewEnum, then two reads a via.
-  EXPECT_EQ(control.CallCount("COM.Invoke"), 3 + 2 * kVias);
+  // ActiveDocument, Vias, Count, _NewEnum, then two reads a via.
+  EXPECT_EQ(control.CallCount("COM.Invoke"), 4 + 2 * kVias);
   EXPECT_EQ(control.CallCount("Vias.Items"), 1);
   EXPECT_EQ(control.CallCount("Via.StartLayer"), kVias);
-}
-
-TEST_F(ComEnumerationTest, ItemsHandsEveryViaOverAndEachGoesBackWithItsHandle) {
-  comtest::ComControl& control = sim.control();
-  auto design = AttachComEditor()->ActiveDocument();
-  auto vias = design->Vias();
-  std::vector<std::shared_ptr<host::Via>> items = vias->Items();
-  ASSERT_EQ(items.size(), static_cast<std::size_t>(kVias));
-  // The design and the collection beside them; the enumerator has gone back.
-  EXPECT_EQ(comtest::SettledHandleCount(control, kVias + 2), kVias + 2);
-  sim::SimApplication expected;
-  expected.OpenBoard(board);
-  const auto want = expected.ActiveDocument()->Vias()->Items();
-  EXPECT_EQ(items.back()->Name(), want.back()->Name());
-  EXPECT_EQ(items.back()->PositionY(), want.back()->PositionY());
-  items.clear();
-  EXPECT_EQ(comtest::SettledHandleCount(control, 2), 2);
 }
 
 // The machine-wide registration: a ProgID that names another server is left
