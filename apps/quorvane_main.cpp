@@ -2,6 +2,8 @@
 // no command line of its own; scripts use quorvane-cli.
 
 #include <QApplication>
+#include <QThread>
+#include <QTimer>
 
 #include "host/session.h"
 #include "mainwindow/ostrel_main.h"
@@ -12,10 +14,33 @@
 #include "platform/qt_locale_numbers.h"
 #include "platform/qt_messages.h"
 #include "platform/qt_settings_store.h"
+#include "platform/run_lock.h"
+#include "platform/stop_signals.h"
+
+namespace {
+
+void ExitWhenIdle(int code) {
+  if (QThread::currentThread()->loopLevel() > 1) {
+    QTimer::singleShot(100, [code] { ExitWhenIdle(code); });
+    return;
+  }
+  QCoreApplication::exit(code);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
+
+  // A stop signal ends the program with 128 + its number, but never from
+  // inside a run: the run's own event loops (bus waits, repaints) run below
+  // the main loop, so the exit waits until only the main loop is left and
+  // the run has gone out through its guards.
+  quorvane::platform::StopSignals stopSignals;
+  stopSignals.OnSignal(
+      [](int signal) { ExitWhenIdle(quorvane::platform::SignalExitCode(signal)); });
+  quorvane::platform::UserRunLock runLock;
 
   quorvane::platform::QtLocaleNumbers locale;
   quorvane::platform::QtSettingsStore store;
@@ -29,6 +54,7 @@ int main(int argc, char** argv) {
   quorvane::platform::SystemFileManager fileManager;
   quorvane::mainwindow::OstrelMain window(host, services, quorvane::platform::ScratchFolder(),
                                           picker, fileManager);
+  window.SetRunLock(&runLock);
   messages.SetOwner(&window);
   window.show();
   return app.exec();

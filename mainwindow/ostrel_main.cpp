@@ -160,7 +160,8 @@ void OstrelMain::RunCommand() {
   inputs.sizeLimit = ui_->txbStackedSizeMax->text().toStdString();
   inputs.offsetX = ui_->TxbOffsetX->text().toStdString();
   inputs.offsetY = ui_->TxbOffsetY->text().toStdString();
-  exporting::RunContext context{host_, services_, scratchFolder_, ExportFolder, ViaCount};
+  inputs.prefix = ui_->txbFnamePrefix->text().toStdString();
+  exporting::RunContext context{host_, services_, scratchFolder_, ExportFolder, ViaCount, runLock_};
   exporting::cmdRun(context, inputs, *this);
 }
 

@@ -32,6 +32,8 @@ class OstrelMain : public QWidget, public exporting::RunView, public viadefs::Ma
 
   // What Close does to end the program; QCoreApplication::exit unless replaced.
   void SetEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
+  // The one-run-at-a-time lock the runs take; none unless given.
+  void SetRunLock(RunLock* lock) { runLock_ = lock; }
 
   // viadefs::MainWindowLink
   void RefreshCommand() override;
@@ -72,6 +74,7 @@ class OstrelMain : public QWidget, public exporting::RunView, public viadefs::Ma
   platform::FolderPicker& picker_;
   platform::FileManager& fileManager_;
   std::function<void()> endProgram_;
+  RunLock* runLock_ = nullptr;
 
   std::int16_t IsLoading = host::kFalse;
   std::string ExportFolder;

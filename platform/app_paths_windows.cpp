@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/app_paths.h"
+#include "platform/win_app_paths.h"
 #include "platform/win_text.h"
 
 namespace quorvane::platform {
@@ -54,14 +55,18 @@ std::wstring LocalAppDataFolder() {
 
 std::string FolderSeparator() { return "\\"; }
 
-std::string ScratchFolder() {
-  std::wstring folder = ExecutableFolder();
+std::string ScratchFolderFrom(const std::string& programFolder, const std::string& localAppData) {
+  std::wstring folder = WideFromUtf8(programFolder);
   if (!CanCreateFilesIn(folder)) {
-    folder = LocalAppDataFolder() + L"\\Quorvane";
+    folder = WideFromUtf8(localAppData) + L"\\Quorvane";
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(folder), ec);
   }
   return Utf8FromWide(folder) + FolderSeparator();
+}
+
+std::string ScratchFolder() {
+  return ScratchFolderFrom(Utf8FromWide(ExecutableFolder()), Utf8FromWide(LocalAppDataFolder()));
 }
 
 }  // namespace quorvane::platform

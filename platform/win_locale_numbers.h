@@ -1,10 +1,13 @@
 #pragma once
-// The user's number separators on Windows, from the locale the user chose in
-// the control panel (GetLocaleInfoEx, LOCALE_NAME_USER_DEFAULT).
+// The user's locale numbers on Windows: the decimal and group separators
+// of the locale the user chose in the control panel (GetLocaleInfoEx), and
+// the shared number text for the rest, so the Windows build writes and reads
+// every digit as the Linux build does.
 
+#include <optional>
 #include <string>
 
-#include "platform/services.h"
+#include "platform/number_text.h"
 
 namespace quorvane::platform {
 
@@ -13,20 +16,17 @@ struct NumberSeparators {
   std::string group;
 };
 
-// "." and "," when the system cannot say.
+// The user's separators; "." and "," where the system cannot say.
 NumberSeparators UserNumberSeparators();
+// A named locale's ("de-DE", "fr-CH"), for tests; nullopt for a name the
+// system does not know.
+std::optional<NumberSeparators> LocaleNumberSeparators(const std::string& localeName);
 
-class WinLocaleNumbers : public LocaleNumbers {
+class WinLocaleNumbers : public SeparatorNumbers {
  public:
-  WinLocaleNumbers();
-  explicit WinLocaleNumbers(NumberSeparators separators);
-
-  std::string DecimalSeparator() const override { return separators_.decimal; }
-  std::optional<double> ToDouble(const std::string& text) const override;
-  std::string FromDouble(double value) const override;
-
- private:
-  NumberSeparators separators_;
+  WinLocaleNumbers() : WinLocaleNumbers(UserNumberSeparators()) {}
+  explicit WinLocaleNumbers(const NumberSeparators& separators)
+      : SeparatorNumbers(separators.decimal, separators.group) {}
 };
 
 }  // namespace quorvane::platform

@@ -41,6 +41,21 @@ void WriteWholeFile(const std::string& path, const std::string& text) {
   if (std::fclose(file.release()) != 0) throw FileFailure(errno);
 }
 
+// True when the nearest part of path that exists is a file, not a folder.
+// Linux says "not a folder" for a name below a file; Windows says "not
+// found", as for a name in a folder that is missing. Looked at here, both
+// mean the same: a lookup that cannot tell, not an absent file.
+bool UnderAFile(const fs::path& path) {
+  for (fs::path part = path.parent_path(); !part.empty() && part != part.root_path();
+       part = part.parent_path()) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(part, ec);
+    if (fs::exists(status)) return !fs::is_directory(status);
+    if (part == part.parent_path()) break;
+  }
+  return false;
+}
+
 void AppendLine(std::string& text, const std::string& line) {
   text += line;
   text += "\r\n";
@@ -76,7 +91,7 @@ bool DeleteFileIfPresent(const std::string& text) {
   const fs::file_status status = fs::status(path, ec);
   // Only "no such entry" means absent; a lookup that cannot tell (a parent
   // that is not a folder, a link loop, no search right) is a failed step.
-  if (ec) return ec == std::errc::no_such_file_or_directory;
+  if (ec) return ec == std::errc::no_such_file_or_directory && !UnderAFile(path);
   if (!fs::is_regular_file(status)) return true;
 
   // Linux knows no hidden or system marks; "normal" is an owner-writable file.

@@ -1,42 +1,21 @@
 #include "export/drill_writer.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <QLocale>
 #include <cmath>
-#include <csignal>
 #include <limits>
 
 #include "export/drill_tools.h"
-#include "platform/qt_locale_numbers.h"
+#include "tests/export/drill_writer_support.h"
 #include "tests/export/temp_folder.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/named_locale.h"
 
 namespace quorvane::exporting {
 namespace {
 
 namespace fs = std::filesystem;
-
-ViaHit At(double x, double y, double drill) {
-  ViaHit h;
-  h.Name = "via";
-  h.X = x;
-  h.Y = y;
-  h.DrillSize = drill;
-  return h;
-}
-
-LayerPair PairOf(std::int32_t index, std::vector<ViaHit> hits) {
-  LayerPair p;
-  p.Label = std::to_string(index + 1) + "-" + std::to_string(index + 2) + ":  (L" +
-            std::to_string(index + 1) + " --- L" + std::to_string(index + 2) + " )";
-  p.Hits = std::move(hits);
-  p.HitCount = static_cast<std::int32_t>(p.Hits.size());
-  return p;
-}
-
-const std::string kEmptyFile = "M48\r\nMETRIC,TZ\r\n%\r\nM30\r\n";
+using namespace drilltest;
 
 TEST(DrillFile, WorkedExampleComesOutByteForByte) {
   testing::TempFolder folder;
@@ -46,7 +25,7 @@ TEST(DrillFile, WorkedExampleComesOutByteForByte) {
       PairOf(0, {At(0.5, -0.25, 0.2), At(0, 0.1, 0.15), At(0.12, 0.2, 0.2)})};
 
   std::vector<std::string> names;
-  ASSERT_TRUE(GenerateFilenames(pairs, folder.text(), fake.services, names));
+  ASSERT_TRUE(GenerateFilenames(pairs, folder.text(), "PVias", fake.services, names));
   ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
   ASSERT_TRUE(WriteFiles(pairs, names, fake.services));
 
@@ -104,48 +83,20 @@ TEST(CoordinateText, ValuesBeyondA64BitIntegerAreAnOverflow) {
   EXPECT_EQ(CoordinateText(9.2e15), "9200000000000000000");
 }
 
-struct ToolCase {
-  std::size_t index;
-  double size;
-  const char* line;
-};
-
 class ToolLineCase : public ::testing::TestWithParam<ToolCase> {};
 
 TEST_P(ToolLineCase, NumbersFromOneAndWritesTheSizeWithAPoint) {
-  const ToolCase& c = GetParam();
-  LayerPair pair = PairOf(0, {});
-  pair.Tools.resize(c.index + 1);
-  pair.Tools[c.index].Size = c.size;
   // Whatever digits, separator and signs the locale writes natively.
-  for (const char* language : {"en_US", "de_DE", "ar_EG", "fa_IR", "bn_BD", "sv_SE", "he_IL", "C"}) {
-    platform::QtLocaleNumbers locale{QLocale(QString::fromLatin1(language))};
-    testing::RecordingMessages messages;
-    testing::MemoryStore store;
-    Services services{messages, locale, store};
-    bool reported = false;
-    const std::string text = DrillFileText(pair, services, reported);
-    EXPECT_NE(text.find("\r\n" + std::string(c.line) + "\r\n"), std::string::npos)
-        << language << ": " << text;
-    EXPECT_FALSE(reported);
+  for (const char* name : {"en_US", "de_DE", "ar_EG", "fa_IR", "bn_BD", "sv_SE", "he_IL", "C"}) {
+    platform::SeparatorNumbers locale = testsupport::NamedLocale(name);
+    ExpectToolLine(GetParam(), locale, name);
   }
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Table, ToolLineCase, ::testing::Values(
-    ToolCase{0, 0.2, "T1C0.2"},
-    ToolCase{0, 0.15, "T1C0.15"},
-    ToolCase{9, 1.5, "T10C1.5"},
-    ToolCase{0, 1, "T1C1"},
-    ToolCase{0, 0.1 + 0.2, "T1C0.3"},              // representation noise hidden
-    ToolCase{1, 0.3 * 25.4 / 25.4, "T2C0.3"},
-    ToolCase{0, 1234.5, "T1C1234.5"},               // never grouped
-    ToolCase{0, 0.123456789012345678, "T1C0.123456789012346"}
-));
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Table, ToolLineCase, ::testing::ValuesIn(kToolCases));
 
 TEST(DrillFile, CommaLocaleKeepsPointsInToolLinesAndNoneInCoordinates) {
-  platform::QtLocaleNumbers locale{QLocale(QLocale::German)};
+  platform::SeparatorNumbers locale = testsupport::NamedLocale("de_DE");
   testing::RecordingMessages messages;
   testing::MemoryStore store;
   Services services{messages, locale, store};
@@ -180,11 +131,10 @@ class FileNamesCase : public ::testing::TestWithParam<NamesCase> {};
 TEST_P(FileNamesCase, JoinFolderPrefixAndLayerNumbers) {
   const NamesCase& c = GetParam();
   testing::FakeServices fake;
-  fake.store.values["FNprefix"] = c.prefix;
   std::vector<LayerPair> pairs;
   for (std::int32_t i = 0; i + 1 < c.layers; ++i) pairs.push_back(PairOf(i, {}));
   std::vector<std::string> names{"stale"};
-  EXPECT_TRUE(GenerateFilenames(pairs, c.folder, fake.services, names));
+  EXPECT_TRUE(GenerateFilenames(pairs, c.folder, c.prefix, fake.services, names));
   EXPECT_EQ(names, c.expected);
 }
 
@@ -201,20 +151,20 @@ INSTANTIATE_TEST_SUITE_P(Table, FileNamesCase, ::testing::Values(
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
-TEST(GenerateFilenames, ReadsThePrefixFromTheStoreOnce) {
+// The run's own prefix names the files; the store is not asked, so neither a
+// prefix stored since nor a store that cannot be read changes them.
+TEST(GenerateFilenames, UsesTheRunsPrefixNotTheStore) {
   testing::FakeServices fake;
+  fake.store.values["FNprefix"] = "FROMCLI";
   std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {})};
   std::vector<std::string> names;
-  // No stored prefix: no prefix at all (the window's "PVias" is its own default).
-  EXPECT_TRUE(GenerateFilenames(pairs, "/out/", fake.services, names));
-  EXPECT_EQ(names, (std::vector<std::string>{"/out/1-2.drl", "/out/2-3.drl"}));
+  EXPECT_TRUE(GenerateFilenames(pairs, "/out/", "PVias", fake.services, names));
+  EXPECT_EQ(names, (std::vector<std::string>{"/out/PVias1-2.drl", "/out/PVias2-3.drl"}));
 
-  // A failing store is GetpaSetting's to report; the names go on without a prefix.
   fake.store.readFailure = Failure(err::kPermissionDenied, "Permission denied");
-  EXPECT_TRUE(GenerateFilenames(pairs, "/out/", fake.services, names));
-  EXPECT_EQ(names, (std::vector<std::string>{"/out/1-2.drl", "/out/2-3.drl"}));
-  EXPECT_EQ(fake.messages.shown,
-            (std::vector<std::string>{"Error 70 Permission denied in function 'GetpaSetting'."}));
+  EXPECT_TRUE(GenerateFilenames(pairs, "/out/", "PVias", fake.services, names));
+  EXPECT_EQ(names, (std::vector<std::string>{"/out/PVias1-2.drl", "/out/PVias2-3.drl"}));
+  EXPECT_TRUE(fake.messages.shown.empty());
 }
 
 TEST(GenerateFilenames, AFailureIsReportedAndLeavesNoNames) {
@@ -222,25 +172,11 @@ TEST(GenerateFilenames, AFailureIsReportedAndLeavesNoNames) {
   std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {})};
   pairs[1].Label = "no colon";
   std::vector<std::string> names;
-  EXPECT_FALSE(GenerateFilenames(pairs, "/out/", fake.services, names));
+  EXPECT_FALSE(GenerateFilenames(pairs, "/out/", "PVias", fake.services, names));
   EXPECT_TRUE(names.empty());
   EXPECT_EQ(fake.messages.shown,
             (std::vector<std::string>{"GenerateFilenames: 5 Invalid procedure call or argument"}));
 }
-
-class WriteFilesTest : public ::testing::Test {
- protected:
-  std::vector<std::string> NamesFor(std::size_t count) {
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < count; ++i) {
-      names.push_back(folder.text() + std::to_string(i + 1) + "-" + std::to_string(i + 2) + ".drl");
-    }
-    return names;
-  }
-
-  testing::TempFolder folder;
-  testing::FakeServices fake;
-};
 
 TEST_F(WriteFilesTest, EveryPairGetsAFileEvenWithoutTools) {
   std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {At(1, 1, 0.3)})};
@@ -271,36 +207,6 @@ TEST_F(WriteFilesTest, FailureWhileMakingATextKeepsTheOldFileAndStops) {
   EXPECT_EQ(testing::ReadBytes(names[0]), kEmptyFile);
   EXPECT_EQ(testing::ReadBytes(names[1]), "previous run\r\n");
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl", "2-3.drl"}));
-}
-
-// The disk refuses the bytes half way through: the file size limit makes the
-// write itself fail, for root too.
-TEST_F(WriteFilesTest, FailingDiskWriteLeavesNoTruncatedFile) {
-  const auto names = NamesFor(2);
-  testing::WriteBytes(names[0], "previous run\r\n");
-  std::vector<ViaHit> hits(20000, At(123.456, -98.765, 0.3));
-  std::vector<LayerPair> pairs{PairOf(0, hits), PairOf(1, {})};
-  ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
-
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 64 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = WriteFiles(pairs, names, fake.services);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
-
-  EXPECT_FALSE(written);
-  EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 61 Disk full"}));
-  EXPECT_EQ(testing::ReadBytes(names[0]), "previous run\r\n");
-  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl"}));
-
-  // A later run writes the same file.
-  fake.messages.shown.clear();
-  EXPECT_TRUE(WriteFiles(pairs, names, fake.services));
-  EXPECT_EQ(testing::ReadBytes(names[0]).size(), 32u + 20000u * 16u);
 }
 
 TEST_F(WriteFilesTest, AReadOnlyFileOfThatNameIsAFailure) {

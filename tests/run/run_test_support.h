@@ -15,6 +15,7 @@
 
 #include "export/run.h"
 #include "host/session.h"
+#include "platform/file_access.h"
 #include "sim/board.h"
 #include "sim/control.h"
 #include "tests/support/fake_services.h"
@@ -54,6 +55,7 @@ class RunFixture : public ::testing::Test {
   RunFixture() {
     fakes.store.values["FNprefix"] = "PVias";
     inputs.exportFolder = out.path() + "/";
+    inputs.prefix = "PVias";
     inputs.sizeLimit = "0";
     inputs.offsetX = "0";
     inputs.offsetY = "0";
@@ -115,15 +117,15 @@ inline std::string CrLf(std::initializer_list<const char*> lines) {
   return text;
 }
 
-// Every *.drl file of the folder with its bytes.
+// Every *.drl file of the folder with its bytes, named in UTF-8.
 inline std::map<std::string, std::string> DrillFiles(const std::string& folder) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+  for (const auto& entry : std::filesystem::directory_iterator(platform::PathFromUtf8(folder))) {
     if (entry.path().extension() != ".drl") continue;
     std::ifstream in(entry.path(), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    files[entry.path().filename().string()] = bytes.str();
+    files[platform::Utf8FromPath(entry.path().filename())] = bytes.str();
   }
   return files;
 }
@@ -175,7 +177,8 @@ inline std::vector<FaultCase> RunFaultCases() {
   const std::string readBack = injected + " in function 'ReadViaTypes'.";
   const std::string isLayer = injected + " in function 'IsLayer'.";
   const std::string notRecognized = "Failed to recognize through vias from Layout.";
-  const std::string noVias = "No vias in current design.";
+  // A via not read is a hole missing from a file: no file is written.
+  const std::string unread = "4 of 4 vias could not be read. No drill files were written.";
   // clang-format off
   return {
       {"Application.Name", 0, false, kCompletedMessage, kCompletedMessage},
@@ -197,8 +200,8 @@ inline std::vector<FaultCase> RunFaultCases() {
       {"Document.SetUnit", 0, false, inRun, inRun},
       {"Document.SetUnit", 1, false, inRun, inRun, 0, true},
       {"Document.LayerName", 0, false, inRun, inRun},
-      {"Via.StartLayer", 0, false, isLayer, noVias},
-      {"Via.EndLayer", 0, false, isLayer, noVias},
+      {"Via.StartLayer", 0, false, isLayer, unread},
+      {"Via.EndLayer", 0, false, isLayer, unread},
       {"Via.DrillSize", 0, false, inRun, inRun},
       {"Via.PositionX", 0, false, inRun, inRun},
       {"Via.PositionY", 0, false, inRun, inRun},

@@ -101,7 +101,7 @@ class OneEntryFile : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(OneEntryFile, GivesTenLines) {
   const EntryCase& c = GetParam();
-  const platform::QtLocaleNumbers locale{QLocale(QString::fromLatin1(c.locale))};
+  const platform::SeparatorNumbers locale = testsupport::NamedLocale(c.locale);
   const ViaDef def{c.name,
                    ViaSizeText(locale, c.drill),
                    static_cast<std::int16_t>(c.start),
@@ -264,8 +264,8 @@ TEST_F(WriteVias, AnOldFileThatCannotBeRemovedStopsBeforeWriting) {
 
 struct WriteFailureCase {
   const char* label;
-  void (*arrange)(WriteVias&);
-  const char* subfolder;  // appended to the scratch folder
+  bool (*arrange)(WriteVias&);  // false: this system cannot arrange the case
+  const char* subfolder;        // appended to the scratch folder
   const char* message;
   bool fileStays;
   std::int64_t imports;
@@ -276,7 +276,7 @@ class WriteViasFailure : public WriteVias,
 
 TEST_P(WriteViasFailure, IsReportedOnceAndWhatWasDoneStays) {
   const WriteFailureCase& c = GetParam();
-  c.arrange(*this);
+  if (!c.arrange(*this)) GTEST_SKIP() << "cannot be arranged on this system";
 
   WriteViasToLayout(host, FourLayerDefs(), Folder() + c.subfolder, services.services);
 
@@ -288,13 +288,23 @@ TEST_P(WriteViasFailure, IsReportedOnceAndWhatWasDoneStays) {
   EXPECT_EQ(Imports(), c.imports);
 }
 
-void Nothing(WriteVias&) {}
-void FolderOfThatName(WriteVias& t) { fs::create_directory(t.Path()); }
-void FullDisk(WriteVias& t) { fs::create_symlink("/dev/full", t.Path()); }
-void RefusedImport(WriteVias& t) {
-  t.editor->InjectFault({"Document.ImportNetList", 0, 1234, "Import refused", false});
+bool Nothing(WriteVias&) { return true; }
+bool FolderOfThatName(WriteVias& t) { return fs::create_directory(t.Path()); }
+// A disk that is always full, where the system has one.
+bool FullDisk(WriteVias& t) {
+  std::error_code ec;
+  if (!fs::exists("/dev/full", ec)) return false;
+  fs::create_symlink("/dev/full", t.Path());
+  return true;
 }
-void NoOpenDesign(WriteVias& t) { t.editor->CloseBoard(); }
+bool RefusedImport(WriteVias& t) {
+  t.editor->InjectFault({"Document.ImportNetList", 0, 1234, "Import refused", false});
+  return true;
+}
+bool NoOpenDesign(WriteVias& t) {
+  t.editor->CloseBoard();
+  return true;
+}
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, WriteViasFailure, ::testing::Values(
