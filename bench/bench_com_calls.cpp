@@ -67,6 +67,7 @@ double TimeRun(const testsupport::TempFolder& out, const testsupport::TempFolder
   host::HostState host;
   host.attach = [] { return platform::AttachComEditor(); };
   exporting::RunInputs inputs;
+  inputs.prefix = "PVias";
   inputs.exportFolder = out.FolderText();
   inputs.sizeLimit = "0";
   inputs.offsetX = inputs.offsetY = "0";

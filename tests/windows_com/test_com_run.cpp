@@ -97,7 +97,7 @@ TEST_F(ComSmallBoardRunTest, NonAsciiFoldersAndPrefixReachTheDiskIntact) {
   testsupport::TempFolder designs(" Prüfung €"), target(" Prüfung €");
   sim.Start({.board = testsupport::WriteSmallBoard(designs, "Prüfung €.asc")});
   testsupport::TempFolder scratchHere(" Prüfung €");
-  fakes.store.values["FNprefix"] = "Prüfung €";
+  inputs.prefix = "Prüfung €";
   inputs.exportFolder.clear();  // falls back to the design's folder, read from the editor
   fakes.messages.answerOk = true;
 
