@@ -7,7 +7,8 @@
 //    percentile);
 //  - the whole drill run against a bare loop reading the same six members of
 //    every via through the adapter, and their ratio;
-//  - the run's cost per Invoke on each board against the smallest.
+//  - the cost per Invoke on each board against the smallest, of the run and
+//    of the bare loop (which has no fixed file work to spread).
 //
 //   wine bench_com_calls.exe [VIAS...]      ($QUORVANE_LAYOUT_SIM names layout-sim.exe)
 
@@ -194,15 +195,20 @@ int main(int argc, char** argv) {
     }
     std::vector<BoardFigures> all;
     for (int vias : sizes) all.push_back(Measure(vias));
-    std::printf("\n%6s %10s %10s %7s %12s %9s %8s %14s\n", "vias", "run ms", "bare ms", "ratio",
-                "Invokes/via", "Nexts", "lookups", "ms/Invoke rel.");
-    const double base = all.front().runMs / static_cast<double>(all.front().invokes);
+    // The bare loop makes six reads a via and four calls besides (the unit
+    // twice, the design, the collection's Count and _NewEnum aside).
+    auto bareCalls = [](const BoardFigures& f) { return 6.0 * f.vias + 5.0; };
+    std::printf("\n%6s %9s %9s %6s %11s %6s %8s %10s %11s %11s\n", "vias", "run ms", "bare ms",
+                "ratio", "Invokes/via", "Nexts", "lookups", "ms/Invoke", "run rel.", "bare rel.");
+    const BoardFigures& first = all.front();
+    const double runBase = first.runMs / static_cast<double>(first.invokes);
+    const double bareBase = first.bareMs / bareCalls(first);
     for (const BoardFigures& f : all) {
       const double perCall = f.runMs / static_cast<double>(f.invokes);
-      std::printf("%6d %10.1f %10.1f %7.3f %12.3f %9lld %8lld %14.3f\n", f.vias, f.runMs, f.bareMs,
-                  f.runMs / f.bareMs, static_cast<double>(f.invokes) / f.vias,
-                  static_cast<long long>(f.nexts), static_cast<long long>(f.lookups),
-                  perCall / base);
+      std::printf("%6d %9.1f %9.1f %6.3f %11.3f %6lld %8lld %10.3f %11.3f %11.3f\n", f.vias,
+                  f.runMs, f.bareMs, f.runMs / f.bareMs, static_cast<double>(f.invokes) / f.vias,
+                  static_cast<long long>(f.nexts), static_cast<long long>(f.lookups), perCall,
+                  perCall / runBase, f.bareMs / bareCalls(f) / bareBase);
     }
   } catch (const Failure& f) {
     std::fprintf(stderr, "%s\n", ErrorText(f).c_str());
