@@ -7,6 +7,7 @@
 #include "apps/cli/command_line.h"
 #include "host/session.h"
 #include "platform/app_paths.h"
+#include "platform/com_editor.h"
 #include "platform/registry_store.h"
 #include "platform/win_console.h"
 #include "platform/win_locale_numbers.h"
@@ -23,6 +24,7 @@ int main() {
   quorvane::platform::WinLocaleNumbers locale;
   quorvane::platform::RegistryStore store;
   quorvane::host::HostState host;
+  host.attach = [] { return quorvane::platform::AttachComEditor(); };
   quorvane::cli::CliContext context{
       host, locale, store, quorvane::platform::ScratchFolder(), std::cout, std::cerr, &runLock};
   context.stopSignal = [&stopEvents] { return stopEvents.received(); };
