@@ -2,8 +2,8 @@
 // Late-bound calls through IDispatch, as the editor's macro language makes
 // them. Everything here runs on the editor thread (platform/com_thread.h).
 
-#include <windows.h>
 #include <oaidl.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <map>

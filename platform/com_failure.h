@@ -2,8 +2,8 @@
 // What an editor reached through COM reports, in the numbers and words of the
 // classic Basic runtime, so that every message reads as it does on Linux.
 
-#include <windows.h>
 #include <oaidl.h>
+#include <windows.h>
 
 #include "host/failure.h"
 

@@ -3,8 +3,8 @@
 // wait for the editor thread, one member read as one job there, and the
 // handle that gives an object of the editor back when it goes.
 
-#include <windows.h>
 #include <oaidl.h>
+#include <windows.h>
 
 #include <chrono>
 #include <memory>

@@ -3,8 +3,8 @@
 // the connection, the member ids looked up so far and the time limits. The
 // objects of platform/com_editor.cpp are thin handles onto it.
 
-#include <windows.h>
 #include <oaidl.h>
+#include <windows.h>
 
 #include <chrono>
 #include <memory>
@@ -38,8 +38,8 @@ class Session {
       thread_.Call([work = std::move(work), ids = ids_]() mutable { work(*ids); }, limit);
     } else {
       auto result = std::make_shared<Result>();
-      thread_.Call(
-          [work = std::move(work), ids = ids_, result]() mutable { *result = work(*ids); }, limit);
+      thread_.Call([work = std::move(work), ids = ids_, result]() mutable { *result = work(*ids); },
+                   limit);
       return std::move(*result);
     }
   }

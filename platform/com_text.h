@@ -3,8 +3,8 @@
 // UTF-8 (by way of platform/win_text.h). Shared by the COM client and the
 // COM stand-in.
 
-#include <windows.h>
 #include <oleauto.h>
+#include <windows.h>
 
 #include <string>
 

@@ -4,8 +4,8 @@
 // A member's refusal (a quorvane::Failure from the model) goes back as
 // DISP_E_EXCEPTION with the number in scode and the description.
 
-#include <windows.h>
 #include <oaidl.h>
+#include <windows.h>
 
 #include <atomic>
 #include <cstdint>

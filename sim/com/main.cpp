@@ -6,10 +6,10 @@
 //   layout-sim.exe [--cam-dir DIR] [BOARD.asc]
 //   layout-sim.exe --register [--force] | --unregister
 
-#include <windows.h>
 #include <objbase.h>
 #include <oleauto.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <string>

@@ -26,8 +26,8 @@ namespace quorvane::platform {
 namespace {
 
 using comtest::ComSimProcess;
-using testsupport::TempFolder;
 using ::testing::HasSubstr;
+using testsupport::TempFolder;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kGone = "The remote server machine does not exist or is unavailable";
@@ -42,7 +42,6 @@ Failure FailureOf(const std::function<void()>& call) {
   ADD_FAILURE() << "the call did not fail";
   return Failure(0, "");
 }
-
 
 class ComEditorTest : public ::testing::Test {
  protected:
@@ -143,7 +142,7 @@ TEST_F(ComEditorTest, ACallPastItsTimeLimitBreaksTheSessionAndTheProgramGoesOn) 
   shortLimits.liveness = shortLimits.ordinary = std::chrono::milliseconds(300);
   auto app = AttachComEditor(shortLimits);
   auto design = app->ActiveDocument();
-  sim.control().SetDelay("Document.FullName", 2000);
+  sim.control().DelayOperation("Document.FullName", 2000);
 
   const auto start = Clock::now();
   const Failure f = FailureOf([&] { (void)design->FullName(); });
@@ -154,7 +153,7 @@ TEST_F(ComEditorTest, ACallPastItsTimeLimitBreaksTheSessionAndTheProgramGoesOn) 
   EXPECT_EQ(FailureOf([&] { (void)app->Name(); }).number(), 462);
 
   // The editor itself was only busy: once it answers again, a new attach works.
-  sim.control().ClearFaults();
+  sim.control().DelayOperation("Document.FullName", 0);
   EXPECT_EQ(AttachComEditor()->ActiveDocument()->Name(), "small.asc");
 }
 
@@ -199,8 +198,8 @@ TEST_F(ComEditorTest, UnknownMembersAre438AndWrongArgumentsAre13) {
   EXPECT_EQ(unknown.description(), "Object doesn't support this property or method");
 
   com::Variant result;
-  com::Invoke(*app.get(), ids.Find(*app.get(), com::Kind::Application, "ActiveDocument"),
-              com::kGet, {}, result.get());
+  com::Invoke(*app.get(), ids.Find(*app.get(), com::Kind::Application, "ActiveDocument"), com::kGet,
+              {}, result.get());
   const com::ComPtr<IDispatch> design = com::ToDispatch(*result);
   std::vector<com::Arg> notANumber;
   notANumber.push_back(com::Arg::ByRefString("Top"));

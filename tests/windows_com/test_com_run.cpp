@@ -6,9 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 #include "export/run.h"
 #include "platform/com_editor.h"
@@ -43,7 +43,9 @@ class HookedView : public runtest::RecordingView {
 
 class ComRunTest : public runtest::RunFixture {
  protected:
-  ComRunTest() { host.attach = [] { return platform::AttachComEditor(); }; }
+  ComRunTest() {
+    host.attach = [] { return platform::AttachComEditor(); };
+  }
 
   RunOutcome RunWith(exporting::RunView& v) {
     exporting::RunContext context{host, fakes.services, scratch.FolderText(), exportFolder,
@@ -77,8 +79,7 @@ TEST_P(ComDrillCaseTest, WritesTheLinuxBuildsFilesByteForByte) {
 
   const char* source = std::getenv("QUORVANE_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
-  const fs::path expected =
-      platform::PathFromUtf8(source) / "tests" / "run" / "expected" / c.name;
+  const fs::path expected = platform::PathFromUtf8(source) / "tests" / "run" / "expected" / c.name;
   ASSERT_TRUE(fs::is_directory(expected)) << expected.string();
   EXPECT_EQ(runtest::DrillFiles(out.path()), runtest::ExpectedDrillFiles(expected));
   ExpectEditorReleased(host::units::kMils);
