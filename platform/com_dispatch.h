@@ -2,8 +2,10 @@
 // Late-bound calls through IDispatch, as the editor's macro language makes
 // them. Everything here runs on the editor thread (platform/com_thread.h).
 
-#include <oaidl.h>
+// First: the other Windows headers need what it defines.
 #include <windows.h>
+
+#include <oaidl.h>
 
 #include <cstdint>
 #include <map>

@@ -2,8 +2,10 @@
 // What an editor reached through COM reports, in the numbers and words of the
 // classic Basic runtime, so that every message reads as it does on Linux.
 
-#include <oaidl.h>
+// First: the other Windows headers need what it defines.
 #include <windows.h>
+
+#include <oaidl.h>
 
 #include "host/failure.h"
 

@@ -3,8 +3,10 @@
 // wait for the editor thread, one member read as one job there, and the
 // handle that gives an object of the editor back when it goes.
 
-#include <oaidl.h>
+// First: the other Windows headers need what it defines.
 #include <windows.h>
+
+#include <oaidl.h>
 
 #include <chrono>
 #include <memory>

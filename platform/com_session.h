@@ -3,8 +3,10 @@
 // the connection, the member ids looked up so far and the time limits. The
 // objects of platform/com_editor.cpp are thin handles onto it.
 
-#include <oaidl.h>
+// First: the other Windows headers need what it defines.
 #include <windows.h>
+
+#include <oaidl.h>
 
 #include <chrono>
 #include <memory>

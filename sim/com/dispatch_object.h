@@ -4,8 +4,10 @@
 // A member's refusal (a quorvane::Failure from the model) goes back as
 // DISP_E_EXCEPTION with the number in scode and the description.
 
-#include <oaidl.h>
+// First: the other Windows headers need what it defines.
 #include <windows.h>
+
+#include <oaidl.h>
 
 #include <atomic>
 #include <cstdint>
