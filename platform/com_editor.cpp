@@ -107,11 +107,12 @@ IDispatch* FindApplication(DispIdCache& ids) {
 
 }  // namespace
 
-std::shared_ptr<host::Application> AttachComEditor(Timeouts timeouts) {
-  auto session = std::make_shared<Session>(timeouts);
+std::shared_ptr<host::Application> AttachComEditor(const host::CallTimeouts& timeouts) {
+  auto session = std::make_shared<Session>(Timeouts(timeouts));
   IDispatch* app = nullptr;
   try {
-    app = session->Run(timeouts.liveness, [](DispIdCache& ids) { return FindApplication(ids); });
+    app = session->Run(session->timeouts().liveness,
+                       [](DispIdCache& ids) { return FindApplication(ids); });
   } catch (const Failure& f) {
     // The editor vanishing while it was being found is no editor to attach.
     if (f.number() == kUnavailable) throw Failure(kNoEditor, kNoEditorText);
