@@ -41,6 +41,17 @@ class HookedView : public runtest::RecordingView {
   std::function<void(const std::string&)> onCaption;
 };
 
+// The one-run-at-a-time lock, held or not.
+class CountingRunLock : public RunLock {
+ public:
+  bool TryLock() override {
+    ++held;
+    return true;
+  }
+  void Unlock() override { --held; }
+  int held = 0;
+};
+
 class ComRunTest : public runtest::RunFixture {
  protected:
   ComRunTest() {
@@ -48,10 +59,13 @@ class ComRunTest : public runtest::RunFixture {
   }
 
   RunOutcome RunWith(exporting::RunView& v) {
-    exporting::RunContext context{host, fakes.services, scratch.FolderText(), exportFolder,
-                                  viaCount};
+    exporting::RunContext context{host,         fakes.services, scratch.FolderText(),
+                                  exportFolder, viaCount,       &runLock};
     return exporting::cmdRun(context, inputs, v);
   }
+  RunOutcome Run() { return RunWith(view); }
+
+  CountingRunLock runLock;
 
   void ExpectEditorReleased(std::int16_t unit) {
     EXPECT_EQ(sim.control().LockDepth(), 0);
@@ -139,6 +153,7 @@ TEST_F(ComSmallBoardRunTest, AnEditorKilledBetweenTwoCallsEndsTheRunWith462AndNo
   EXPECT_EQ(RunWith(hooked), RunOutcome::kEnded);
   EXPECT_EQ(fakes.messages.shown, std::vector<std::string>{kGoneInRun});
   EXPECT_TRUE(runtest::DrillFiles(out.path()).empty());
+  EXPECT_EQ(runLock.held, 0);
 
   // The dead session is replaced by the next run once an editor runs again.
   StartSmall();
@@ -166,6 +181,7 @@ TEST_F(ComSmallBoardRunTest, AnEditorEndingDuringACallEndsTheRunWith462AndNoFile
       EXPECT_EQ(fakes.messages.shown.back(), kGoneInRun);
     }
     EXPECT_TRUE(runtest::DrillFiles(out.path()).empty());
+    EXPECT_EQ(runLock.held, 0);
     EXPECT_FALSE(sim.running());
   }
 }
@@ -189,6 +205,7 @@ TEST_P(ComRunFaultTest, ReportsAsOnLinuxAndLeavesTheEditorAsItWas) {
   EXPECT_EQ(shown.back(), c.lastMessage);
   runtest::ExpectNoTruncatedFile(out.path());
   runtest::ExpectNoTruncatedFile(boards.path());
+  EXPECT_EQ(runLock.held, 0);
   sim.control().ClearFaults();
   EXPECT_EQ(sim.control().LockDepth(), c.lockDepth);
   EXPECT_EQ(sim.control().CurrentUnit(), c.leftInMillimetres ? host::units::kMillimetres : unit);
