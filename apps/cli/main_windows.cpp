@@ -1,6 +1,7 @@
 // quorvane-cli.exe: the same subcommands as on Linux, over the Windows
-// services: the registry store, the user's locale separators, the scratch
-// folder beside the program, the run lock and the console's stop events.
+// services: the editor through COM, the registry store, the user's locale
+// separators, the scratch folder beside the program, the run lock and the
+// console's stop events.
 
 #include <iostream>
 

@@ -109,10 +109,10 @@ class ComSmallBoardRunTest : public ComRunTest {
 };
 
 TEST_F(ComSmallBoardRunTest, NonAsciiFoldersAndPrefixReachTheDiskIntact) {
-  testsupport::TempFolder designs(" Prüfung €"), target(" Prüfung €");
+  testsupport::TempFolder designs(" Prüfung €");
   sim.Start({.board = testsupport::WriteSmallBoard(designs, "Prüfung €.asc")});
   testsupport::TempFolder scratchHere(" Prüfung €");
-  inputs.prefix = "Prüfung €";
+  inputs.prefix = "Prüfung €";  // the run names its files from its own prefix
   inputs.exportFolder.clear();  // falls back to the design's folder, read from the editor
   fakes.messages.answerOk = true;
 
