@@ -362,5 +362,15 @@ TEST_F(ComRegistrationTest, RefusesToTakeOverAnotherServersProgIdUnlessForced) {
   EXPECT_EQ(comtest::RunLayoutSim({"--register"}).exitCode, 0);
 }
 
+TEST_F(ComRegistrationTest, AnUnregisteredProgIdIsNoEditorEvenWithOneRunning) {
+  TempFolder folder;
+  ComSimProcess sim({.board = testsupport::WriteSmallBoard(folder)});
+  ASSERT_EQ(comtest::RunLayoutSim({"--unregister"}).exitCode, 0);
+  EXPECT_EQ(Registered(), L"");
+  const Failure f = FailureOf([] { AttachComEditor(); });
+  EXPECT_EQ(f.number(), 429);
+  EXPECT_EQ(f.description(), "ActiveX component can't create object");
+}
+
 }  // namespace
 }  // namespace quorvane::platform
