@@ -5,7 +5,6 @@
 // and text. One member read is one round trip to the editor.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,14 +30,6 @@ class ViaCollection {
   virtual std::int32_t Count() = 0;
   // Enumeration in the editor's order; one call hands over every element.
   virtual std::vector<std::shared_ptr<Via>> Items() = 0;
-  // The same enumeration, each via handed to visit once and valid only during
-  // that call; visit returns false to stop. An adapter whose live via objects
-  // cost every call (COM proxies) overrides it to hold only a few at a time.
-  virtual void ForEach(const std::function<bool(Via&)>& visit) {
-    for (const std::shared_ptr<Via>& via : Items()) {
-      if (!visit(*via)) return;
-    }
-  }
 };
 
 class Design {

@@ -9,6 +9,7 @@ add_library(quorvane_platform_com STATIC
   ${CMAKE_CURRENT_LIST_DIR}/com_failure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/com_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/com_thread.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/com_vias.cpp
 )
 target_include_directories(quorvane_platform_com PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(quorvane_platform_com

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "host/automation.h"
-#include "platform/com_session.h"
+#include "host/call_timeouts.h"
 
 namespace quorvane::platform {
 
@@ -23,13 +23,7 @@ namespace quorvane::platform {
 //  - once broken, every member of every object of this attach fails at once
 //    with 462; the next ConnectToLayout attaches anew.
 // Objects may be used from any one thread at a time.
-std::shared_ptr<host::Application> AttachComEditor(com::Timeouts timeouts = {});
-
-namespace com {
-// How many vias one IEnumVARIANT::Next asks for: large enough that the
-// enumeration costs little beside the six reads per via, small enough that
-// few proxies are alive at a time (each one slows every call under Wine).
-inline constexpr unsigned long kViaBatch = 256;
-}  // namespace com
+std::shared_ptr<host::Application> AttachComEditor(
+    const host::CallTimeouts& timeouts = host::CallTimeoutsFromEnvironment());
 
 }  // namespace quorvane::platform

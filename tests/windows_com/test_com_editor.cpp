@@ -8,6 +8,7 @@
 #include <oleauto.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "platform/com_dispatch.h"
 #include "platform/com_editor.h"
 #include "platform/com_failure.h"
+#include "platform/com_vias.h"
 #include "sim/board_writer.h"
 #include "sim/generator/board_generator.h"
 #include "sim/sim_application.h"
@@ -25,8 +27,8 @@ namespace quorvane::platform {
 namespace {
 
 using comtest::ComSimProcess;
-using testsupport::TempFolder;
 using ::testing::HasSubstr;
+using testsupport::TempFolder;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kGone = "The remote server machine does not exist or is unavailable";
@@ -41,7 +43,6 @@ Failure FailureOf(const std::function<void()>& call) {
   ADD_FAILURE() << "the call did not fail";
   return Failure(0, "");
 }
-
 
 class ComEditorTest : public ::testing::Test {
  protected:
@@ -76,20 +77,18 @@ TEST_F(ComEditorTest, ReadsWhatTheModelHolds) {
   auto vias = design->Vias();
   const auto wantItems = want->Vias()->Items();
   EXPECT_EQ(vias->Count(), static_cast<std::int32_t>(wantItems.size()));
-  std::size_t i = 0;
-  vias->ForEach([&](host::Via& via) {
-    EXPECT_LT(i, wantItems.size());
-    if (i >= wantItems.size()) return false;
-    host::Via& w = *wantItems[i++];
+  const auto items = vias->Items();
+  ASSERT_EQ(items.size(), wantItems.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    host::Via& via = *items[i];
+    host::Via& w = *wantItems[i];
     EXPECT_EQ(via.Name(), w.Name());
     EXPECT_EQ(via.StartLayer(), w.StartLayer());
     EXPECT_EQ(via.EndLayer(), w.EndLayer());
     EXPECT_EQ(via.DrillSize(), w.DrillSize());
     EXPECT_EQ(via.PositionX(), w.PositionX());
     EXPECT_EQ(via.PositionY(), w.PositionY());
-    return true;
-  });
-  EXPECT_EQ(i, wantItems.size());
+  }
 
   app->lockserver();
   EXPECT_EQ(sim.control().LockDepth(), 1);
@@ -139,25 +138,50 @@ TEST_F(ComEditorTest, AnEditorEndingDuringACallIs462) {
   EXPECT_EQ(FailureOf([&] { (void)app->Name(); }).number(), 462);
 }
 
-TEST_F(ComEditorTest, ACallPastItsTimeLimitBreaksTheSessionAndTheProgramGoesOn) {
-  com::Timeouts shortLimits;
-  shortLimits.liveness = shortLimits.ordinary = std::chrono::milliseconds(300);
-  auto app = AttachComEditor(shortLimits);
+// The limits come from $QUORVANE_CALL_TIMEOUTS as on Linux: the liveness
+// limit for the application's Name, the normal one for the rest.
+struct TimeLimitCase {
+  const char* limits;
+  const char* operation;
+  std::function<void(host::Application&)> call;
+  const char* text;
+};
+
+class ComTimeLimitTest : public ComEditorTest, public ::testing::WithParamInterface<TimeLimitCase> {
+ protected:
+  ~ComTimeLimitTest() override { ::_putenv_s("QUORVANE_CALL_TIMEOUTS", ""); }
+};
+
+TEST_P(ComTimeLimitTest, ACallPastItsLimitBreaksTheSessionAndTheProgramGoesOn) {
+  const TimeLimitCase& c = GetParam();
+  ASSERT_EQ(::_putenv_s("QUORVANE_CALL_TIMEOUTS", c.limits), 0);
+  auto app = AttachComEditor();
   auto design = app->ActiveDocument();
-  sim.control().SetDelay("Document.FullName", 2000);
+  sim.control().DelayOperation(c.operation, 2500);
 
   const auto start = Clock::now();
-  const Failure f = FailureOf([&] { (void)design->FullName(); });
+  const Failure f = FailureOf([&] { c.call(*app); });
   EXPECT_EQ(f.number(), 462);
-  EXPECT_EQ(f.description(), "The editor did not answer within 300 ms");
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_EQ(f.description(), c.text);
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2000));
   EXPECT_EQ(FailureOf([&] { (void)design->Name(); }).number(), 462);
   EXPECT_EQ(FailureOf([&] { (void)app->Name(); }).number(), 462);
 
   // The editor itself was only busy: once it answers again, a new attach works.
-  sim.control().ClearFaults();
+  sim.control().DelayOperation(c.operation, 0);
   EXPECT_EQ(AttachComEditor()->ActiveDocument()->Name(), "small.asc");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ComTimeLimitTest,
+    ::testing::Values(TimeLimitCase{"normal=300,liveness=20000", "Document.FullName",
+                                    [](host::Application& a) {
+                                      (void)a.ActiveDocument()->FullName();
+                                    },
+                                    "The editor did not answer within 300 ms"},
+                      TimeLimitCase{"normal=20000,liveness=400", "Application.Name",
+                                    [](host::Application& a) { (void)a.Name(); },
+                                    "The editor did not answer within 400 ms"}));
 
 TEST_F(ComEditorTest, TheEditorsOwnFailuresKeepTheirNumberAndText) {
   auto design = AttachComEditor()->ActiveDocument();
@@ -200,8 +224,8 @@ TEST_F(ComEditorTest, UnknownMembersAre438AndWrongArgumentsAre13) {
   EXPECT_EQ(unknown.description(), "Object doesn't support this property or method");
 
   com::Variant result;
-  com::Invoke(*app.get(), ids.Find(*app.get(), com::Kind::Application, "ActiveDocument"),
-              com::kGet, {}, result.get());
+  com::Invoke(*app.get(), ids.Find(*app.get(), com::Kind::Application, "ActiveDocument"), com::kGet,
+              {}, result.get());
   const com::ComPtr<IDispatch> design = com::ToDispatch(*result);
   std::vector<com::Arg> notANumber;
   notANumber.push_back(com::Arg::ByRefString("Top"));
@@ -227,7 +251,7 @@ TEST_F(ComEditorTest, ASecondStandInRefusesToTakeThePlace) {
 // A board big enough for several batches.
 class ComEnumerationTest : public ::testing::Test {
  protected:
-  static constexpr int kVias = 1000;
+  static constexpr int kVias = 600;  // three batches, the last one short
   ComEnumerationTest() {
     sim::GeneratorOptions options;
     options.layers = 6;
@@ -242,30 +266,39 @@ class ComEnumerationTest : public ::testing::Test {
   ComSimProcess sim;
 };
 
-TEST_F(ComEnumerationTest, HoldsOneBatchOfViasAtATimeAndGivesEveryObjectBack) {
+TEST_F(ComEnumerationTest, ReadInOrderHoldsOneBatchOfViasAtATimeAndGivesEveryObjectBack) {
   comtest::ComControl& control = sim.control();
   {
     auto design = AttachComEditor()->ActiveDocument();
     auto vias = design->Vias();
-    int seen = 0;
+    const auto items = vias->Items();
+    ASSERT_EQ(items.size(), static_cast<std::size_t>(kVias));
     std::int32_t mostAlive = 0;
-    vias->ForEach([&](host::Via& via) {
-      (void)via.StartLayer();
-      if (++seen % 100 == 0) mostAlive = std::max(mostAlive, control.HandleCount());
-      return true;
-    });
-    EXPECT_EQ(seen, kVias);
-    // The design, the collection, the enumerator and one batch.
-    EXPECT_LE(mostAlive, static_cast<std::int32_t>(com::kViaBatch) + 3);
-    EXPECT_GE(mostAlive, 3);
-    EXPECT_EQ(control.CallCount("COM.Next"), kVias / com::kViaBatch + 1);
-
-    // Stopping early gives back what was taken too.
-    int visited = 0;
-    vias->ForEach([&](host::Via&) { return ++visited < 10; });
-    EXPECT_EQ(visited, 10);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      (void)items[i]->StartLayer();
+      if (i % 100 == 99) mostAlive = std::max(mostAlive, control.HandleCount());
+    }
+    // The design, the collection, the enumerator and one batch; a released
+    // batch may still be on its way back while the next is read.
+    EXPECT_LE(mostAlive, 2 * static_cast<std::int32_t>(com::kViaBatch) + 3);
+    EXPECT_EQ(control.CallCount("COM.Next"), (kVias + com::kViaBatch - 1) / com::kViaBatch);
+    // Once the earlier batches are back, only the last one is held.
+    const std::int32_t lastBatch = kVias - (kVias - 1) / com::kViaBatch * com::kViaBatch;
+    EXPECT_EQ(comtest::SettledHandleCount(control, lastBatch + 3), lastBatch + 3);
   }
   EXPECT_EQ(comtest::SettledHandleCount(control, 0), 0);
+}
+
+TEST_F(ComEnumerationTest, ReadOutOfOrderFetchesTheViasBatchAgain) {
+  auto design = AttachComEditor()->ActiveDocument();
+  const auto items = design->Vias()->Items();
+  sim::SimApplication expected;
+  expected.OpenBoard(board);
+  const auto want = expected.ActiveDocument()->Vias()->Items();
+  for (std::size_t i : {599u, 3u, 300u, 299u, 0u}) {
+    EXPECT_EQ(items[i]->Name(), want[i]->Name()) << i;
+    EXPECT_EQ(items[i]->PositionX(), want[i]->PositionX()) << i;
+  }
 }
 
 TEST_F(ComEnumerationTest, LooksEachMemberUpOncePerKindAndThenReadsWithOneInvoke) {
@@ -273,40 +306,21 @@ TEST_F(ComEnumerationTest, LooksEachMemberUpOncePerKindAndThenReadsWithOneInvoke
   auto app = AttachComEditor();
   auto walk = [&] {
     auto design = app->ActiveDocument();
-    design->Vias()->ForEach([](host::Via& via) {
-      (void)via.StartLayer();
-      (void)via.PositionX();
-      return true;
-    });
+    for (const auto& via : design->Vias()->Items()) {
+      (void)via->StartLayer();
+      (void)via->PositionX();
+    }
   };
   walk();
-  const std::int64_t firstLookups = control.CallCount("COM.GetIDsOfNames");
-  // Application, ActiveDocument, Vias, StartLayer, PositionX.
-  EXPECT_EQ(firstLookups, 5);
+  // Application, ActiveDocument, Vias, Count, StartLayer, PositionX.
+  EXPECT_EQ(control.CallCount("COM.GetIDsOfNames"), 6);
   control.ResetCallCounts();
   walk();
   EXPECT_EQ(control.CallCount("COM.GetIDsOfNames"), 0);
-  // ActiveDocument, Vias, _NewEnum, then two reads a via.
-  EXPECT_EQ(control.CallCount("COM.Invoke"), 3 + 2 * kVias);
+  // ActiveDocument, Vias, Count, _NewEnum, then two reads a via.
+  EXPECT_EQ(control.CallCount("COM.Invoke"), 4 + 2 * kVias);
   EXPECT_EQ(control.CallCount("Vias.Items"), 1);
   EXPECT_EQ(control.CallCount("Via.StartLayer"), kVias);
-}
-
-TEST_F(ComEnumerationTest, ItemsHandsEveryViaOverAndEachGoesBackWithItsHandle) {
-  comtest::ComControl& control = sim.control();
-  auto design = AttachComEditor()->ActiveDocument();
-  auto vias = design->Vias();
-  std::vector<std::shared_ptr<host::Via>> items = vias->Items();
-  ASSERT_EQ(items.size(), static_cast<std::size_t>(kVias));
-  // The design and the collection beside them; the enumerator has gone back.
-  EXPECT_EQ(comtest::SettledHandleCount(control, kVias + 2), kVias + 2);
-  sim::SimApplication expected;
-  expected.OpenBoard(board);
-  const auto want = expected.ActiveDocument()->Vias()->Items();
-  EXPECT_EQ(items.back()->Name(), want.back()->Name());
-  EXPECT_EQ(items.back()->PositionY(), want.back()->PositionY());
-  items.clear();
-  EXPECT_EQ(comtest::SettledHandleCount(control, 2), 2);
 }
 
 // The machine-wide registration: a ProgID that names another server is left
@@ -346,6 +360,16 @@ TEST_F(ComRegistrationTest, RefusesToTakeOverAnotherServersProgIdUnlessForced) {
   EXPECT_NE(Registered(), other);
   // Registering again over its own entry needs no force.
   EXPECT_EQ(comtest::RunLayoutSim({"--register"}).exitCode, 0);
+}
+
+TEST_F(ComRegistrationTest, AnUnregisteredProgIdIsNoEditorEvenWithOneRunning) {
+  TempFolder folder;
+  ComSimProcess sim({.board = testsupport::WriteSmallBoard(folder)});
+  ASSERT_EQ(comtest::RunLayoutSim({"--unregister"}).exitCode, 0);
+  EXPECT_EQ(Registered(), L"");
+  const Failure f = FailureOf([] { AttachComEditor(); });
+  EXPECT_EQ(f.number(), 429);
+  EXPECT_EQ(f.description(), "ActiveX component can't create object");
 }
 
 }  // namespace
