@@ -6,12 +6,13 @@
 #include <limits>
 
 #include "host/failure.h"
+#include "platform/file_access.h"
 
 namespace quorvane::exporting {
 
 bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::int32_t& count) {
   try {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::PathFromUtf8(path), std::ios::binary);
     if (!in) return false;
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) return false;
@@ -49,7 +50,7 @@ bool ReadViaTypes(host::HostState& host, const std::string& scratchFolder,
   // Removed, never truncated: a link planted under this name goes, and the
   // file it points to is not the editor's to overwrite.
   std::error_code removal;
-  std::filesystem::remove(std::filesystem::path(path), removal);
+  std::filesystem::remove(platform::PathFromUtf8(path), removal);
   if (removal) {
     services.messages.Show("Could not use file '" + path + "'. Please check and retry.");
     return false;

@@ -1,3 +1,7 @@
+if(NOT QUORVANE_QT)
+  return()
+endif()
+
 add_library(quorvane_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ostrel_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ostrel_main.h

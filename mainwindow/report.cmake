@@ -1,4 +1,8 @@
 # The report window of the latest run: Qt widgets and Qt SVG over the plain
+if(NOT QUORVANE_QT)
+  return()
+endif()
+
 # C++ report of export/.
 add_library(quorvane_report_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/report_items.cpp

@@ -1,3 +1,7 @@
+if(NOT QUORVANE_QT)
+  return()
+endif()
+
 add_library(quorvane_platform_locale STATIC
   ${CMAKE_CURRENT_LIST_DIR}/qt_locale_numbers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_settings_store.cpp

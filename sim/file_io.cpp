@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "host/failure.h"
+#include "platform/file_access.h"
 
 namespace quorvane::sim {
 
@@ -85,12 +86,13 @@ std::string ReadTextFile(const std::string& path, const ReadLimits& limits) {
   // A regular file that is too large is refused before any of it is read;
   // devices and pipes tell no size and are counted while reading.
   std::error_code ec;
-  if (std::filesystem::is_regular_file(path, ec)) {
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  const std::filesystem::path native = platform::PathFromUtf8(path);
+  if (std::filesystem::is_regular_file(native, ec)) {
+    const std::uintmax_t size = std::filesystem::file_size(native, ec);
     if (!ec && size > limits.maxBytes) throw TooLarge(limits);
   }
   errno = 0;
-  File file(std::fopen(path.c_str(), "rb"));
+  File file(platform::OpenFile(path, "rb"));
   if (!file) throw FromErrno(errno, true);
   std::string text;
   LineWatch lines(limits.maxLineBytes);
@@ -109,8 +111,16 @@ std::string ReadTextFile(const std::string& path, const ReadLimits& limits) {
 
 void WriteTextFile(const std::string& path, std::string_view text) {
   errno = 0;
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw FromErrno(errno, false);
+  File file(platform::OpenFile(path, "wb"));
+  if (!file) {
+    // Linux says EISDIR for a folder, Windows EACCES: a folder is no file
+    // to write on either, and reported so on both.
+    std::error_code ec;
+    if (std::filesystem::is_directory(platform::PathFromUtf8(path), ec)) {
+      throw Failure(err::kPathFileAccess, "Path/File access error");
+    }
+    throw FromErrno(errno, false);
+  }
   if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size()) {
     throw FromErrno(errno, false);
   }

@@ -4,12 +4,13 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <cctype>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "apps/cli/commands.h"
+#include "apps/cli/command_line.h"
 #include "host/session.h"
 #include "platform/app_paths.h"
 #include "platform/dbus_editor.h"
@@ -20,10 +21,6 @@
 #include "platform/svg_png.h"
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: quorvane-cli drill [options]     (see quorvane-cli drill --help)\n"
-    "       quorvane-cli viadefs [options]   (see quorvane-cli viadefs --help)\n";
 
 // A PNG picture needs fonts, so a QGuiApplication; the command line never
 // shows a window, so it runs on the offscreen platform, display or not.
@@ -65,18 +62,6 @@ int main(int argc, char** argv) {
   }
   QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
 
-  const std::vector<std::string> all(argv + 1, argv + argc);
-  if (all.empty()) {
-    std::cerr << kUsage;
-    return quorvane::cli::kExitUsage;
-  }
-  const std::string& command = all.front();
-  if (command == "--help" || command == "-h") {
-    std::cout << kUsage;
-    return quorvane::cli::kExitOk;
-  }
-  const std::vector<std::string> args(all.begin() + 1, all.end());
-
   // Caught before anything reaches the editor, so that no signal can end the
   // program between a lock and its unlock.
   quorvane::platform::StopSignals stopSignals;
@@ -90,9 +75,5 @@ int main(int argc, char** argv) {
       host, locale, store, quorvane::platform::ScratchFolder(), std::cout, std::cerr, &runLock};
   context.stopSignal = [&stopSignals] { return stopSignals.received(); };
   context.png = quorvane::platform::WriteSvgAsPng;
-
-  if (command == "drill") return quorvane::cli::RunDrillCommand(args, context);
-  if (command == "viadefs") return quorvane::cli::RunViadefsCommand(args, context);
-  std::cerr << "quorvane-cli: unknown command '" << command << "'\n" << kUsage;
-  return quorvane::cli::kExitUsage;
+  return quorvane::cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
 }

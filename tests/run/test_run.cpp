@@ -29,7 +29,7 @@ class RunTest : public runtest::RunFixture {
     host.LayoutSession = sim;
   }
 
-  std::string DesignFolderText() const { return boards.path() + "/"; }
+  std::string DesignFolderText() const { return boards.FolderText(); }
   std::string Prompt() const {
     return "No export folder defined.\r\nClick 'Ok'  to use job file folder '" +
            DesignFolderText() + "' or Cancel.";
@@ -199,7 +199,7 @@ TEST_F(RunTest, AFolderWithoutItsSeparatorGetsOne) {
   inputs.exportFolder = out.path();
   EXPECT_EQ(Run(), RunOutcome::kCompleted);
   EXPECT_EQ(DrillFiles(out.path()), runtest::SmallBoardDrillFiles());
-  EXPECT_EQ(exportFolder, out.path() + "/");
+  EXPECT_EQ(exportFolder, out.FolderText());  // the system's own separator
   EXPECT_FALSE(std::filesystem::exists(out.path() + "PVias1-2.drl"));
 }
 

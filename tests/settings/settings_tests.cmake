@@ -1,6 +1,6 @@
 quorvane_add_test(NAME test_settings
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_settings.cpp
-  LIBS quorvane_settings quorvane_platform_locale GTest::gtest_main)
+  LIBS quorvane_settings quorvane_test_locale GTest::gtest_main)
 
 quorvane_add_test(NAME test_settings_qt_adapters
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_qt_adapters.cpp

@@ -2,13 +2,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_probes.h"
 #include "tests/support/temp_board.h"
 #include "tests/viadefs/viadefs_fakes.h"
 
@@ -101,7 +101,7 @@ class OneEntryFile : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(OneEntryFile, GivesTenLines) {
   const EntryCase& c = GetParam();
-  const platform::QtLocaleNumbers locale{QLocale(QString::fromLatin1(c.locale))};
+  const platform::SeparatorNumbers locale = testsupport::NamedLocale(c.locale);
   const ViaDef def{c.name,
                    ViaSizeText(locale, c.drill),
                    static_cast<std::int16_t>(c.start),
@@ -164,6 +164,7 @@ TEST_F(DeleteFile, LeavesAFolderOfThatNameAlone) {
 }
 
 TEST_F(DeleteFile, RemovesALinkButNotItsTarget) {
+  if (!testsupport::CanMakeFileLinks()) GTEST_SKIP() << "no symbolic links for this process";
   const std::string target = testsupport::WriteFile(folder.File("target.asc"), "keep");
   fs::permissions(target, fs::perms::owner_read);
   fs::create_symlink(target, Path());
@@ -183,6 +184,7 @@ TEST_F(DeleteFile, FailsWhenItCannotTell) {
 // A link that leads nowhere (to itself, to a file not there yet) would have
 // the write create its target; it is removed like any other link.
 TEST_F(DeleteFile, RemovesALinkThatDoesNotResolve) {
+  if (!testsupport::CanMakeFileLinks()) GTEST_SKIP() << "no symbolic links for this process";
   for (const std::string& target : {Path(), folder.File("elsewhere.asc")}) {
     fs::create_symlink(target, Path());
     EXPECT_TRUE(DeleteFileIfPresent(Path())) << target;
@@ -192,7 +194,8 @@ TEST_F(DeleteFile, RemovesALinkThatDoesNotResolve) {
 }
 
 TEST_F(DeleteFile, FailsInAFolderWithoutWriteRight) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  if (!testsupport::ReadOnlyFoldersRefuseNewFiles())
+    GTEST_SKIP() << "folder permission bits stop nobody here (root, or Windows)";
   const std::string locked = folder.File("locked");
   fs::create_directory(locked);
   testsupport::WriteFile(locked + "/" + kViaFileName, "old");
@@ -321,6 +324,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WriteViasFailure, ::testing::Values(
 // goes, its target stays as it was, and the definitions are imported from a
 // file of the program's own.
 TEST_F(WriteVias, APlantedLinkIsReplacedNotWrittenThrough) {
+  if (!testsupport::CanMakeFileLinks()) GTEST_SKIP() << "no symbolic links for this process";
   const std::string target = testsupport::WriteFile(folder.File("precious.txt"), "keep");
   for (const std::string& to : {target, folder.File("not-yet.txt")}) {
     fs::create_symlink(to, Path());
