@@ -2,11 +2,8 @@
 
 #include <QCoreApplication>
 
-#include "host/design_summary.h"
-#include "host/failure.h"
 #include "platform/app_paths.h"
 #include "settings/check_value.h"
-#include "settings/settings.h"
 #include "ui_ostrel_main.h"
 #ifdef QUORVANE_HAVE_VIADEFS_UI
 #include "viadefs/open_via_setup.h"
@@ -14,13 +11,6 @@
 
 namespace quorvane::mainwindow {
 namespace {
-
-constexpr const char* kNoSessionAtStart =
-    "No Layout session detected. Please check and click 'Refresh'.";
-constexpr const char* kNoSession = "No Layout session detected.";
-constexpr const char* kPrefixKey = "FNprefix";
-constexpr const char* kPartialOnlyKey = "partialonly";
-constexpr const char* kSizeLimitKey = "partialmaxsize";
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -35,158 +25,31 @@ OstrelMain::OstrelMain(host::HostState& host, const Services& services, std::str
       services_(services),
       scratchFolder_(std::move(scratchFolder)),
       picker_(picker),
-      fileManager_(fileManager),
-      endProgram_([] { QCoreApplication::exit(0); }) {
+      endProgram_([] { QCoreApplication::exit(0); }),
+      presenter_(*this, host, services,
+                 WindowPlatform{fileManager, scratchFolder_, platform::FolderSeparator()}) {
   ui_->setupUi(this);
   ConnectControls();
-  StartUp();
+  presenter_.StartUp();
 }
 
 OstrelMain::~OstrelMain() = default;
 
 void OstrelMain::ConnectControls() {
-  connect(ui_->cmdRefresh, &QPushButton::clicked, this, [this] { RefreshCommand(); });
-  connect(ui_->cmdBrowse, &QPushButton::clicked, this, [this] { BrowseCommand(); });
-  connect(ui_->cmdExplore, &QPushButton::clicked, this, [this] { ExploreCommand(); });
-  connect(ui_->cmdClose, &QPushButton::clicked, this, [this] { CloseCommand(); });
-  connect(ui_->cmdRun, &QPushButton::clicked, this, [this] { RunCommand(); });
-  connect(ui_->cmdSetVias, &QPushButton::clicked, this, [this] { SetViasCommand(); });
+  MainPresenter* p = &presenter_;
+  connect(ui_->cmdRefresh, &QPushButton::clicked, this, [p] { p->RefreshCommand(); });
+  connect(ui_->cmdBrowse, &QPushButton::clicked, this, [p] { p->BrowseCommand(); });
+  connect(ui_->cmdExplore, &QPushButton::clicked, this, [p] { p->ExploreCommand(); });
+  connect(ui_->cmdClose, &QPushButton::clicked, this, [p] { p->CloseCommand(); });
+  connect(ui_->cmdRun, &QPushButton::clicked, this, [p] { p->RunCommand(); });
+  connect(ui_->cmdSetVias, &QPushButton::clicked, this, [p] { p->SetViasCommand(); });
   // textChanged and toggled, not textEdited and clicked: a change made from
   // code must reach the handlers too, and IsLoading is what holds them back.
-  connect(ui_->txbFnamePrefix, &QLineEdit::textChanged, this, &OstrelMain::PrefixChanged);
-  connect(ui_->chkPartialViasOnly, &QCheckBox::toggled, this, &OstrelMain::PartialOnlyClicked);
+  connect(ui_->txbFnamePrefix, &QLineEdit::textChanged, this, [p] { p->PrefixChanged(); });
+  connect(ui_->chkPartialViasOnly, &QCheckBox::toggled, this, [p] { p->PartialOnlyClicked(); });
 }
 
-void OstrelMain::StartUp() {
-  WhileLoading([this] {
-    setWindowTitle(QStringLiteral("Quorvane output V.") + QStringLiteral("1.40"));
-    if (!host::ConnectToLayout(host_.LayoutSession, host_.attach)) {
-      services_.messages.Show(kNoSessionAtStart);
-      ShowRefresh();
-      fillPending_ = true;
-      return;
-    }
-    host::ShowDesignSummary(host_, ViaCount, *this);
-    FillInputs();
-  });
-}
-
-bool OstrelMain::WhileLoading(const std::function<void()>& steps) {
-  IsLoading = host::kTrue;
-  try {
-    steps();
-  } catch (...) {
-    // Down before the message: the window is the user's again from here on.
-    IsLoading = host::kFalse;
-    services_.messages.Show(ErrorText(CurrentFailure()) + ".");
-    return false;
-  }
-  IsLoading = host::kFalse;
-  return true;
-}
-
-void OstrelMain::FillInputs() {
-  if (!host_.LayoutSession) throw Failure::ObjectMissing();
-  ui_->txbExportFolder->setText(Q(exporting::HostFolderText(*host_.LayoutSession)));
-
-  ui_->txbFnamePrefix->setText(Q(exporting::StartUpPrefix(services_)));
-
-  const bool partialOnly = settings::GetpaSettingBool(services_, kPartialOnlyKey);
-  ui_->txbStackedSizeMax->setText(
-      Q(services_.locale.FromDouble(settings::GetpaSettingDbl(services_, kSizeLimitKey))));
-  settings::SetCheckValue(ui_->chkPartialViasOnly, partialOnly);
-  ui_->TxbOffsetX->setText(QStringLiteral("0"));
-  ui_->TxbOffsetY->setText(QStringLiteral("0"));
-}
-
-void OstrelMain::RefreshCommand() {
-  if (!host::ConnectToLayout(host_.LayoutSession, host_.attach)) {
-    services_.messages.Show(kNoSession);
-    return;
-  }
-  try {
-    host::ShowDesignSummary(host_, ViaCount, *this);
-  } catch (...) {
-    services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'cmdRefresh'.");
-    return;
-  }
-  if (fillPending_ && WhileLoading([this] { FillInputs(); })) fillPending_ = false;
-}
-
-void OstrelMain::BrowseCommand() {
-  std::string chosen;
-  try {
-    if (!host_.LayoutSession) throw Failure::ObjectMissing();
-    const std::string start = exporting::HostFolderText(*host_.LayoutSession);
-    chosen = BrowseDirectory("Please browse to select export folder...", start, this);
-  } catch (...) {
-    services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'cmdBrowse'.");
-    return;
-  }
-  // The separator goes on even when the path already ends in one.
-  ui_->txbExportFolder->setText(chosen.empty() ? QString()
-                                               : Q(chosen + platform::FolderSeparator()));
-}
-
-std::string OstrelMain::BrowseDirectory(const std::string& title, const std::string& startFolder,
-                                        QWidget* owner) {
-  try {
-    const std::optional<std::string> chosen = picker_.PickFolder(title, startFolder, owner);
-    return chosen ? *chosen : startFolder;
-  } catch (...) {
-    services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'BrowseDirectory'.");
-    return std::string();
-  }
-}
-
-void OstrelMain::ExploreCommand() {
-  if (!host::ConnectToLayout(host_.LayoutSession, host_.attach)) {
-    services_.messages.Show(kNoSession);
-    return;
-  }
-  try {
-    fileManager_.OpenFolder(ui_->txbExportFolder->text().toStdString());
-  } catch (...) {
-    services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'cmdExplore'.");
-  }
-}
-
-void OstrelMain::CloseCommand() { endProgram_(); }
-
-void OstrelMain::RunCommand() {
-  exporting::RunInputs inputs;
-  inputs.exportFolder = ui_->txbExportFolder->text().toStdString();
-  inputs.partialOnly = ui_->chkPartialViasOnly->isChecked();
-  inputs.sizeLimit = ui_->txbStackedSizeMax->text().toStdString();
-  inputs.offsetX = ui_->TxbOffsetX->text().toStdString();
-  inputs.offsetY = ui_->TxbOffsetY->text().toStdString();
-  exporting::RunContext context{host_, services_, scratchFolder_, ExportFolder, ViaCount};
-  exporting::cmdRun(context, inputs, *this);
-}
-
-void OstrelMain::SetViasCommand() {
-#ifdef QUORVANE_HAVE_VIADEFS_UI
-  viadefs::OpenViaSetup(*this, host_, services_, scratchFolder_);
-#endif
-}
-
-void OstrelMain::PrefixChanged(const QString& text) {
-  if (IsLoading) return;
-  settings::SavepaSetting(services_, kPrefixKey, text.toStdString());
-}
-
-void OstrelMain::PartialOnlyClicked(bool checked) {
-  if (IsLoading) return;
-  try {
-    settings::SavepaSettingBool(services_, kPartialOnlyKey, checked);
-  } catch (...) {
-    services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'chkPartialViasOnly'.");
-  }
-}
-
-void OstrelMain::SetMainWindowVisible(bool visible) { setVisible(visible); }
-
-void OstrelMain::SetRunEnabled(bool enabled) { ui_->cmdRun->setEnabled(enabled); }
+void OstrelMain::SetTitle(const std::string& title) { setWindowTitle(Q(title)); }
 
 void OstrelMain::SetStatusCaption(const std::string& caption) {
   ui_->Label1->setText(Q(caption));
@@ -196,12 +59,74 @@ void OstrelMain::SetStatusCaption(const std::string& caption) {
   ui_->Label1->repaint();
 }
 
-void OstrelMain::ShowRefresh() { ui_->cmdRefresh->setVisible(true); }
-
-void OstrelMain::SetExportFolderText(const std::string& text) {
-  ui_->txbExportFolder->setText(Q(text));
+QWidget* OstrelMain::Widget(Control control) const {
+  switch (control) {
+    case Control::cmdSetVias:
+      return ui_->cmdSetVias;
+    case Control::cmdRefresh:
+      return ui_->cmdRefresh;
+    case Control::txbExportFolder:
+      return ui_->txbExportFolder;
+    case Control::cmdBrowse:
+      return ui_->cmdBrowse;
+    case Control::txbFnamePrefix:
+      return ui_->txbFnamePrefix;
+    case Control::chkPartialViasOnly:
+      return ui_->chkPartialViasOnly;
+    case Control::txbStackedSizeMax:
+      return ui_->txbStackedSizeMax;
+    case Control::TxbOffsetX:
+      return ui_->TxbOffsetX;
+    case Control::TxbOffsetY:
+      return ui_->TxbOffsetY;
+    case Control::cmdRun:
+      return ui_->cmdRun;
+    case Control::cmdClose:
+      return ui_->cmdClose;
+    case Control::cmdExplore:
+      return ui_->cmdExplore;
+  }
+  return nullptr;
 }
 
-void OstrelMain::SetSizeLimitEnabled(bool enabled) { ui_->txbStackedSizeMax->setEnabled(enabled); }
+QLineEdit* OstrelMain::Box(Control box) const { return qobject_cast<QLineEdit*>(Widget(box)); }
+
+std::string OstrelMain::Text(Control box) const {
+  QLineEdit* edit = Box(box);
+  return edit ? edit->text().toStdString() : std::string();
+}
+
+void OstrelMain::SetText(Control box, const std::string& text) {
+  if (QLineEdit* edit = Box(box)) edit->setText(Q(text));
+}
+
+bool OstrelMain::PartialOnlyChecked() const { return ui_->chkPartialViasOnly->isChecked(); }
+
+void OstrelMain::SetPartialOnlyChecked(bool checked) {
+  settings::SetCheckValue(ui_->chkPartialViasOnly, checked);
+}
+
+void OstrelMain::SetEnabled(Control control, bool enabled) {
+  if (QWidget* widget = Widget(control)) widget->setEnabled(enabled);
+}
+
+void OstrelMain::ShowRefresh() { ui_->cmdRefresh->setVisible(true); }
+
+std::optional<std::string> OstrelMain::PickFolder(const std::string& title,
+                                                  const std::string& startFolder) {
+  return picker_.PickFolder(title, startFolder, this);
+}
+
+void OstrelMain::OpenViaSetup(viadefs::MainWindowLink& link) {
+#ifdef QUORVANE_HAVE_VIADEFS_UI
+  viadefs::OpenViaSetup(link, host_, services_, scratchFolder_);
+#else
+  (void)link;
+#endif
+}
+
+void OstrelMain::SetVisible(bool visible) { setVisible(visible); }
+
+void OstrelMain::EndProgram() { endProgram_(); }
 
 }  // namespace quorvane::mainwindow
