@@ -19,6 +19,9 @@ struct RunInputs {
   std::string sizeLimit;     // txbStackedSizeMax
   std::string offsetX;       // TxbOffsetX
   std::string offsetY;       // TxbOffsetY
+  // txbFnamePrefix as it stood, or --prefix: the files are named from this,
+  // never from the stored "FNprefix", which another run may have changed.
+  std::string prefix;
 };
 
 // What the run changes in its window besides the summary. The status caption
@@ -28,6 +31,20 @@ class RunView : public host::SummaryView {
   virtual void ShowRefresh() = 0;
   virtual void SetExportFolderText(const std::string& text) = 0;
   virtual void SetSizeLimitEnabled(bool enabled) = 0;
+
+  // True from the moment the run holds the one-run lock until it ends,
+  // however it ends; a window locks its inputs and offers Cancel meanwhile.
+  virtual void SetRunning(bool running) { (void)running; }
+  // Vias read of the total while reading, then pairs written of the pairs.
+  virtual void SetProgress(std::int32_t done, std::int32_t total) {
+    (void)done;
+    (void)total;
+  }
+  // Polled between two editor calls, at least once per via. True ends the run
+  // as a failure would (editor unlocked, unit restored, nothing written) with
+  // RunOutcome::kCancelled. A window answers from its Cancel button and may
+  // process its pending events here; the command line answers from signals.
+  virtual bool StopRequested() { return false; }
 };
 
 // State that outlives one run: the window's.
@@ -37,12 +54,16 @@ struct RunContext {
   std::string scratchFolder;  // ends in the platform's separator
   std::string& exportFolder;  // ExportFolder, written only by the run
   std::int32_t& viaCount;     // the summary's ViaCount
+  // Held for the whole run so that two runs of this user (windows or command
+  // lines) never interleave on one editor; null runs unguarded (tests).
+  RunLock* runLock = nullptr;
 };
 
 enum class RunOutcome {
   kCompleted,            // the closing message of a run without a reported failure
   kCompletedWithErrors,  // file names, tool tables or files reported a failure
-  kEnded,                // ended by a message, by Cancel or by a failure
+  kEnded,                // ended by a message or by a failure
+  kCancelled,            // ended by StopRequested: "Cancelled.", nothing written
 };
 
 // Every exit after the lock releases the editor, and every exit after the unit

@@ -37,6 +37,18 @@ class KeyValueStore {
   virtual void Write(const std::string& key, const std::string& value) = 0;
 };
 
+// A per-user lock shared by every process of the program, so that only one
+// drill export runs at a time. The holder's death frees it.
+class RunLock {
+ public:
+  virtual ~RunLock() = default;
+  // True when this process now holds the lock; false at once when another
+  // live process holds it. May throw quorvane::Failure when the lock file
+  // cannot be made at all.
+  virtual bool TryLock() = 0;
+  virtual void Unlock() = 0;
+};
+
 struct Services {
   Messages& messages;
   LocaleNumbers& locale;

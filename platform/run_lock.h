@@ -1,0 +1,33 @@
+#pragma once
+// The one-run-at-a-time lock of a user's drill exports: a lock file in the
+// per-user runtime folder (the cache folder where there is none), shared by
+// the window and the command line.
+
+#include <QLockFile>
+#include <QString>
+#include <memory>
+
+#include "platform/services.h"
+
+namespace quorvane::platform {
+
+// The lock file's path. $QUORVANE_RUN_LOCK names another file, so that tests
+// running side by side do not refuse each other. Needs a QCoreApplication.
+QString RunLockPath();
+
+class UserRunLock : public RunLock {
+ public:
+  UserRunLock();  // at RunLockPath()
+  explicit UserRunLock(const QString& path);
+  ~UserRunLock() override;
+
+  // A lock left by a process that has died is taken over; a live holder is
+  // never waited for. Throws Failure 75 when the file cannot be made.
+  bool TryLock() override;
+  void Unlock() override;
+
+ private:
+  std::unique_ptr<QLockFile> file_;
+};
+
+}  // namespace quorvane::platform
