@@ -12,6 +12,7 @@
 #include "platform/qt_locale_numbers.h"
 #include "platform/qt_messages.h"
 #include "platform/qt_settings_store.h"
+#include "platform/run_lock.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -27,8 +28,9 @@ int main(int argc, char** argv) {
 
   quorvane::platform::QtFolderPicker picker;
   quorvane::platform::SystemFileManager fileManager;
+  quorvane::platform::UserRunLock runLock;
   quorvane::mainwindow::OstrelMain window(host, services, quorvane::platform::ScratchFolder(),
-                                          picker, fileManager);
+                                          picker, fileManager, &runLock);
   messages.SetOwner(&window);
   window.show();
   return app.exec();

@@ -19,22 +19,38 @@ constexpr const char* kPrefixKey = "FNprefix";
 constexpr const char* kPartialOnlyKey = "partialonly";
 constexpr const char* kSizeLimitKey = "partialmaxsize";
 
+// Marks the presenter busy with a run for as long as the scope lasts.
+class InRun {
+ public:
+  explicit InRun(bool& flag) : flag_(flag) { flag_ = true; }
+  ~InRun() { flag_ = false; }
+  InRun(const InRun&) = delete;
+  InRun& operator=(const InRun&) = delete;
+
+ private:
+  bool& flag_;
+};
+
 }  // namespace
 
 MainPresenter::MainPresenter(MainView& view, host::HostState& host, const Services& services,
                              WindowPlatform platform)
-    : view_(view), host_(host), services_(services), platform_(std::move(platform)) {}
+    : view_(view),
+      host_(host),
+      services_(services),
+      platform_(std::move(platform)),
+      run_(view, platform_.now) {}
 
 void MainPresenter::StartUp() {
   WhileLoading([this] {
     view_.SetTitle(std::string(kTitleStem) + kVersion);
     if (!host::ConnectToLayout(host_.LayoutSession, host_.attach)) {
       services_.messages.Show(kNoSessionAtStart);
-      ShowRefresh();
+      view_.ShowRefresh();
       fillPending_ = true;
       return;
     }
-    host::ShowDesignSummary(host_, ViaCount, *this);
+    host::ShowDesignSummary(host_, ViaCount, run_);
     FillInputs();
   });
 }
@@ -71,7 +87,7 @@ void MainPresenter::RefreshCommand() {
     return;
   }
   try {
-    host::ShowDesignSummary(host_, ViaCount, *this);
+    host::ShowDesignSummary(host_, ViaCount, run_);
   } catch (...) {
     services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'cmdRefresh'.");
     return;
@@ -120,14 +136,30 @@ void MainPresenter::ExploreCommand() {
 void MainPresenter::CloseCommand() { view_.EndProgram(); }
 
 void MainPresenter::RunCommand() {
+  if (run_.running()) {
+    run_.RequestStop();
+    return;
+  }
+  // A click that reaches here while the run is still starting up (inside a
+  // call that handles events) must not start a second run on top of it.
+  if (inRun_) return;
+  InRun inRun(inRun_);
   exporting::RunInputs inputs;
   inputs.exportFolder = view_.Text(Control::txbExportFolder);
   inputs.partialOnly = view_.PartialOnlyChecked();
   inputs.sizeLimit = view_.Text(Control::txbStackedSizeMax);
   inputs.offsetX = view_.Text(Control::TxbOffsetX);
   inputs.offsetY = view_.Text(Control::TxbOffsetY);
-  exporting::RunContext context{host_, services_, platform_.scratchFolder, ExportFolder, ViaCount};
-  exporting::cmdRun(context, inputs, *this);
+  inputs.prefix = view_.Text(Control::txbFnamePrefix);
+  exporting::RunContext context{host_,        services_, platform_.scratchFolder,
+                                ExportFolder, ViaCount,  platform_.runLock};
+  exporting::cmdRun(context, inputs, run_);
+}
+
+bool MainPresenter::CloseRequested() {
+  if (!inRun_) return true;
+  run_.RequestStop();
+  return false;
 }
 
 void MainPresenter::SetViasCommand() { view_.OpenViaSetup(*this); }
@@ -147,21 +179,5 @@ void MainPresenter::PartialOnlyClicked() {
 }
 
 void MainPresenter::SetMainWindowVisible(bool visible) { view_.SetVisible(visible); }
-
-void MainPresenter::SetRunEnabled(bool enabled) { view_.SetEnabled(Control::cmdRun, enabled); }
-
-void MainPresenter::SetStatusCaption(const std::string& caption) {
-  view_.SetStatusCaption(caption);
-}
-
-void MainPresenter::ShowRefresh() { view_.ShowRefresh(); }
-
-void MainPresenter::SetExportFolderText(const std::string& text) {
-  view_.SetText(Control::txbExportFolder, text);
-}
-
-void MainPresenter::SetSizeLimitEnabled(bool enabled) {
-  view_.SetEnabled(Control::txbStackedSizeMax, enabled);
-}
 
 }  // namespace quorvane::mainwindow

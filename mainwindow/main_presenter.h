@@ -11,6 +11,7 @@
 #include "export/run.h"
 #include "host/session.h"
 #include "mainwindow/main_view.h"
+#include "mainwindow/window_run.h"
 #include "platform/file_manager.h"
 #include "platform/services.h"
 #include "viadefs/main_window_link.h"
@@ -22,9 +23,11 @@ struct WindowPlatform {
   platform::FileManager& fileManager;
   std::string scratchFolder;    // ends in the separator
   std::string folderSeparator;  // what Browse appends: "\" on Windows, "/" elsewhere
+  RunLock* runLock = nullptr;   // the user's one-run lock; null runs unguarded
+  Clock now = std::chrono::steady_clock::now;
 };
 
-class MainPresenter : public exporting::RunView, public viadefs::MainWindowLink {
+class MainPresenter : public viadefs::MainWindowLink {
  public:
   // Nothing runs until StartUp. The view, the host, the services and the file
   // manager must outlive the presenter.
@@ -40,24 +43,23 @@ class MainPresenter : public exporting::RunView, public viadefs::MainWindowLink 
   void BrowseCommand();
   void ExploreCommand();
   void CloseCommand();
+  // Run; while a run is going the same button is Cancel.
   void RunCommand();
   void SetViasCommand();
   void PrefixChanged();
   void PartialOnlyClicked();
 
+  // The window's own close control. During a run it counts as Cancel and the
+  // window stays; true when the window may close.
+  bool CloseRequested();
+
   // viadefs::MainWindowLink
   void SetMainWindowVisible(bool visible) override;
-
-  // exporting::RunView: the run's changes, passed on to the view.
-  void SetRunEnabled(bool enabled) override;
-  void SetStatusCaption(const std::string& caption) override;
-  void ShowRefresh() override;
-  void SetExportFolderText(const std::string& text) override;
-  void SetSizeLimitEnabled(bool enabled) override;
 
   const std::string& exportFolder() const { return ExportFolder; }
   std::int32_t viaCount() const { return ViaCount; }
   bool loading() const { return IsLoading != host::kFalse; }
+  bool running() const { return run_.running(); }
 
  private:
   // Start-up steps 5 to 10: the folder from the editor, the rest from the store.
@@ -71,6 +73,9 @@ class MainPresenter : public exporting::RunView, public viadefs::MainWindowLink 
   host::HostState& host_;
   const Services& services_;
   WindowPlatform platform_;
+  // The summary and the run reach the window's controls through this.
+  WindowRun run_;
+  bool inRun_ = false;  // from the Run click until the run has returned
 
   std::int16_t IsLoading = host::kFalse;
   std::string ExportFolder;

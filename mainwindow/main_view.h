@@ -3,6 +3,7 @@
 // Qt window and the native Windows dialog each implement this; MainPresenter
 // holds the state and every command and drives the controls only through it.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -44,8 +45,20 @@ class MainView {
   // Set the way the settings set every check box; runs the click handler.
   virtual void SetPartialOnlyChecked(bool checked) = 0;
   virtual void SetEnabled(Control control, bool enabled) = 0;
+  // A button's caption.
+  virtual void SetCaption(Control button, const std::string& caption) = 0;
   // Makes cmdRefresh visible.
   virtual void ShowRefresh() = 0;
+
+  // The run's signs of life: the wait cursor over the window (not over its
+  // message boxes), the progress bar of the status bar, and the window
+  // system's pending events handled now, repaints and clicks alike, since a
+  // run holds the thread. Only what the run left enabled can be clicked.
+  virtual void SetWaitCursor(bool wait) = 0;
+  virtual void ShowProgress(bool shown) = 0;
+  // total 0: nothing to count yet.
+  virtual void SetProgress(std::int32_t done, std::int32_t total) = 0;
+  virtual void ProcessEvents() = 0;
 
   // The system's modal folder chooser owned by this window, opened at
   // startFolder; nullopt when the user cancelled. May throw Failure.

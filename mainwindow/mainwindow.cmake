@@ -4,6 +4,8 @@ add_library(quorvane_mainwindow_logic STATIC
   ${CMAKE_CURRENT_LIST_DIR}/main_presenter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_presenter.h
   ${CMAKE_CURRENT_LIST_DIR}/main_view.h
+  ${CMAKE_CURRENT_LIST_DIR}/window_run.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_run.h
 )
 target_include_directories(quorvane_mainwindow_logic PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(quorvane_mainwindow_logic PUBLIC

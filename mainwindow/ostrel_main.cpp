@@ -1,6 +1,10 @@
 #include "mainwindow/ostrel_main.h"
 
+#include <QAbstractButton>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QProgressBar>
+#include <QStatusBar>
 
 #include "platform/app_paths.h"
 #include "settings/check_value.h"
@@ -18,17 +22,22 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 OstrelMain::OstrelMain(host::HostState& host, const Services& services, std::string scratchFolder,
                        platform::FolderPicker& picker, platform::FileManager& fileManager,
-                       QWidget* parent)
-    : QWidget(parent),
+                       RunLock* runLock, QWidget* parent)
+    : QMainWindow(parent),
       ui_(std::make_unique<Ui::OstrelMain>()),
       host_(host),
       services_(services),
       scratchFolder_(std::move(scratchFolder)),
       picker_(picker),
       endProgram_([] { QCoreApplication::exit(0); }),
-      presenter_(*this, host, services,
-                 WindowPlatform{fileManager, scratchFolder_, platform::FolderSeparator()}) {
+      presenter_(
+          *this, host, services,
+          WindowPlatform{fileManager, scratchFolder_, platform::FolderSeparator(), runLock}) {
   ui_->setupUi(this);
+  progress_ = new QProgressBar(ui_->statusBar);
+  progress_->setObjectName(QStringLiteral("runProgress"));
+  progress_->setVisible(false);
+  ui_->statusBar->addPermanentWidget(progress_, 1);
   ConnectControls();
   presenter_.StartUp();
 }
@@ -110,7 +119,40 @@ void OstrelMain::SetEnabled(Control control, bool enabled) {
   if (QWidget* widget = Widget(control)) widget->setEnabled(enabled);
 }
 
+void OstrelMain::SetCaption(Control button, const std::string& caption) {
+  if (auto* widget = qobject_cast<QAbstractButton*>(Widget(button))) widget->setText(Q(caption));
+}
+
 void OstrelMain::ShowRefresh() { ui_->cmdRefresh->setVisible(true); }
+
+void OstrelMain::SetWaitCursor(bool wait) {
+  // On the window, not the application: message boxes of the run keep the
+  // arrow, and so does the one button that can still be pressed.
+  if (wait) {
+    setCursor(Qt::WaitCursor);
+    ui_->cmdRun->setCursor(Qt::ArrowCursor);
+  } else {
+    unsetCursor();
+    ui_->cmdRun->unsetCursor();
+  }
+}
+
+void OstrelMain::ShowProgress(bool shown) { progress_->setVisible(shown); }
+
+void OstrelMain::SetProgress(std::int32_t done, std::int32_t total) {
+  progress_->setRange(0, total);
+  progress_->setValue(done);
+}
+
+void OstrelMain::ProcessEvents() { QCoreApplication::processEvents(); }
+
+void OstrelMain::closeEvent(QCloseEvent* event) {
+  if (presenter_.CloseRequested()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
 
 std::optional<std::string> OstrelMain::PickFolder(const std::string& title,
                                                   const std::string& startFolder) {

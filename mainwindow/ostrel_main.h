@@ -2,7 +2,7 @@
 // The main window in Qt: the form of ostrel_main.ui as a MainView. Every
 // event goes to the MainPresenter, which holds the window's state and logic.
 
-#include <QWidget>
+#include <QMainWindow>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +16,7 @@
 #include "platform/services.h"
 
 class QLineEdit;
+class QProgressBar;
 
 namespace Ui {
 class OstrelMain;
@@ -23,12 +24,13 @@ class OstrelMain;
 
 namespace quorvane::mainwindow {
 
-class OstrelMain : public QWidget, private MainView {
+class OstrelMain : public QMainWindow, private MainView {
  public:
   // Runs the start-up sequence before returning, so before the first show.
+  // runLock, when given, keeps a second run of this user off the editor.
   OstrelMain(host::HostState& host, const Services& services, std::string scratchFolder,
              platform::FolderPicker& picker, platform::FileManager& fileManager,
-             QWidget* parent = nullptr);
+             RunLock* runLock = nullptr, QWidget* parent = nullptr);
   ~OstrelMain() override;
 
   // What Close does to end the program; QCoreApplication::exit unless replaced.
@@ -36,6 +38,10 @@ class OstrelMain : public QWidget, private MainView {
 
   const std::string& exportFolder() const { return presenter_.exportFolder(); }
   std::int32_t viaCount() const { return presenter_.viaCount(); }
+
+ protected:
+  // During a run, closing the window is Cancel and the window stays.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void ConnectControls();
@@ -48,7 +54,12 @@ class OstrelMain : public QWidget, private MainView {
   bool PartialOnlyChecked() const override;
   void SetPartialOnlyChecked(bool checked) override;
   void SetEnabled(Control control, bool enabled) override;
+  void SetCaption(Control button, const std::string& caption) override;
   void ShowRefresh() override;
+  void SetWaitCursor(bool wait) override;
+  void ShowProgress(bool shown) override;
+  void SetProgress(std::int32_t done, std::int32_t total) override;
+  void ProcessEvents() override;
   std::optional<std::string> PickFolder(const std::string& title,
                                         const std::string& startFolder) override;
   void OpenViaSetup(viadefs::MainWindowLink& link) override;
@@ -64,6 +75,7 @@ class OstrelMain : public QWidget, private MainView {
   std::string scratchFolder_;
   platform::FolderPicker& picker_;
   std::function<void()> endProgram_;
+  QProgressBar* progress_ = nullptr;  // in the status bar, shown during a run
   MainPresenter presenter_;
 };
 
