@@ -15,4 +15,4 @@ add_library(Quorvane::cli_commands ALIAS quorvane_cli_commands)
 add_executable(quorvane-cli ${CMAKE_CURRENT_LIST_DIR}/cli/main.cpp)
 target_link_libraries(quorvane-cli PRIVATE
   quorvane_cli_commands quorvane_platform_dbus quorvane_platform_locale
-  quorvane_app_paths Qt6::Core quorvane_warnings)
+  quorvane_app_paths quorvane_run_lock quorvane_stop_signals Qt6::Core quorvane_warnings)

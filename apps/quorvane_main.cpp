@@ -2,6 +2,8 @@
 // no command line of its own; scripts use quorvane-cli.
 
 #include <QApplication>
+#include <QThread>
+#include <QTimer>
 
 #include "host/session.h"
 #include "mainwindow/ostrel_main.h"
@@ -13,10 +15,30 @@
 #include "platform/qt_messages.h"
 #include "platform/qt_settings_store.h"
 #include "platform/run_lock.h"
+#include "platform/stop_signals.h"
+
+namespace {
+
+void ExitWhenIdle(int code) {
+  if (QThread::currentThread()->loopLevel() > 1) {
+    QTimer::singleShot(100, [code] { ExitWhenIdle(code); });
+    return;
+  }
+  QCoreApplication::exit(code);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
+
+  // A stop signal ends the program with 128 + its number, but never from
+  // inside a run: the run's own event loops (bus waits, repaints) run below
+  // the main loop, so the exit waits until only the main loop is left and
+  // the run has gone out through its guards.
+  quorvane::platform::StopSignals stopSignals;
+  quorvane::platform::UserRunLock runLock;
 
   quorvane::platform::QtLocaleNumbers locale;
   quorvane::platform::QtSettingsStore store;
@@ -28,9 +50,14 @@ int main(int argc, char** argv) {
 
   quorvane::platform::QtFolderPicker picker;
   quorvane::platform::SystemFileManager fileManager;
-  quorvane::platform::UserRunLock runLock;
   quorvane::mainwindow::OstrelMain window(host, services, quorvane::platform::ScratchFolder(),
-                                          picker, fileManager, &runLock);
+                                          picker, fileManager);
+  window.SetRunLock(&runLock);
+  // A run that is going stops as if Cancel were pressed, then the program ends.
+  stopSignals.OnSignal([&window](int signal) {
+    window.StopRun();
+    ExitWhenIdle(quorvane::platform::SignalExitCode(signal));
+  });
   messages.SetOwner(&window);
   window.show();
   return app.exec();

@@ -104,11 +104,18 @@ int main(int argc, char** argv) {
       (void)sink;
       bareMs.push_back(MsSince(t));
     };
+    // Progress and stop polling on, as the window's run has them: a view
+    // that keeps the last figure and is never asked to stop.
+    std::int32_t lastDone = 0;
+    ex::ReadObserver observer;
+    observer.caption = [](const std::string&) {};
+    observer.progress = [&lastDone](std::int32_t done, std::int32_t) { lastDone = done; };
+    observer.stop = [] { return false; };
     auto build = [&] {
       control.ResetCallCounts();
       const auto t = Clock::now();
       const std::vector<ex::LayerPair> pairs =
-          ex::BuildLayerPairs(*design, 0, 0, fake.services, [](const std::string&) {});
+          ex::BuildLayerPairs(*design, 0, 0, fake.services, observer);
       buildMs.push_back(MsSince(t));
       counts = control.CallCounts();
       hitVias = static_cast<std::size_t>(counts["Via.Name"]);
@@ -141,6 +148,7 @@ int main(int argc, char** argv) {
     std::printf("BuildLayerPairs:                %9.1f ms\n", buildBest);
     std::printf("ratio BuildLayerPairs / bare loop: %.3f\n", buildBest / bareBest);
     std::printf("messages shown: %zu\n", fake.messages.shown.size());
+    std::printf("progress reached: %d of %d vias\n", lastDone, options.vias);
   } catch (const quorvane::Failure& f) {
     std::fprintf(stderr, "bench_build_pairs_bus: %s\n", quorvane::ErrorText(f).c_str());
     return 1;

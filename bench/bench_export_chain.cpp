@@ -66,11 +66,11 @@ int main(int argc, char** argv) {
 
     const auto start = Clock::now();
     std::vector<ex::LayerPair> pairs = ex::BuildLayerPairs(*design, 0.5, -0.5, fake.services,
-                                                           [&](const std::string&) { ++captions; });
+                                                           {[&](const std::string&) { ++captions; }});
     const double buildMs = MsSince(start);
     std::vector<std::string> names;
     auto t = Clock::now();
-    ex::GenerateFilenames(pairs, out.text(), fake.services, names);
+    ex::GenerateFilenames(pairs, out.text(), "PVias", fake.services, names);
     const double namesMs = MsSince(t);
     t = Clock::now();
     ex::CollectDrillSizes(pairs, 0, 0, fake.services);

@@ -56,10 +56,11 @@ std::string DoubleToString(double d, const Services& services) {
 }
 
 bool GenerateFilenames(const std::vector<LayerPair>& pairs, const std::string& exportFolder,
-                       const Services& services, std::vector<std::string>& names) {
+                       const std::string& prefix, const Services& services,
+                       std::vector<std::string>& names) {
   names.clear();
   try {
-    const std::string base = exportFolder + settings::GetpaSetting(services, "FNprefix");
+    const std::string base = exportFolder + prefix;
     std::vector<std::string> made;
     made.reserve(pairs.size());
     for (const LayerPair& pair : pairs) made.push_back(base + LabelStem(pair.Label) + ".drl");
@@ -104,12 +105,15 @@ std::string DrillFileText(const LayerPair& pair, const Services& services, bool&
 }
 
 bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::string>& names,
-                const Services& services) {
+                const Services& services,
+                const std::function<void(std::int32_t done, std::int32_t total)>& progress) {
+  const auto total = static_cast<std::int32_t>(pairs.size());
   bool sizeReported = false;
   try {
     for (std::size_t i = 0; i < pairs.size(); ++i) {
       if (i >= names.size()) throw Failure(err::kSubscript, "Subscript out of range");
       ReplaceFileContents(names[i], DrillFileText(pairs[i], services, sizeReported));
+      if (progress) progress(static_cast<std::int32_t>(i) + 1, total);
     }
   } catch (...) {
     services.messages.Show("WriteFiles: " + NumberAndDescription(CurrentFailure()));

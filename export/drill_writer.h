@@ -2,6 +2,8 @@
 // One Excellon drill file per layer pair: metric, coordinates in whole
 // thousandths of a millimetre, absolute, leading zeros omitted, CR LF lines.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,12 +12,15 @@
 
 namespace quorvane::exporting {
 
-// names[i] = exportFolder + the "FNprefix" setting + the layer numbers of
-// pair i's label + ".drl". The folder is taken as it is (no separator added).
+// names[i] = exportFolder + prefix + the layer numbers of pair i's label +
+// ".drl". The folder is taken as it is (no separator added). The prefix is
+// the run's own, never re-read from the store: another run may have stored
+// its prefix since, and a store that cannot be read must not rename files.
 // A failure is reported ("GenerateFilenames: N D") and leaves names empty;
 // returns false then.
 bool GenerateFilenames(const std::vector<LayerPair>& pairs, const std::string& exportFolder,
-                       const Services& services, std::vector<std::string>& names);
+                       const std::string& prefix, const Services& services,
+                       std::vector<std::string>& names);
 
 // The whole text of pair's drill file. Sets sizeReported when DoubleToString
 // reported a failure for a tool line. Throws quorvane::Failure.
@@ -25,8 +30,10 @@ std::string DrillFileText(const LayerPair& pair, const Services& services, bool&
 // place of the old one. Stops at the first failure and reports it
 // ("WriteFiles: N D"): that pair's file keeps what it held, later pairs get
 // no file. Returns false when anything was reported.
+// progress, when given, hears the files written so far of the pairs.
 bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::string>& names,
-                const Services& services);
+                const Services& services,
+                const std::function<void(std::int32_t done, std::int32_t total)>& progress = {});
 
 // A tool size in the locale's general format with "," turned into ".". A
 // failure is reported ("'DoubleToString': N D") and gives "".

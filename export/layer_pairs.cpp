@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "export/run_end.h"
 #include "host/failure.h"
 #include "host/session.h"
 
@@ -19,7 +20,6 @@ struct SpanReading {
   std::int32_t end = 0;
   bool endRead = false;
   std::optional<Failure> failure;
-  bool failedAtStart = false;
 };
 
 SpanReading ReadSpan(host::Via& via, double topLevel) {
@@ -28,7 +28,6 @@ SpanReading ReadSpan(host::Via& via, double topLevel) {
     r.start = via.StartLayer();
   } catch (...) {
     r.failure = CurrentFailure();
-    r.failedAtStart = true;
     return r;
   }
   if (!(r.start < topLevel)) return r;
@@ -39,11 +38,6 @@ SpanReading ReadSpan(host::Via& via, double topLevel) {
     r.failure = CurrentFailure();
   }
   return r;
-}
-
-// The per-pair test at this level would have read the failing member again.
-bool SpoilsTest(const SpanReading& r, double level) {
-  return r.failure && (r.failedAtStart || r.start < level);
 }
 
 bool Crosses(const SpanReading& r, double level) {
@@ -85,8 +79,13 @@ std::string ProgressCaption(std::int32_t k, std::int32_t last) {
   return "Processing " + std::to_string(k) + " of " + std::to_string(last) + ".";
 }
 
+std::string UnreadViasText(std::size_t unread, std::size_t total) {
+  return std::to_string(unread) + " of " + std::to_string(total) +
+         " vias could not be read. No drill files were written.";
+}
+
 std::vector<LayerPair> BuildLayerPairs(host::Design& design, double offsetX, double offsetY,
-                                       const Services& services, const Progress& progress) {
+                                       const Services& services, const ReadObserver& observer) {
   const std::int16_t n = ToInt16(static_cast<std::int64_t>(design.ElectricalLayerCount()));
   if (n < 2) {
     throw Failure(err::kSubscript,
@@ -105,46 +104,54 @@ std::vector<LayerPair> BuildLayerPairs(host::Design& design, double offsetX, dou
   }
 
   auto show = [&](std::int32_t k) {
-    if (progress) progress(ProgressCaption(k, last));
+    if (observer.caption) observer.caption(ProgressCaption(k, last));
   };
 
-  // One pass over the vias, under the first pair's caption. The reports of
-  // the first pair's tests come in via order, as its own scan would give them.
+  // One pass over the vias, under the first pair's caption.
   show(0);
   const std::vector<std::shared_ptr<host::Via>> items = vias->Items();
+  const std::int32_t total = static_cast<std::int32_t>(
+      std::min<std::size_t>(items.size(), std::numeric_limits<std::int32_t>::max()));
   const double topLevel = PairLevel(last);
   std::vector<ViaReading> readings(items.size());
-  std::vector<std::size_t> failed;
+  std::optional<Failure> firstFailure;
+  std::size_t unread = 0;
   for (std::size_t v = 0; v < items.size(); ++v) {
+    if (observer.stop && observer.stop()) throw RunStopped{};
     host::Via& via = *items[v];
     ViaReading& r = readings[v];
     r.span = ReadSpan(via, topLevel);
     if (r.span.failure) {
-      failed.push_back(v);
-      if (SpoilsTest(r.span, PairLevel(0))) services.messages.Show(IsLayerReport(*r.span.failure));
+      if (!firstFailure) firstFailure = r.span.failure;
+      if (r.span.failure->number() == err::kServerUnavailable) {
+        // Every later read would fail the same way; they are not tried.
+        unread += items.size() - v;
+        break;
+      }
+      ++unread;
       continue;
     }
     for (std::int32_t k = 0; k <= last && !r.inSomePair; ++k) {
       r.inSomePair = Crosses(r.span, PairLevel(k));
     }
-    if (!r.inSomePair) continue;
-    r.hit.X = via.PositionX() + offsetX;
-    r.hit.Y = via.PositionY() + offsetY;
-    r.hit.DrillSize = via.DrillSize();
-    r.hit.Name = via.Name();
-    r.hit.StartLayer = ToInt16(static_cast<std::int64_t>(r.span.start));
-    r.hit.EndLayer = ToInt16(static_cast<std::int64_t>(r.span.end));
+    if (r.inSomePair) {
+      r.hit.X = via.PositionX() + offsetX;
+      r.hit.Y = via.PositionY() + offsetY;
+      r.hit.DrillSize = via.DrillSize();
+      r.hit.Name = via.Name();
+      r.hit.StartLayer = ToInt16(static_cast<std::int64_t>(r.span.start));
+      r.hit.EndLayer = ToInt16(static_cast<std::int64_t>(r.span.end));
+    }
+    if (observer.progress) observer.progress(static_cast<std::int32_t>(v) + 1, total);
+  }
+  if (firstFailure) {
+    services.messages.Show(IsLayerReport(*firstFailure));
+    services.messages.Show(UnreadViasText(unread, items.size()));
+    throw RunReported{};
   }
 
   for (std::int32_t k = 0; k <= last; ++k) {
-    if (k > 0) {
-      show(k);
-      for (std::size_t v : failed) {
-        if (SpoilsTest(readings[v].span, PairLevel(k))) {
-          services.messages.Show(IsLayerReport(*readings[v].span.failure));
-        }
-      }
-    }
+    if (k > 0) show(k);
     LayerPair& pair = pairs[k];
     const double level = PairLevel(k);
     std::size_t count = 0;

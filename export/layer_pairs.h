@@ -35,18 +35,32 @@ struct LayerPair {
   std::vector<DrillTool> Tools;
 };
 
-// Receives each progress caption ("Processing 0 of 2."); the window shows it.
-using Progress = std::function<void(const std::string& caption)>;
+// What the building tells its caller, and asks it, while it runs.
+struct ReadObserver {
+  // Each caption ("Processing 0 of 2."); the window shows it.
+  std::function<void(const std::string& caption)> caption = {};
+  // After each via: vias read so far, of the design's total.
+  std::function<void(std::int32_t done, std::int32_t total)> progress = {};
+  // Polled before each via's first read; true ends the building with RunStopped.
+  std::function<bool()> stop = {};
+};
 
 // Builds the table of the design's n electrical layers (n-1 entries, tools
 // empty). Reads every via once: StartLayer and EndLayer as IsLayer does, then
 // PositionX, PositionY, DrillSize and Name of a via in at least one pair.
-// A failing layer read is reported as IsLayer reports it, once per pair whose
-// test it spoils, after that pair's caption; the via is then in no pair.
-// Throws quorvane::Failure for everything else, and for fewer than two layers.
+//
+// A table without some via is a drill file without its hole, so a layer read
+// that fails gives no table at all: the first failure is shown as IsLayer
+// reports it, then how many vias could not be read, and RunReported is
+// thrown. An editor that is gone or frozen (462) ends the reading at once;
+// the vias not yet read count as unread. Every other failure is thrown as
+// quorvane::Failure, as is a design of fewer than two layers.
 // The caller holds the editor's lock.
 std::vector<LayerPair> BuildLayerPairs(host::Design& design, double offsetX, double offsetY,
-                                       const Services& services, const Progress& progress);
+                                       const Services& services, const ReadObserver& observer);
+
+// "12 of 20000 vias could not be read. No drill files were written."
+std::string UnreadViasText(std::size_t unread, std::size_t total);
 
 // -1 when the via crosses the level: StartLayer < level < EndLayer, EndLayer
 // read only when the first test holds. A failure is reported

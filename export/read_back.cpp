@@ -1,5 +1,6 @@
 #include "export/read_back.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -45,6 +46,14 @@ bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::in
 bool ReadViaTypes(host::HostState& host, const std::string& scratchFolder,
                   const Services& services) {
   const std::string path = scratchFolder + kTempExportName;
+  // Removed, never truncated: a link planted under this name goes, and the
+  // file it points to is not the editor's to overwrite.
+  std::error_code removal;
+  std::filesystem::remove(std::filesystem::path(path), removal);
+  if (removal) {
+    services.messages.Show("Could not use file '" + path + "'. Please check and retry.");
+    return false;
+  }
   try {
     if (!host.LayoutSession) throw Failure::ObjectMissing();
     std::shared_ptr<host::Design> design = host.LayoutSession->ActiveDocument();

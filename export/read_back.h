@@ -14,7 +14,8 @@ namespace quorvane::exporting {
 
 inline constexpr const char* kTempExportName = "$$$tmpvias.asc";
 
-// scratchFolder ends in the platform's separator. True when the export call
+// scratchFolder ends in the platform's separator. Whatever the name holds
+// (a file, a link) is removed first. True when the export call
 // returned and its file was read to its end with at least one line; every
 // failure is reported here, in one message.
 bool ReadViaTypes(host::HostState& host, const std::string& scratchFolder,

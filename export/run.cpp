@@ -10,6 +10,8 @@
 #include "export/drill_writer.h"
 #include "export/layer_pairs.h"
 #include "export/read_back.h"
+#include "export/run_end.h"
+#include "export/stale_files.h"
 #include "host/failure.h"
 #include "settings/settings.h"
 
@@ -17,6 +19,50 @@ namespace quorvane::exporting {
 namespace {
 
 constexpr const char* kNoSession = "No Layout session detected. Please check and click 'Refresh'.";
+constexpr const char* kAnotherRun = "Another drill export is running.";
+
+// The one-run lock for the whole run; a run without a lock is unguarded.
+class RunLockHold {
+ public:
+  explicit RunLockHold(RunLock* lock) : lock_(lock) {}
+  ~RunLockHold() {
+    if (held_) lock_->Unlock();
+  }
+  RunLockHold(const RunLockHold&) = delete;
+  RunLockHold& operator=(const RunLockHold&) = delete;
+
+  // False when another run holds it. Throws Failure.
+  bool Take() {
+    if (!lock_) return true;
+    held_ = lock_->TryLock();
+    return held_;
+  }
+
+ private:
+  RunLock* lock_;
+  bool held_ = false;
+};
+
+// SetRunning(true) for the lifetime of the object, false however it ends.
+class RunningState {
+ public:
+  explicit RunningState(RunView& view) : view_(view) { view_.SetRunning(true); }
+  ~RunningState() {
+    try {
+      view_.SetRunning(false);
+    } catch (...) {
+    }
+  }
+  RunningState(const RunningState&) = delete;
+  RunningState& operator=(const RunningState&) = delete;
+
+ private:
+  RunView& view_;
+};
+
+void StopPoint(RunView& view) {
+  if (view.StopRequested()) throw RunStopped{};
+}
 
 // Holds the editor's lock from lockserver on. Release() unlocks on the normal
 // path, where a failure of unlockserver is the run's to report; on every other
@@ -108,6 +154,7 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   const std::shared_ptr<host::Application> session = context.host.LayoutSession;
   host::Application& app = *session;
 
+  StopPoint(view);
   ServerLock lock(app);
 
   if (!ReadViaTypes(context.host, context.scratchFolder, services)) {
@@ -137,22 +184,38 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   const double offsetX = OffsetValue(services.locale, inputs.offsetX);
   const double offsetY = OffsetValue(services.locale, inputs.offsetY);
 
+  StopPoint(view);
   const std::int16_t originalUnit = design->unit();
   UnitRestore unit(*design, originalUnit);
   design->setUnit(host::units::kMillimetres);
 
-  std::vector<LayerPair> pairs =
-      BuildLayerPairs(*design, offsetX, offsetY, services,
-                      [&view](const std::string& caption) { view.SetStatusCaption(caption); });
+  ReadObserver observer;
+  observer.caption = [&view](const std::string& caption) { view.SetStatusCaption(caption); };
+  observer.progress = [&view](std::int32_t done, std::int32_t total) {
+    view.SetProgress(done, total);
+  };
+  observer.stop = [&view] { return view.StopRequested(); };
+  std::vector<LayerPair> pairs = BuildLayerPairs(*design, offsetX, offsetY, services, observer);
 
   std::vector<std::string> names;
-  bool reported = !GenerateFilenames(pairs, context.exportFolder, services, names);
+  bool reported = !GenerateFilenames(pairs, context.exportFolder, inputs.prefix, services, names);
 
   unit.Restore();
   lock.Release();
+  // The last chance to stop: once writing has begun, the files are finished
+  // as a set, since a half-new set is worse than either whole one.
+  StopPoint(view);
 
   reported |= !CollectDrillSizes(pairs, partialOnly ? host::kTrue : host::kFalse, *limit, services);
-  reported |= !WriteFiles(pairs, names, services);
+  const bool written = WriteFiles(pairs, names, services,
+                                  [&view](std::int32_t done, std::int32_t total) {
+                                    view.SetProgress(done, total);
+                                  });
+  reported |= !written;
+  if (written) {
+    const std::vector<std::string> stale = StaleDrillFiles(context.exportFolder, inputs.prefix, names);
+    if (!stale.empty()) services.messages.Show(StaleFilesText(stale));
+  }
 
   if (reported) {
     view.SetStatusCaption("Completed with errors.");
@@ -170,6 +233,21 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
 
 RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
   host::HostState& host = context.host;
+  RunLockHold oneRun(context.runLock);
+  try {
+    if (!oneRun.Take()) {
+      context.services.messages.Show(kAnotherRun);
+      return RunOutcome::kEnded;
+    }
+  } catch (...) {
+    context.services.messages.Show(ErrorText(CurrentFailure()) + " in 'cmdRun'.");
+    return RunOutcome::kEnded;
+  }
+  RunningState running(view);
+  if (view.StopRequested()) {
+    view.SetStatusCaption("Cancelled.");
+    return RunOutcome::kCancelled;
+  }
   if (!host::ConnectToLayout(host.LayoutSession, host.attach)) {
     context.services.messages.Show(kNoSession);
     view.ShowRefresh();
@@ -178,6 +256,12 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
   try {
     host::ShowDesignSummary(host, context.viaCount, view);
     return RunLocked(context, inputs, view);
+  } catch (const RunStopped&) {
+    // The guards inside RunLocked have released the editor by now.
+    view.SetStatusCaption("Cancelled.");
+    return RunOutcome::kCancelled;
+  } catch (const RunReported&) {
+    return RunOutcome::kEnded;
   } catch (...) {
     // The guards inside RunLocked have released the editor by now.
     context.services.messages.Show(ErrorText(CurrentFailure()) + " in 'cmdRun'.");

@@ -67,7 +67,10 @@ enum class RunOutcome {
 };
 
 // Every exit after the lock releases the editor, and every exit after the unit
-// switch restores the unit first, however the run ends.
+// switch restores the unit first, however the run ends. A run ended by a
+// failure, by Cancel or by a signal writes no drill file. With a RunLock, a
+// second run is refused ("Another drill export is running.") before it
+// touches anything.
 RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view);
 
 // True when path names an existing folder; any failure is false.
@@ -82,9 +85,9 @@ std::string DesignFolder(host::Design& design);
 std::string HostFolderText(host::Application& app);
 
 // The file name prefix the start-up shows: the stored "FNprefix", or "PVias"
-// when that is empty. An absent "FNprefix" is stored as "PVias" too, since the
-// drill files are named from the stored prefix, not from the box; a stored
-// empty prefix is the user's own and stays.
+// when that is empty. An absent "FNprefix" is stored as "PVias" too, so that
+// the store holds what the box shows; a stored empty prefix is the user's own
+// and stays.
 std::string StartUpPrefix(const Services& services);
 
 }  // namespace quorvane::exporting

@@ -20,6 +20,8 @@ inline constexpr std::int32_t kPermissionDenied = 70;
 inline constexpr std::int32_t kPathFileAccess = 75;
 inline constexpr std::int32_t kPathNotFound = 76;
 inline constexpr std::int32_t kObjectMissing = 91;
+// The editor is gone or does not answer; its session is broken from then on.
+inline constexpr std::int32_t kServerUnavailable = 462;
 }  // namespace err
 
 class Failure : public std::runtime_error {

@@ -52,6 +52,9 @@ class MainPresenter : public viadefs::MainWindowLink {
   // The window's own close control. During a run it counts as Cancel and the
   // window stays; true when the window may close.
   bool CloseRequested();
+  // Stops a run that is going, as Cancel does; nothing outside a run.
+  void StopRun() { run_.RequestStop(); }
+  void SetRunLock(RunLock* lock) { platform_.runLock = lock; }
 
   // viadefs::MainWindowLink
   void SetMainWindowVisible(bool visible) override;

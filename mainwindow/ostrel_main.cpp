@@ -22,7 +22,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 OstrelMain::OstrelMain(host::HostState& host, const Services& services, std::string scratchFolder,
                        platform::FolderPicker& picker, platform::FileManager& fileManager,
-                       RunLock* runLock, QWidget* parent)
+                       QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::OstrelMain>()),
       host_(host),
@@ -30,9 +30,8 @@ OstrelMain::OstrelMain(host::HostState& host, const Services& services, std::str
       scratchFolder_(std::move(scratchFolder)),
       picker_(picker),
       endProgram_([] { QCoreApplication::exit(0); }),
-      presenter_(
-          *this, host, services,
-          WindowPlatform{fileManager, scratchFolder_, platform::FolderSeparator(), runLock}) {
+      presenter_(*this, host, services,
+                 WindowPlatform{fileManager, scratchFolder_, platform::FolderSeparator()}) {
   ui_->setupUi(this);
   progress_ = new QProgressBar(ui_->statusBar);
   progress_->setObjectName(QStringLiteral("runProgress"));

@@ -27,14 +27,17 @@ namespace quorvane::mainwindow {
 class OstrelMain : public QMainWindow, private MainView {
  public:
   // Runs the start-up sequence before returning, so before the first show.
-  // runLock, when given, keeps a second run of this user off the editor.
   OstrelMain(host::HostState& host, const Services& services, std::string scratchFolder,
              platform::FolderPicker& picker, platform::FileManager& fileManager,
-             RunLock* runLock = nullptr, QWidget* parent = nullptr);
+             QWidget* parent = nullptr);
   ~OstrelMain() override;
 
   // What Close does to end the program; QCoreApplication::exit unless replaced.
   void SetEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
+  // The one-run-at-a-time lock the runs take; none unless given.
+  void SetRunLock(RunLock* lock) { presenter_.SetRunLock(lock); }
+  // Asks a run that is going to stop, as Cancel does; a stop signal's way in.
+  void StopRun() { presenter_.StopRun(); }
 
   const std::string& exportFolder() const { return presenter_.exportFolder(); }
   std::int32_t viaCount() const { return presenter_.viaCount(); }

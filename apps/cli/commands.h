@@ -2,8 +2,10 @@
 // The subcommands of quorvane-cli. Each runs the same code as its window,
 // against a view that prints: messages to err, status captions and results
 // to out. Exit codes: 0 completed without a reported failure, 1 ended with a
-// message or a failure, 2 usage error.
+// message or a failure, 2 usage error, 128 + N a drill run stopped by signal N
+// (nothing written, editor unlocked, unit restored).
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,6 +22,10 @@ struct CliContext {
   std::string scratchFolder;
   std::ostream& out;
   std::ostream& err;
+  // One drill run at a time for the user; null: unguarded.
+  RunLock* runLock = nullptr;
+  // The stop signal received so far, 0 while none; empty: never stopped.
+  std::function<int()> stopSignal = {};
 };
 
 inline constexpr int kExitOk = 0;

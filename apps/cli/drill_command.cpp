@@ -11,6 +11,7 @@
 #include "apps/cli/options.h"
 #include "apps/cli/stream_messages.h"
 #include "export/run.h"
+#include "export/stale_files.h"
 #include "host/failure.h"
 #include "settings/settings.h"
 
@@ -52,12 +53,13 @@ bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
 }
 
 // Counts the plain message boxes: a run that completed shows exactly one,
-// its closing message; any other was a reported failure.
+// its closing message; any other was a reported failure. The note on older
+// drill files is no failure: this run's files are whole.
 class CountingMessages : public Messages {
  public:
   explicit CountingMessages(Messages& inner) : inner_(inner) {}
   void Show(const std::string& text) override {
-    ++shown_;
+    if (!text.starts_with(exporting::kStaleFilesLead)) ++shown_;
     inner_.Show(text);
   }
   bool AskOkCancel(const std::string& text) override { return inner_.AskOkCancel(text); }
@@ -70,7 +72,9 @@ class CountingMessages : public Messages {
 
 class StreamRunView : public exporting::RunView {
  public:
-  explicit StreamRunView(std::ostream& out) : out_(out) {}
+  StreamRunView(std::ostream& out, const std::function<int()>& stopSignal)
+      : out_(out), stopSignal_(stopSignal) {}
+  bool StopRequested() override { return stopSignal_ && stopSignal_() != 0; }
   void SetStatusCaption(const std::string& caption) override {
     std::string text;
     for (std::size_t i = 0; i < caption.size(); ++i) {
@@ -86,6 +90,7 @@ class StreamRunView : public exporting::RunView {
 
  private:
   std::ostream& out_;
+  const std::function<int()>& stopSignal_;
 };
 
 // The window's start-up fill (folder from the editor, the rest from the
@@ -97,7 +102,7 @@ void StartUpInputs(host::HostState& host, const Services& services, exporting::R
   if (!host::ConnectToLayout(host.LayoutSession, host.attach)) return;
 
   inputs.exportFolder = exporting::HostFolderText(*host.LayoutSession);
-  exporting::StartUpPrefix(services);
+  inputs.prefix = exporting::StartUpPrefix(services);
   inputs.partialOnly = settings::GetpaSettingBool(services, "partialonly");
   inputs.sizeLimit =
       services.locale.FromDouble(settings::GetpaSettingDbl(services, "partialmaxsize"));
@@ -128,7 +133,12 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   }
 
   if (options.folder) inputs.exportFolder = *options.folder;
-  if (options.prefix) settings::SavepaSetting(services, "FNprefix", *options.prefix);
+  if (options.prefix) {
+    // Stored as the window's box stores it, and used for this run whatever
+    // the store makes of it.
+    settings::SavepaSetting(services, "FNprefix", *options.prefix);
+    inputs.prefix = *options.prefix;
+  }
   if (options.partialOnly) inputs.partialOnly = true;
   if (options.max) inputs.sizeLimit = *options.max;
   if (options.offsetX) inputs.offsetX = *options.offsetX;
@@ -136,9 +146,15 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
 
   std::string exportFolder;
   std::int32_t viaCount = 0;
-  exporting::RunContext run{context.host, services, context.scratchFolder, exportFolder, viaCount};
-  StreamRunView view(context.out);
+  exporting::RunContext run{context.host,  services, context.scratchFolder,
+                            exportFolder,  viaCount, context.runLock};
+  StreamRunView view(context.out, context.stopSignal);
   const exporting::RunOutcome outcome = exporting::cmdRun(run, inputs, view);
+  // A signal ends the program as the signal itself would have, by its
+  // number, even when it came too late to stop the writing.
+  if (const int signal = context.stopSignal ? context.stopSignal() : 0; signal != 0) {
+    return 128 + signal;
+  }
   return outcome == exporting::RunOutcome::kCompleted && messages.shown() == 1 ? kExitOk
                                                                                : kExitFailed;
 }

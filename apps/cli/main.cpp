@@ -13,6 +13,8 @@
 #include "platform/dbus_editor.h"
 #include "platform/qt_locale_numbers.h"
 #include "platform/qt_settings_store.h"
+#include "platform/run_lock.h"
+#include "platform/stop_signals.h"
 
 namespace {
 
@@ -40,12 +42,18 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> args(all.begin() + 1, all.end());
 
+  // Caught before anything reaches the editor, so that no signal can end the
+  // program between a lock and its unlock.
+  quorvane::platform::StopSignals stopSignals;
+  quorvane::platform::UserRunLock runLock;
+
   quorvane::platform::QtLocaleNumbers locale;
   quorvane::platform::QtSettingsStore store;
   quorvane::host::HostState host;
   host.attach = [] { return quorvane::platform::AttachDbusEditor(); };
-  quorvane::cli::CliContext context{host,      locale,   store, quorvane::platform::ScratchFolder(),
-                                    std::cout, std::cerr};
+  quorvane::cli::CliContext context{host,      locale,    store,   quorvane::platform::ScratchFolder(),
+                                    std::cout, std::cerr, &runLock};
+  context.stopSignal = [&stopSignals] { return stopSignals.received(); };
 
   if (command == "drill") return quorvane::cli::RunDrillCommand(args, context);
   if (command == "viadefs") return quorvane::cli::RunViadefsCommand(args, context);

@@ -135,9 +135,10 @@ INSTANTIATE_TEST_SUITE_P(Exits, DrillFailedTest, ::testing::Values(
     FailedCase{"ReadBack", {}, "Document.ExportASCII",
                "Error 1001 Injected fault in function 'ReadViaTypes'.",
                "Failed to recognize through vias from Layout."},
-    // The run completes, but vias were left out of the files and said so.
-    FailedCase{"ViaSkippedByIsLayer", {}, "Via.EndLayer",
-               "Error 1001 Injected fault in function 'IsLayer'.", "No vias in current design."}),
+    // Vias that cannot be read end the run before any file is written.
+    FailedCase{"UnreadViasWriteNothing", {}, "Via.EndLayer",
+               "Error 1001 Injected fault in function 'IsLayer'.",
+               "4 of 4 vias could not be read. No drill files were written."}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
 

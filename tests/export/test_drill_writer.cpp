@@ -46,7 +46,7 @@ TEST(DrillFile, WorkedExampleComesOutByteForByte) {
       PairOf(0, {At(0.5, -0.25, 0.2), At(0, 0.1, 0.15), At(0.12, 0.2, 0.2)})};
 
   std::vector<std::string> names;
-  ASSERT_TRUE(GenerateFilenames(pairs, folder.text(), fake.services, names));
+  ASSERT_TRUE(GenerateFilenames(pairs, folder.text(), "PVias", fake.services, names));
   ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
   ASSERT_TRUE(WriteFiles(pairs, names, fake.services));
 
@@ -180,11 +180,10 @@ class FileNamesCase : public ::testing::TestWithParam<NamesCase> {};
 TEST_P(FileNamesCase, JoinFolderPrefixAndLayerNumbers) {
   const NamesCase& c = GetParam();
   testing::FakeServices fake;
-  fake.store.values["FNprefix"] = c.prefix;
   std::vector<LayerPair> pairs;
   for (std::int32_t i = 0; i + 1 < c.layers; ++i) pairs.push_back(PairOf(i, {}));
   std::vector<std::string> names{"stale"};
-  EXPECT_TRUE(GenerateFilenames(pairs, c.folder, fake.services, names));
+  EXPECT_TRUE(GenerateFilenames(pairs, c.folder, c.prefix, fake.services, names));
   EXPECT_EQ(names, c.expected);
 }
 
@@ -201,20 +200,20 @@ INSTANTIATE_TEST_SUITE_P(Table, FileNamesCase, ::testing::Values(
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
-TEST(GenerateFilenames, ReadsThePrefixFromTheStoreOnce) {
+// The run's own prefix names the files; the store is not asked, so neither a
+// prefix stored since nor a store that cannot be read changes them.
+TEST(GenerateFilenames, UsesTheRunsPrefixNotTheStore) {
   testing::FakeServices fake;
+  fake.store.values["FNprefix"] = "FROMCLI";
   std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {})};
   std::vector<std::string> names;
-  // No stored prefix: no prefix at all (the window's "PVias" is its own default).
-  EXPECT_TRUE(GenerateFilenames(pairs, "/out/", fake.services, names));
-  EXPECT_EQ(names, (std::vector<std::string>{"/out/1-2.drl", "/out/2-3.drl"}));
+  EXPECT_TRUE(GenerateFilenames(pairs, "/out/", "PVias", fake.services, names));
+  EXPECT_EQ(names, (std::vector<std::string>{"/out/PVias1-2.drl", "/out/PVias2-3.drl"}));
 
-  // A failing store is GetpaSetting's to report; the names go on without a prefix.
   fake.store.readFailure = Failure(err::kPermissionDenied, "Permission denied");
-  EXPECT_TRUE(GenerateFilenames(pairs, "/out/", fake.services, names));
-  EXPECT_EQ(names, (std::vector<std::string>{"/out/1-2.drl", "/out/2-3.drl"}));
-  EXPECT_EQ(fake.messages.shown,
-            (std::vector<std::string>{"Error 70 Permission denied in function 'GetpaSetting'."}));
+  EXPECT_TRUE(GenerateFilenames(pairs, "/out/", "PVias", fake.services, names));
+  EXPECT_EQ(names, (std::vector<std::string>{"/out/PVias1-2.drl", "/out/PVias2-3.drl"}));
+  EXPECT_TRUE(fake.messages.shown.empty());
 }
 
 TEST(GenerateFilenames, AFailureIsReportedAndLeavesNoNames) {
@@ -222,7 +221,7 @@ TEST(GenerateFilenames, AFailureIsReportedAndLeavesNoNames) {
   std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {})};
   pairs[1].Label = "no colon";
   std::vector<std::string> names;
-  EXPECT_FALSE(GenerateFilenames(pairs, "/out/", fake.services, names));
+  EXPECT_FALSE(GenerateFilenames(pairs, "/out/", "PVias", fake.services, names));
   EXPECT_TRUE(names.empty());
   EXPECT_EQ(fake.messages.shown,
             (std::vector<std::string>{"GenerateFilenames: 5 Invalid procedure call or argument"}));

@@ -1,4 +1,5 @@
 #include "export/layer_pairs.h"
+#include "export/run_end.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ class BuildLayerPairsTest : public ::testing::Test {
 
   std::vector<LayerPair> Build(double dx = 0, double dy = 0) {
     return BuildLayerPairs(*design, dx, dy, services,
-                           [this](const std::string& caption) { log.push_back(caption); });
+                           {[this](const std::string& caption) { log.push_back(caption); }});
   }
 
   sim::SimApplication sim;
@@ -232,30 +233,70 @@ TEST_F(BuildLayerPairsTest, EqualsTheTableOfOneScanPerPair) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
-// A layer read that fails is reported as each pair's test would report it:
-// once per pair, after that pair's caption; the via is then in no pair.
-TEST_F(BuildLayerPairsTest, AFailingStartLayerIsReportedOncePerPair) {
-  Open(BoardOf(4, {{"ok", 1, 4, 0.2, 0, 0}, {"bad1", 1, 4, 0.2, 0, 0}, {"bad2", 2, 3, 0.2, 0, 0}}));
-  sim.InjectFault({"Via.StartLayer", 1, 440, "Automation error", false});
-  const std::vector<LayerPair> pairs = Build();
-  const std::string report = "Error 440 Automation error in function 'IsLayer'.";
-  EXPECT_EQ(log,
-            (std::vector<std::string>{"Processing 0 of 2.", report, report, "Processing 1 of 2.",
-                                      report, report, "Processing 2 of 2.", report, report}));
-  for (const LayerPair& p : pairs) EXPECT_EQ(HitNames(p), (std::vector<std::string>{"ok"}));
+// A via whose layers cannot be read would be a hole missing from a file, so
+// no table comes out: the first failure once, then the count, never a report
+// per via or per pair.
+struct UnreadCase {
+  const char* name;
+  const char* operation;
+  std::int64_t after;
+  std::int32_t number;
+  std::vector<Span> vias;
+  std::string first;
+  std::string count;
+};
+
+class UnreadViasTable : public BuildLayerPairsTest,
+                        public ::testing::WithParamInterface<UnreadCase> {};
+
+TEST_P(UnreadViasTable, GiveNoTableAndOneReportWithTheCount) {
+  const UnreadCase& c = GetParam();
+  Open(BoardOf(4, c.vias));
+  sim.InjectFault({c.operation, c.after, c.number, "Injected", false});
+  EXPECT_THROW(Build(), RunReported);
+  EXPECT_EQ(log, (std::vector<std::string>{"Processing 0 of 2.", c.first, c.count}));
 }
 
-TEST_F(BuildLayerPairsTest, AFailingEndLayerIsReportedForTheLevelsAboveTheStart) {
-  // bad3 starts at 3: only the test at level 3.5 reads its EndLayer.
-  Open(BoardOf(4, {{"ok", 1, 2, 0.2, 0, 0}, {"bad3", 3, 4, 0.2, 0, 0}, {"bad1", 1, 4, 0.2, 0, 0}}));
-  sim.InjectFault({"Via.EndLayer", 1, 440, "Automation error", false});
-  const std::vector<LayerPair> pairs = Build();
-  const std::string report = "Error 440 Automation error in function 'IsLayer'.";
-  EXPECT_EQ(log, (std::vector<std::string>{"Processing 0 of 2.", report, "Processing 1 of 2.",
-                                           report, "Processing 2 of 2.", report, report}));
-  EXPECT_EQ(HitNames(pairs[0]), (std::vector<std::string>{"ok"}));
-  EXPECT_TRUE(pairs[1].Hits.empty());
-  EXPECT_TRUE(pairs[2].Hits.empty());
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, UnreadViasTable, ::testing::Values(
+    // Every via from the second on: each is tried, each is counted.
+    UnreadCase{"StartLayer", "Via.StartLayer", 1, 440,
+               {{"ok", 1, 4, 0.2, 0, 0}, {"bad1", 1, 4, 0.2, 0, 0}, {"bad2", 2, 3, 0.2, 0, 0}},
+               "Error 440 Injected in function 'IsLayer'.",
+               "2 of 3 vias could not be read. No drill files were written."},
+    // Only bad1 starts low enough for its EndLayer to be read at all.
+    UnreadCase{"EndLayer", "Via.EndLayer", 1, 440,
+               {{"ok", 1, 2, 0.2, 0, 0}, {"bad1", 1, 4, 0.2, 0, 0}, {"top", 4, 4, 0.2, 0, 0}},
+               "Error 440 Injected in function 'IsLayer'.",
+               "1 of 3 vias could not be read. No drill files were written."},
+    // A gone or frozen editor: the rest are not tried and count as unread.
+    UnreadCase{"EditorUnavailable", "Via.StartLayer", 1, 462,
+               {{"ok", 1, 4, 0.2, 0, 0}, {"a", 1, 4, 0.2, 0, 0}, {"b", 1, 4, 0.2, 0, 0},
+                {"c", 2, 3, 0.2, 0, 0}},
+               "Error 462 Injected in function 'IsLayer'.",
+               "3 of 4 vias could not be read. No drill files were written."}
+), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(BuildLayerPairsTest, AnUnavailableEditorIsNotAskedAgain) {
+  Open(BoardOf(4, {{"a", 1, 4, 0.2, 0, 0}, {"b", 1, 4, 0.2, 0, 0}, {"c", 1, 4, 0.2, 0, 0}}));
+  sim.InjectFault({"Via.StartLayer", 0, 462, "Gone", false});
+  EXPECT_THROW(Build(), RunReported);
+  EXPECT_EQ(sim.CallCounts().at("Via.StartLayer"), 1);
+}
+
+TEST_F(BuildLayerPairsTest, ReportsProgressPerViaAndStopsBeforeTheNextVia) {
+  Open(BoardOf(4, kFourLayerVias));
+  std::vector<std::pair<std::int32_t, std::int32_t>> progress;
+  ReadObserver observer;
+  observer.progress = [&](std::int32_t done, std::int32_t total) {
+    progress.emplace_back(done, total);
+  };
+  observer.stop = [&] { return progress.size() == 2; };
+  EXPECT_THROW(BuildLayerPairs(*design, 0, 0, services, observer), RunStopped);
+  EXPECT_EQ(progress, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 7}, {2, 7}}));
+  EXPECT_EQ(sim.CallCounts().at("Via.StartLayer"), 2);
+  EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(BuildLayerPairsTest, OtherViaReadFailuresEndTheBuilding) {

@@ -54,6 +54,7 @@ class RunFixture : public ::testing::Test {
   RunFixture() {
     fakes.store.values["FNprefix"] = "PVias";
     inputs.exportFolder = out.path() + "/";
+    inputs.prefix = "PVias";
     inputs.sizeLimit = "0";
     inputs.offsetX = "0";
     inputs.offsetY = "0";
@@ -175,7 +176,8 @@ inline std::vector<FaultCase> RunFaultCases() {
   const std::string readBack = injected + " in function 'ReadViaTypes'.";
   const std::string isLayer = injected + " in function 'IsLayer'.";
   const std::string notRecognized = "Failed to recognize through vias from Layout.";
-  const std::string noVias = "No vias in current design.";
+  // A via not read is a hole missing from a file: no file is written.
+  const std::string unread = "4 of 4 vias could not be read. No drill files were written.";
   // clang-format off
   return {
       {"Application.Name", 0, false, kCompletedMessage, kCompletedMessage},
@@ -197,8 +199,8 @@ inline std::vector<FaultCase> RunFaultCases() {
       {"Document.SetUnit", 0, false, inRun, inRun},
       {"Document.SetUnit", 1, false, inRun, inRun, 0, true},
       {"Document.LayerName", 0, false, inRun, inRun},
-      {"Via.StartLayer", 0, false, isLayer, noVias},
-      {"Via.EndLayer", 0, false, isLayer, noVias},
+      {"Via.StartLayer", 0, false, isLayer, unread},
+      {"Via.EndLayer", 0, false, isLayer, unread},
       {"Via.DrillSize", 0, false, inRun, inRun},
       {"Via.PositionX", 0, false, inRun, inRun},
       {"Via.PositionY", 0, false, inRun, inRun},

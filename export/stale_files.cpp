@@ -1,0 +1,51 @@
+#include "export/stale_files.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+namespace quorvane::exporting {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool MatchesPattern(const std::string& name, const std::string& prefix) {
+  constexpr std::string_view kExtension = ".drl";
+  if (name.size() < prefix.size() + kExtension.size()) return false;
+  if (name.compare(0, prefix.size(), prefix) != 0) return false;
+  if (!std::string_view(name).ends_with(kExtension)) return false;
+  const std::string_view middle =
+      std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - kExtension.size());
+  return middle.find('-') != std::string_view::npos;
+}
+
+}  // namespace
+
+std::vector<std::string> StaleDrillFiles(const std::string& exportFolder, const std::string& prefix,
+                                         const std::vector<std::string>& written) {
+  std::set<std::string> ours;
+  for (const std::string& path : written) ours.insert(fs::path(path).filename().string());
+  std::vector<std::string> stale;
+  std::error_code ec;
+  fs::directory_iterator it(fs::path(exportFolder), ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError) || typeError) continue;
+    const std::string name = it->path().filename().string();
+    if (MatchesPattern(name, prefix) && !ours.count(name)) stale.push_back(name);
+  }
+  std::sort(stale.begin(), stale.end());
+  return stale;
+}
+
+std::string StaleFilesText(const std::vector<std::string>& names) {
+  std::string text = kStaleFilesLead;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+}  // namespace quorvane::exporting

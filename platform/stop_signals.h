@@ -1,0 +1,39 @@
+#pragma once
+// SIGINT, SIGTERM and SIGHUP turned from "end the process now" into a request
+// to stop: a run asked this way stops between two editor calls and leaves
+// through its guards, so the editor is never left locked or in millimetres.
+// Shared by the command line (which polls) and the window (which is called
+// back from its event loop).
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+namespace quorvane::platform {
+
+class StopSignals {
+ public:
+  // Catches the signals for the lifetime of the object; one object per
+  // process. Needs a QCoreApplication for OnSignal only.
+  StopSignals();
+  ~StopSignals();  // gives the signals their previous handling back
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  // The first signal that arrived, 0 while none has. Later ones are caught
+  // too but change nothing, so a second Ctrl-C cannot cut the guards short.
+  int received() const;
+  bool requested() const { return received() != 0; }
+
+  // callback(signal) from the event loop after each signal.
+  void OnSignal(std::function<void(int signal)> callback);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The exit code of a program that ended on signal: 128 + its number.
+inline int SignalExitCode(int signal) { return 128 + signal; }
+
+}  // namespace quorvane::platform
