@@ -35,6 +35,8 @@ OstrelMain::OstrelMain(host::HostState& host, const Services& services, std::str
   ui_->setupUi(this);
   progress_ = new QProgressBar(ui_->statusBar);
   progress_->setObjectName(QStringLiteral("runProgress"));
+  // Counts, not a percentage: vias read of the design's, then files written.
+  progress_->setFormat(QStringLiteral("%v of %m"));
   progress_->setVisible(false);
   ui_->statusBar->addPermanentWidget(progress_, 1);
   ConnectControls();
