@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     quorvane::sim::WriteBoard(quorvane::sim::GenerateBoard(generate), board);
 
     quorvane::testsupport::SimProcess sim({.board = board});
-    auto app = quorvane::platform::AttachDbusEditor(30000);
+    auto app = quorvane::platform::AttachDbusEditor(quorvane::host::CallTimeouts::Uniform(30000));
 
     for (int i = 0; i < 200; ++i) (void)app->Name();
     std::vector<double> us;

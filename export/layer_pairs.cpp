@@ -114,16 +114,40 @@ std::vector<LayerPair> BuildLayerPairs(host::Design& design, double offsetX, dou
       std::min<std::size_t>(items.size(), std::numeric_limits<std::int32_t>::max()));
   const double topLevel = PairLevel(last);
   std::vector<ViaReading> readings(items.size());
-  std::optional<Failure> firstFailure;
+  std::optional<std::string> firstReport;
   std::size_t unread = 0;
   for (std::size_t v = 0; v < items.size(); ++v) {
     if (observer.stop && observer.stop()) throw RunStopped{};
     host::Via& via = *items[v];
     ViaReading& r = readings[v];
+    std::optional<Failure> failure;
+    std::string report;
     r.span = ReadSpan(via, topLevel);
     if (r.span.failure) {
-      if (!firstFailure) firstFailure = r.span.failure;
-      if (r.span.failure->number() == err::kServerUnavailable) {
+      failure = r.span.failure;
+      report = IsLayerReport(*failure);
+    } else {
+      for (std::int32_t k = 0; k <= last && !r.inSomePair; ++k) {
+        r.inSomePair = Crosses(r.span, PairLevel(k));
+      }
+      if (r.inSomePair) {
+        try {
+          r.hit.X = via.PositionX() + offsetX;
+          r.hit.Y = via.PositionY() + offsetY;
+          r.hit.DrillSize = via.DrillSize();
+          r.hit.Name = via.Name();
+          r.hit.StartLayer = ToInt16(static_cast<std::int64_t>(r.span.start));
+          r.hit.EndLayer = ToInt16(static_cast<std::int64_t>(r.span.end));
+        } catch (...) {
+          failure = CurrentFailure();
+          report = ErrorText(*failure) + " in function 'BuildLayerPairs'.";
+          r.inSomePair = false;
+        }
+      }
+    }
+    if (failure) {
+      if (!firstReport) firstReport = report;
+      if (failure->number() == err::kServerUnavailable) {
         // Every later read would fail the same way; they are not tried.
         unread += items.size() - v;
         break;
@@ -131,21 +155,10 @@ std::vector<LayerPair> BuildLayerPairs(host::Design& design, double offsetX, dou
       ++unread;
       continue;
     }
-    for (std::int32_t k = 0; k <= last && !r.inSomePair; ++k) {
-      r.inSomePair = Crosses(r.span, PairLevel(k));
-    }
-    if (r.inSomePair) {
-      r.hit.X = via.PositionX() + offsetX;
-      r.hit.Y = via.PositionY() + offsetY;
-      r.hit.DrillSize = via.DrillSize();
-      r.hit.Name = via.Name();
-      r.hit.StartLayer = ToInt16(static_cast<std::int64_t>(r.span.start));
-      r.hit.EndLayer = ToInt16(static_cast<std::int64_t>(r.span.end));
-    }
     if (observer.progress) observer.progress(static_cast<std::int32_t>(v) + 1, total);
   }
-  if (firstFailure) {
-    services.messages.Show(IsLayerReport(*firstFailure));
+  if (firstReport) {
+    services.messages.Show(*firstReport);
     services.messages.Show(UnreadViasText(unread, items.size()));
     throw RunReported{};
   }

@@ -49,12 +49,14 @@ struct ReadObserver {
 // empty). Reads every via once: StartLayer and EndLayer as IsLayer does, then
 // PositionX, PositionY, DrillSize and Name of a via in at least one pair.
 //
-// A table without some via is a drill file without its hole, so a layer read
-// that fails gives no table at all: the first failure is shown as IsLayer
-// reports it, then how many vias could not be read, and RunReported is
-// thrown. An editor that is gone or frozen (462) ends the reading at once;
-// the vias not yet read count as unread. Every other failure is thrown as
-// quorvane::Failure, as is a design of fewer than two layers.
+// A table without some via is a drill file without its hole, so a via read
+// that fails gives no table at all: the first failure is shown once (a layer
+// read as IsLayer reports it, "... in function 'IsLayer'.", any other member
+// "... in function 'BuildLayerPairs'."), then how many vias could not be
+// read, and RunReported is thrown. An editor that is gone or frozen (462)
+// ends the reading at once; the vias not yet read count as unread. Every
+// other failure (layers, the collection) is thrown as quorvane::Failure, as
+// is a design of fewer than two layers.
 // The caller holds the editor's lock.
 std::vector<LayerPair> BuildLayerPairs(host::Design& design, double offsetX, double offsetY,
                                        const Services& services, const ReadObserver& observer);

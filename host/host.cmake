@@ -1,4 +1,5 @@
 add_library(quorvane_host STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/call_timeouts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/failure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/session.cpp
 )

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDBusError>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
 
 #include "platform/dbus_protocol.h"
 
@@ -42,7 +45,7 @@ Failure EditorFailure(const QString& message) {
   return Failure(number, message.mid(tab + 1).toStdString());
 }
 
-Failure Translate(const EditorAddress& editor, const QDBusMessage& reply) {
+Failure Translate(const EditorAddress& editor, const QDBusMessage& reply, int timeoutMs) {
   const QString name = reply.errorName();
   if (name == QLatin1String(dbus::kErrorName)) return EditorFailure(reply.errorMessage());
   const QDBusError::ErrorType type = QDBusError(reply).type();
@@ -50,8 +53,8 @@ Failure Translate(const EditorAddress& editor, const QDBusMessage& reply) {
     // No answer: either the editor went away while we waited, or it is alive
     // and stuck. Only the daemon can tell which.
     if (HasOwner(editor.connection, editor.owner, editor.timeoutMs)) {
-      return Failure(bus_failure::kUnavailable, "The editor did not answer within " +
-                                                    std::to_string(editor.timeoutMs) + " ms");
+      return Failure(bus_failure::kUnavailable,
+                     "The editor did not answer within " + std::to_string(timeoutMs) + " ms");
     }
     return Unavailable();
   }
@@ -70,6 +73,21 @@ QDBusMessage MakeCall(const EditorAddress& editor, const char* path, const char*
   call.setAutoStartService(false);
   call.setArguments(args);
   return call;
+}
+
+QDBusMessage WaitForReply(const QDBusConnection& connection, const QDBusMessage& call,
+                          int timeoutMs) {
+  QDBusPendingCall pending = connection.asyncCall(call, timeoutMs);
+  if (!pending.isFinished()) {
+    QDBusPendingCallWatcher watcher(pending);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    if (!pending.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  // QCoreApplication::exit ends every loop of the thread, this one too; the
+  // call still gets its answer or its timeout, just without repaints.
+  pending.waitForFinished();
+  return pending.reply();
 }
 
 }  // namespace
@@ -94,12 +112,13 @@ EditorAddress FindEditor(int timeoutMs) {
 }
 
 QDBusMessage CallEditor(const EditorAddress& editor, const char* path, const char* interface,
-                        const char* member, const QVariantList& args) {
+                        const char* member, const QVariantList& args, int timeoutMs) {
   if (!editor.connection.isConnected()) throw Unavailable();
-  const QDBusMessage reply = editor.connection.call(MakeCall(editor, path, interface, member, args),
-                                                    QDBus::Block, editor.timeoutMs);
+  if (timeoutMs < 0) timeoutMs = editor.timeoutMs;
+  const QDBusMessage reply =
+      WaitForReply(editor.connection, MakeCall(editor, path, interface, member, args), timeoutMs);
   if (reply.type() == QDBusMessage::ReplyMessage) return reply;
-  if (reply.type() == QDBusMessage::ErrorMessage) throw Translate(editor, reply);
+  if (reply.type() == QDBusMessage::ErrorMessage) throw Translate(editor, reply, timeoutMs);
   throw Unavailable();
 }
 

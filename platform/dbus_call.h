@@ -29,6 +29,7 @@ inline constexpr std::int32_t kAutomationError = 440;
 struct EditorAddress {
   QDBusConnection connection{QString()};
   QString owner;  // unique name, e.g. ":1.42"
+  // For questions to the bus daemon, and calls that name no timeout.
   int timeoutMs = 5000;
 };
 
@@ -38,12 +39,16 @@ struct EditorAddress {
 // no QCoreApplication.
 EditorAddress FindEditor(int timeoutMs);
 
-// One blocking call, at most timeoutMs. An error reply is thrown as Failure:
-// the editor's own failures with its number and text, a vanished editor as
-// 462 "The remote server machine does not exist or is unavailable", an editor
-// that does not answer in time as 462 "The editor did not answer within N ms".
+// One call that returns with its reply, at most timeoutMs (editor.timeoutMs
+// when negative). The wait runs a local event loop that leaves user input
+// queued, so a window stays painted while a long export runs, but nothing
+// can be clicked into the middle of a run. An error reply is thrown as
+// Failure: the editor's own failures with its number and text, a vanished
+// editor as 462 "The remote server machine does not exist or is
+// unavailable", an editor that does not answer in time as 462 "The editor
+// did not answer within N ms".
 QDBusMessage CallEditor(const EditorAddress& editor, const char* path, const char* interface,
-                        const char* member, const QVariantList& args = {});
+                        const char* member, const QVariantList& args = {}, int timeoutMs = -1);
 
 // Sends without waiting for any answer; failures are ignored.
 void SendToEditor(const EditorAddress& editor, const char* path, const char* interface,

@@ -12,24 +12,64 @@
 namespace quorvane::platform {
 namespace {
 
-// What every object of one attach shares: where the editor is, and the
-// handles that objects gave up, returned in batches so that dropping a large
-// enumeration costs a few messages instead of one per via.
+bool IsLongMember(const char* member) {
+  return qstrcmp(member, "DocumentExportASCII") == 0 ||
+         qstrcmp(member, "DocumentImportNetList") == 0;
+}
+
+// The members that put the editor back as a run found it. On a broken
+// session they are still sent, without waiting: a frozen editor that wakes
+// up then finds itself unlocked and in its own unit.
+bool RestoresEditor(const char* member) {
+  return qstrcmp(member, "ApplicationUnlockserver") == 0 ||
+         qstrcmp(member, "DocumentSetUnit") == 0;
+}
+
+// What every object of one attach shares: where the editor is, whether the
+// session is broken, and the handles that objects gave up, returned in
+// batches so that dropping a large enumeration costs a few messages instead
+// of one per via.
+//
+// The first 462 (gone, or no answer in time) breaks the session: every later
+// call fails at once, so a frozen editor costs one timeout rather than one
+// per via, and the next ConnectToLayout attaches afresh.
 class Link {
  public:
-  explicit Link(EditorAddress editor) : editor_(std::move(editor)) {}
-  ~Link() { Flush(); }
+  Link(EditorAddress editor, const host::CallTimeouts& timeouts)
+      : editor_(std::move(editor)), timeouts_(timeouts) {}
+  ~Link() { Flush(false); }
   Link(const Link&) = delete;
   Link& operator=(const Link&) = delete;
 
   QDBusMessage Call(const char* member, const QVariantList& args = {}) {
-    return CallEditor(editor_, dbus::kAutomationPath, dbus::kAutomationInterface, member, args);
+    if (broken_) {
+      if (RestoresEditor(member)) {
+        SendToEditor(editor_, dbus::kAutomationPath, dbus::kAutomationInterface, member, args);
+      }
+      throw Failure(bus_failure::kUnavailable, bus_failure::kUnavailableText);
+    }
+    try {
+      return CallEditor(editor_, dbus::kAutomationPath, dbus::kAutomationInterface, member, args,
+                        TimeoutOf(member));
+    } catch (const Failure& f) {
+      if (f.number() == bus_failure::kUnavailable) broken_ = true;
+      throw;
+    }
   }
 
+  void Adopt() noexcept { ++live_; }
+
   void Drop(qulonglong handle) noexcept {
+    --live_;
     try {
       dropped_.append(handle);
-      if (dropped_.size() >= kBatch) Flush();
+      // With the last object gone (a run has ended) the editor gets every
+      // handle back before anyone can ask it how many it still holds.
+      if (live_ == 0) {
+        Flush(true);
+      } else if (dropped_.size() >= kBatch) {
+        Flush(false);
+      }
     } catch (...) {
       // A handle not returned only costs the editor a little memory.
     }
@@ -38,17 +78,31 @@ class Link {
  private:
   static constexpr qsizetype kBatch = 1024;
 
-  void Flush() noexcept {
+  int TimeoutOf(const char* member) const {
+    if (IsLongMember(member)) return timeouts_.longMs;
+    if (qstrcmp(member, "ApplicationName") == 0) return timeouts_.livenessMs;
+    return timeouts_.normalMs;
+  }
+
+  void Flush(bool wait) noexcept {
     if (dropped_.isEmpty()) return;
+    const QVariantList args{QVariant::fromValue(dropped_)};
+    dropped_.clear();
     try {
-      SendToEditor(editor_, dbus::kAutomationPath, dbus::kAutomationInterface, "Release",
-                   {QVariant::fromValue(dropped_)});
+      if (wait && !broken_) {
+        CallEditor(editor_, dbus::kAutomationPath, dbus::kAutomationInterface, "Release", args,
+                   timeouts_.livenessMs);
+      } else {
+        SendToEditor(editor_, dbus::kAutomationPath, dbus::kAutomationInterface, "Release", args);
+      }
     } catch (...) {
     }
-    dropped_.clear();
   }
 
   EditorAddress editor_;
+  host::CallTimeouts timeouts_;
+  bool broken_ = false;
+  long live_ = 0;
   QList<qulonglong> dropped_;
 };
 
@@ -71,7 +125,9 @@ qulonglong AsHandle(const QDBusMessage& reply) { return ReplyValue(reply, "t").t
 // An object the editor handed out; gives its handle back when dropped.
 class Remote {
  public:
-  Remote(LinkPtr link, qulonglong handle) : link_(std::move(link)), handle_(handle) {}
+  Remote(LinkPtr link, qulonglong handle) : link_(std::move(link)), handle_(handle) {
+    link_->Adopt();
+  }
   ~Remote() { link_->Drop(handle_); }
   Remote(const Remote&) = delete;
   Remote& operator=(const Remote&) = delete;
@@ -160,14 +216,15 @@ class BusApplication : public host::Application {
 
 }  // namespace
 
-std::shared_ptr<host::Application> AttachDbusEditor(int timeoutMs) {
+std::shared_ptr<host::Application> AttachDbusEditor(const host::CallTimeouts& timeouts) {
   // Sending a list of handles needs its marshalling registered once.
   static const bool registered = [] {
     qDBusRegisterMetaType<QList<qulonglong>>();
     return true;
   }();
   (void)registered;
-  return std::make_shared<BusApplication>(std::make_shared<Link>(FindEditor(timeoutMs)));
+  return std::make_shared<BusApplication>(
+      std::make_shared<Link>(FindEditor(timeouts.livenessMs), timeouts));
 }
 
 }  // namespace quorvane::platform

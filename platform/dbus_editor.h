@@ -10,20 +10,26 @@
 #include <memory>
 
 #include "host/automation.h"
+#include "host/call_timeouts.h"
 
 namespace quorvane::platform {
 
 // Attaches to the running editor; never starts one. Throws Failure 429
 // "ActiveX component can't create object" when no process owns
 // "PowerPCB.application" (or there is no session bus). Every member of the
-// objects it returns is exactly one blocking bus call of at most timeoutMs:
+// objects it returns is exactly one bus call that waits at most its timeout
+// (the window stays painted meanwhile, see CallEditor):
 //  - a failure the editor sends keeps the editor's number and text;
 //  - an editor that has gone away: 462 "The remote server machine does not
 //    exist or is unavailable";
 //  - an editor that does not answer in time: 462 "The editor did not answer
-//    within <timeoutMs> ms".
-// The objects stay bound to the editor process found here: after it ends they
-// keep failing with 462, even when another editor has started meanwhile.
-std::shared_ptr<host::Application> AttachDbusEditor(int timeoutMs = 5000);
+//    within <timeout> ms".
+// The first 462 breaks the session: every later call of any of its objects
+// fails at once with 462 (unlock and unit changes are still sent, unwaited),
+// and IsLayoutAlive is false, so ConnectToLayout attaches again. The objects
+// stay bound to the editor process found here, even when another editor has
+// started meanwhile.
+std::shared_ptr<host::Application> AttachDbusEditor(
+    const host::CallTimeouts& timeouts = host::CallTimeoutsFromEnvironment());
 
 }  // namespace quorvane::platform

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDBusArgument>
+#include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QThread>
 #include <type_traits>
 #include <utility>
 
@@ -60,6 +62,14 @@ std::size_t AutomationObject::HandleCount() const {
   return designs_.size() + collections_.size() + vias_.size();
 }
 
+void AutomationObject::SetDelay(const QString& member, int ms) {
+  if (ms > 0) {
+    delays_.insert(member, ms);
+  } else {
+    delays_.remove(member);
+  }
+}
+
 void AutomationObject::ReplyFailure(const Failure& failure) {
   sendErrorReply(QString::fromLatin1(dbus::kErrorName),
                  QString::number(failure.number()) + QLatin1Char('\t') + Q(failure.description()));
@@ -68,6 +78,10 @@ void AutomationObject::ReplyFailure(const Failure& failure) {
 template <typename F>
 auto AutomationObject::Serve(F&& member) -> decltype(member()) {
   using Result = decltype(member());
+  if (!delays_.isEmpty()) {
+    // Busy, not frozen: the process answers nothing else meanwhile either.
+    if (const int ms = delays_.value(message().member()); ms > 0) QThread::msleep(ms);
+  }
   try {
     return member();
   } catch (...) {
@@ -212,7 +226,7 @@ void AutomationObject::Release(const QList<qulonglong>& handles) {
 
 // --- control ----------------------------------------------------------------
 
-ControlObject::ControlObject(Control& control, const AutomationObject& automation, QObject* parent)
+ControlObject::ControlObject(Control& control, AutomationObject& automation, QObject* parent)
     : QObject(parent), control_(control), automation_(automation) {}
 
 QMap<QString, qlonglong> ControlObject::CallCounts() {
@@ -255,6 +269,8 @@ void ControlObject::InjectFault(const QString& operation, qlonglong after, int n
 void ControlObject::ClearFaults() { control_.ClearFaults(); }
 
 qulonglong ControlObject::HandleCount() { return automation_.HandleCount(); }
+
+void ControlObject::DelayOperation(const QString& member, int ms) { automation_.SetDelay(member, ms); }
 
 void ControlObject::Quit() {
   QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,

@@ -7,6 +7,7 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -39,6 +40,9 @@ class AutomationObject : public QObject, protected QDBusContext {
 
   // Handles the client has not yet released.
   std::size_t HandleCount() const;
+  // Every later call of the bus member (e.g. "DocumentImportNetList") is
+  // answered only after ms milliseconds, as a busy editor would; 0 ends it.
+  void SetDelay(const QString& member, int ms);
 
  public Q_SLOTS:
   Q_SCRIPTABLE QString ApplicationName();
@@ -85,6 +89,7 @@ class AutomationObject : public QObject, protected QDBusContext {
   host::Via& ViaOf(qulonglong handle);
 
   host::Application& app_;
+  QHash<QString, int> delays_;
   qulonglong nextHandle_ = 1;
   std::unordered_map<qulonglong, std::shared_ptr<host::Design>> designs_;
   std::unordered_map<qulonglong, std::shared_ptr<host::ViaCollection>> collections_;
@@ -96,7 +101,7 @@ class ControlObject : public QObject, protected QDBusContext {
   Q_CLASSINFO("D-Bus Interface", "PowerPCB.Control")
 
  public:
-  ControlObject(Control& control, const AutomationObject& automation, QObject* parent = nullptr);
+  ControlObject(Control& control, AutomationObject& automation, QObject* parent = nullptr);
 
  public Q_SLOTS:
   Q_SCRIPTABLE QMap<QString, qlonglong> CallCounts();
@@ -109,12 +114,14 @@ class ControlObject : public QObject, protected QDBusContext {
   Q_SCRIPTABLE void ClearFaults();
   // Objects handed out and not yet released, to see that clients give them back.
   Q_SCRIPTABLE qulonglong HandleCount();
+  // Holds every later call of an automation member for ms milliseconds.
+  Q_SCRIPTABLE void DelayOperation(const QString& member, int ms);
   // Replies first, then ends the event loop.
   Q_SCRIPTABLE void Quit();
 
  private:
   Control& control_;
-  const AutomationObject& automation_;
+  AutomationObject& automation_;
 };
 
 // Registers the marshalling of the types above; call once before serving.

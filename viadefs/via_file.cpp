@@ -32,10 +32,11 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// Creates or truncates the file and writes all of text; a short write or a
-// failing close (where a full disk often shows first) is a failure too.
+// Creates the file, which must not exist (a link planted since the removal
+// is refused rather than followed), and writes all of text; a short write or
+// a failing close (where a full disk often shows first) is a failure too.
 void WriteWholeFile(const std::string& path, const std::string& text) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wbx"));
   if (!file) throw FileFailure(errno);
   if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size()) throw FileFailure(errno);
   if (std::fclose(file.release()) != 0) throw FileFailure(errno);
@@ -76,6 +77,13 @@ std::string ViaFileText(const std::vector<ViaDef>& defs) {
 
 bool DeleteFileIfPresent(const std::string& path) {
   std::error_code ec;
+  // A link goes whatever it points at, a dangling one too: left in place,
+  // the write after this would create or overwrite its target.
+  const fs::file_status own = fs::symlink_status(path, ec);
+  if (!ec && fs::is_symlink(own)) {
+    fs::remove(path, ec);
+    return !ec;
+  }
   const fs::file_status status = fs::status(path, ec);
   // Only "no such entry" means absent; a lookup that cannot tell (a parent
   // that is not a folder, a link loop, no search right) is a failed step.
@@ -83,13 +91,8 @@ bool DeleteFileIfPresent(const std::string& path) {
   if (!fs::is_regular_file(status)) return true;
 
   // Linux knows no hidden or system marks; "normal" is an owner-writable file.
-  // A link has no mode of its own, and its target is not ours to change.
-  const bool isLink = fs::is_symlink(fs::symlink_status(path, ec));
+  fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
   if (ec) return false;
-  if (!isLink) {
-    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
-    if (ec) return false;
-  }
   fs::remove(path, ec);
   return !ec;
 }

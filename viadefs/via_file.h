@@ -20,8 +20,10 @@ std::string ViaSizeText(const LocaleNumbers& locale, double value);
 // The whole file, every line ending in CR LF.
 std::string ViaFileText(const std::vector<ViaDef>& defs);
 
-// Removes an existing regular file at path, read-only or not; folders are left
-// alone. True when nothing failed, whether or not a file was there. Shows nothing.
+// Removes an existing regular file at path, read-only or not, and a link of
+// that name whatever it points at (its target stays untouched); folders are
+// left alone. True when nothing failed, whether or not a file was there.
+// Shows nothing.
 bool DeleteFileIfPresent(const std::string& path);
 
 // Writes scratchFolder + "$$$viadef.asc" (scratchFolder ends in the separator)

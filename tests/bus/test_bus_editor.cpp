@@ -221,7 +221,7 @@ TEST_F(BusEditor, EditorsOwnFailuresKeepTheirNumbers) {
 
 TEST_F(BusEditor, KilledMidReadingFailsAtOnceInsteadOfWaiting) {
   StartSmallBoard();
-  auto app = platform::AttachDbusEditor(10000);
+  auto app = platform::AttachDbusEditor(host::CallTimeouts::Uniform(10000));
   auto items = app->ActiveDocument()->Vias()->Items();
   ASSERT_EQ(items[0]->Name(), "THRU");
   sim.Kill();
@@ -235,7 +235,7 @@ TEST_F(BusEditor, EditorThatDiesDuringACallIsAFailure) {
   StartSmallBoard();
   ControlClient control;
   control.InjectFault({"Via.PositionY", 1, 0, "", true});
-  auto app = platform::AttachDbusEditor(10000);
+  auto app = platform::AttachDbusEditor(host::CallTimeouts::Uniform(10000));
   auto items = app->ActiveDocument()->Vias()->Items();
   ASSERT_NO_THROW(items[0]->PositionY());
   const Caught caught = Catch([&] { items[1]->PositionY(); });
@@ -245,7 +245,7 @@ TEST_F(BusEditor, EditorThatDiesDuringACallIsAFailure) {
 
 TEST_F(BusEditor, FrozenEditorTimesOutWithinTheTimeout) {
   StartSmallBoard();
-  auto app = platform::AttachDbusEditor(600);
+  auto app = platform::AttachDbusEditor(host::CallTimeouts::Uniform(600));
   auto design = app->ActiveDocument();
   sim.Freeze();
   const Caught caught = Catch([&] { design->ElectricalLayerCount(); });
@@ -254,8 +254,45 @@ TEST_F(BusEditor, FrozenEditorTimesOutWithinTheTimeout) {
   EXPECT_LT(caught.ms, 3000);
   EXPECT_EQ(host::IsLayoutAlive(app), host::kFalse);
 
+  // The session is broken from the first 462 on: later calls fail at once,
+  // thawed editor or not, and the next connect attaches afresh.
   sim.Thaw();
-  EXPECT_EQ(design->ElectricalLayerCount(), 4) << "a thawed editor answers again";
+  const Caught later = Catch([&] { design->Name(); });
+  EXPECT_TRUE(IsFailure(later, 462, kGone));
+  EXPECT_LT(later.ms, 100);
+  std::shared_ptr<host::Application> session = app;
+  ASSERT_EQ(host::ConnectToLayout(
+                session, [] { return platform::AttachDbusEditor(host::CallTimeouts::Uniform(600)); }),
+            host::kTrue);
+  EXPECT_NE(session, app);
+  EXPECT_EQ(session->ActiveDocument()->ElectricalLayerCount(), 4);
+}
+
+TEST_F(BusEditor, AFrozenEditorCostsOneTimeoutAndIsPutBackWhenItWakes) {
+  StartSmallBoard();
+  ControlClient control;
+  auto app = platform::AttachDbusEditor(host::CallTimeouts::Uniform(600));
+  app->lockserver();
+  auto design = app->ActiveDocument();
+  const std::int16_t unit = design->unit();
+  design->setUnit(host::units::kMillimetres);
+  auto items = design->Vias()->Items();
+  sim.Freeze();
+  EXPECT_TRUE(IsFailure(Catch([&] { items[0]->StartLayer(); }), 462,
+                        "The editor did not answer within 600 ms"));
+  // What a run's guards do on the way out: each fails at once, but the two
+  // that put the editor back are delivered when it wakes.
+  const auto start = std::chrono::steady_clock::now();
+  for (auto& via : items) EXPECT_TRUE(IsFailure(Catch([&] { via->StartLayer(); }), 462, kGone));
+  EXPECT_TRUE(IsFailure(Catch([&] { design->setUnit(unit); }), 462, kGone));
+  EXPECT_TRUE(IsFailure(Catch([&] { app->unlockserver(); }), 462, kGone));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100))
+      << "no second timeout";
+  items.clear();
+  design.reset();
+  sim.Thaw();
+  EXPECT_EQ(control.LockDepth(), 0);
+  EXPECT_EQ(control.CurrentUnit(), unit);
 }
 
 TEST_F(BusEditor, ReattachesToANewEditorAfterTheOldOneEnds) {

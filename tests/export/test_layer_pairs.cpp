@@ -274,7 +274,21 @@ INSTANTIATE_TEST_SUITE_P(Table, UnreadViasTable, ::testing::Values(
                {{"ok", 1, 4, 0.2, 0, 0}, {"a", 1, 4, 0.2, 0, 0}, {"b", 1, 4, 0.2, 0, 0},
                 {"c", 2, 3, 0.2, 0, 0}},
                "Error 462 Injected in function 'IsLayer'.",
-               "3 of 4 vias could not be read. No drill files were written."}
+               "3 of 4 vias could not be read. No drill files were written."},
+    // The other members of a via in some pair (through2 counts as through):
+    // buried23, span24 and through2 fail.
+    UnreadCase{"PositionX", "Via.PositionX", 2, 1001, kFourLayerVias,
+               "Error 1001 Injected in function 'BuildLayerPairs'.",
+               "3 of 7 vias could not be read. No drill files were written."},
+    UnreadCase{"PositionY", "Via.PositionY", 2, 1001, kFourLayerVias,
+               "Error 1001 Injected in function 'BuildLayerPairs'.",
+               "3 of 7 vias could not be read. No drill files were written."},
+    UnreadCase{"DrillSize", "Via.DrillSize", 2, 1001, kFourLayerVias,
+               "Error 1001 Injected in function 'BuildLayerPairs'.",
+               "3 of 7 vias could not be read. No drill files were written."},
+    UnreadCase{"NameUnavailable", "Via.Name", 0, 462, kFourLayerVias,
+               "Error 462 Injected in function 'BuildLayerPairs'.",
+               "7 of 7 vias could not be read. No drill files were written."}
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -296,22 +310,6 @@ TEST_F(BuildLayerPairsTest, ReportsProgressPerViaAndStopsBeforeTheNextVia) {
   EXPECT_THROW(BuildLayerPairs(*design, 0, 0, services, observer), RunStopped);
   EXPECT_EQ(progress, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 7}, {2, 7}}));
   EXPECT_EQ(sim.CallCounts().at("Via.StartLayer"), 2);
-  EXPECT_TRUE(messages.shown.empty());
-}
-
-TEST_F(BuildLayerPairsTest, OtherViaReadFailuresEndTheBuilding) {
-  for (const char* op : {"Via.PositionX", "Via.PositionY", "Via.DrillSize", "Via.Name"}) {
-    Open(BoardOf(4, kFourLayerVias));
-    sim.ClearFaults();
-    sim.InjectFault({op, 2, 1001, "Refused", false});
-    try {
-      Build();
-      ADD_FAILURE() << op;
-    } catch (const Failure& f) {
-      EXPECT_EQ(f.number(), 1001) << op;
-      EXPECT_EQ(f.description(), "Refused") << op;
-    }
-  }
   EXPECT_TRUE(messages.shown.empty());
 }
 

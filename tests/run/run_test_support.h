@@ -116,6 +116,14 @@ inline std::string CrLf(std::initializer_list<const char*> lines) {
   return text;
 }
 
+// A file's bytes.
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
 // Every *.drl file of the folder with its bytes.
 inline std::map<std::string, std::string> DrillFiles(const std::string& folder) {
   std::map<std::string, std::string> files;
@@ -175,6 +183,7 @@ inline std::vector<FaultCase> RunFaultCases() {
   const std::string inRun = injected + " in 'cmdRun'.";
   const std::string readBack = injected + " in function 'ReadViaTypes'.";
   const std::string isLayer = injected + " in function 'IsLayer'.";
+  const std::string inBuild = injected + " in function 'BuildLayerPairs'.";
   const std::string notRecognized = "Failed to recognize through vias from Layout.";
   // A via not read is a hole missing from a file: no file is written.
   const std::string unread = "4 of 4 vias could not be read. No drill files were written.";
@@ -201,10 +210,10 @@ inline std::vector<FaultCase> RunFaultCases() {
       {"Document.LayerName", 0, false, inRun, inRun},
       {"Via.StartLayer", 0, false, isLayer, unread},
       {"Via.EndLayer", 0, false, isLayer, unread},
-      {"Via.DrillSize", 0, false, inRun, inRun},
-      {"Via.PositionX", 0, false, inRun, inRun},
-      {"Via.PositionY", 0, false, inRun, inRun},
-      {"Via.Name", 0, false, inRun, inRun},
+      {"Via.DrillSize", 0, false, inBuild, unread},
+      {"Via.PositionX", 0, false, inBuild, unread},
+      {"Via.PositionY", 0, false, inBuild, unread},
+      {"Via.Name", 0, false, inBuild, unread},
   };
   // clang-format on
 }

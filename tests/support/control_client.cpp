@@ -87,6 +87,11 @@ std::uint64_t ControlClient::HandleCount() const {
   return platform::ReplyValue(impl_->Call("HandleCount"), "t").toULongLong();
 }
 
+void ControlClient::DelayOperation(const std::string& member, int ms) {
+  platform::ExpectEmptyReply(impl_->Call(
+      "DelayOperation", {QString::fromStdString(member), QVariant::fromValue<int>(ms)}));
+}
+
 void ControlClient::Quit() { platform::ExpectEmptyReply(impl_->Call("Quit")); }
 
 }  // namespace quorvane::testsupport

@@ -29,6 +29,9 @@ class ControlClient : public sim::Control {
 
   // Objects the editor has handed out and not had back.
   std::uint64_t HandleCount() const;
+  // Every later call of the bus member (e.g. "DocumentImportNetList") waits
+  // ms milliseconds before the stand-in serves it; 0 ends the delay.
+  void DelayOperation(const std::string& member, int ms);
   // Asks the editor to end; it answers first.
   void Quit();
 

@@ -170,12 +170,20 @@ TEST_F(DeleteFile, RemovesALinkButNotItsTarget) {
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read);
 }
 
-TEST_F(DeleteFile, FailsWhenItCannotTellOrCannotRemove) {
+TEST_F(DeleteFile, FailsWhenItCannotTell) {
   const std::string notAFolder = testsupport::WriteFile(folder.File("plain"), "x");
   EXPECT_FALSE(DeleteFileIfPresent(notAFolder + "/" + kViaFileName));
+}
 
-  fs::create_symlink(Path(), Path());  // a link to itself never resolves
-  EXPECT_FALSE(DeleteFileIfPresent(Path()));
+// A link that leads nowhere (to itself, to a file not there yet) would have
+// the write create its target; it is removed like any other link.
+TEST_F(DeleteFile, RemovesALinkThatDoesNotResolve) {
+  for (const std::string& target : {Path(), folder.File("elsewhere.asc")}) {
+    fs::create_symlink(target, Path());
+    EXPECT_TRUE(DeleteFileIfPresent(Path())) << target;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path()))) << target;
+  }
+  EXPECT_FALSE(fs::exists(folder.File("elsewhere.asc")));
 }
 
 TEST_F(DeleteFile, FailsInAFolderWithoutWriteRight) {
@@ -282,7 +290,6 @@ TEST_P(WriteViasFailure, IsReportedOnceAndWhatWasDoneStays) {
 
 void Nothing(WriteVias&) {}
 void FolderOfThatName(WriteVias& t) { fs::create_directory(t.Path()); }
-void FullDisk(WriteVias& t) { fs::create_symlink("/dev/full", t.Path()); }
 void RefusedImport(WriteVias& t) {
   t.editor->InjectFault({"Document.ImportNetList", 0, 1234, "Import refused", false});
 }
@@ -294,14 +301,30 @@ INSTANTIATE_TEST_SUITE_P(Table, WriteViasFailure, ::testing::Values(
                    "Error 75 Path/File access error in function 'WriteViasToLayout'.", false, 0},
   WriteFailureCase{"NoSuchFolder", Nothing, "gone/",
                    "Error 76 Path not found in function 'WriteViasToLayout'.", false, 0},
-  WriteFailureCase{"DiskFull", FullDisk, "",
-                   "Error 61 Disk full in function 'WriteViasToLayout'.", false, 0},
   WriteFailureCase{"ImportRefused", RefusedImport, "",
                    "Error 1234 Import refused in function 'WriteViasToLayout'.", true, 1},
   WriteFailureCase{"NoOpenDesign", NoOpenDesign, "",
                    "Error 91 Object variable or With block variable not set in function 'WriteViasToLayout'.", true, 1}
 ), [](const auto& info) { return std::string(info.param.label); });
 // clang-format on
+
+// A link planted under the file's name, to a file or to nowhere: the link
+// goes, its target stays as it was, and the definitions are imported from a
+// file of the program's own.
+TEST_F(WriteVias, APlantedLinkIsReplacedNotWrittenThrough) {
+  const std::string target = testsupport::WriteFile(folder.File("precious.txt"), "keep");
+  for (const std::string& to : {target, folder.File("not-yet.txt")}) {
+    fs::create_symlink(to, Path());
+    WriteViasToLayout(host, FourLayerDefs(), Folder(), services.services);
+    EXPECT_TRUE(services.messages.shown.empty()) << to;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Path()))) << to;
+    EXPECT_EQ(ReadAll(Path()), kFourLayerFile);
+    fs::remove(Path());
+  }
+  EXPECT_EQ(ReadAll(target), "keep");
+  EXPECT_FALSE(fs::exists(folder.File("not-yet.txt")));
+  EXPECT_EQ(Imports(), 2);
+}
 
 }  // namespace
 }  // namespace quorvane::viadefs
