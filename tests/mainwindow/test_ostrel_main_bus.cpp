@@ -110,6 +110,7 @@ TEST_P(WindowBusRunTest, TheProgressCountsAndStoppingLeavesTheEditorAsItWas) {
   EXPECT_TRUE(runtest::DrillFiles(out.path()).empty());
   EXPECT_EQ(control.LockDepth(), 0);
   EXPECT_EQ(control.CurrentUnit(), unit);
+  EXPECT_EQ(control.HandleCount(), 0u);
 
   // The window is the user's again.
   EXPECT_EQ(run->text().toStdString(), "Run");
