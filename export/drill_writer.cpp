@@ -5,6 +5,7 @@
 
 #include "export/file_replace.h"
 #include "host/failure.h"
+#include "platform/number_text.h"
 #include "settings/settings.h"
 
 namespace quorvane::exporting {
@@ -27,11 +28,8 @@ std::string NumberAndDescription(const Failure& f) {
 
 std::string FormatDrillSize(double d, const Services& services, bool& reported) {
   try {
-    std::string text = services.locale.FromDouble(d);
-    for (char& c : text) {
-      if (c == ',') c = '.';
-    }
-    return text;
+    return platform::WithDecimalPoint(services.locale.FromDouble(d),
+                                      services.locale.DecimalSeparator());
   } catch (...) {
     services.messages.Show("'DoubleToString': " + NumberAndDescription(CurrentFailure()));
     reported = true;

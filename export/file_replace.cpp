@@ -6,11 +6,8 @@
 #include <random>
 #include <system_error>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include "host/failure.h"
+#include "platform/file_access.h"
 
 namespace quorvane::exporting {
 namespace fs = std::filesystem;
@@ -26,7 +23,8 @@ Failure FileFailure(const std::error_code& ec) {
   if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) {
     return Failure(err::kPathNotFound, "Path not found");
   }
-  if (ec == std::errc::no_space_on_device || ec == std::errc::file_too_large) {
+  if (ec == std::errc::no_space_on_device || ec == std::errc::file_too_large ||
+      (ec.category() == std::generic_category() && platform::IsDiskFullError(ec.value()))) {
     return Failure(kDiskFull, "Disk full");
   }
   return Failure(err::kPathFileAccess, "Path/File access error");
@@ -49,7 +47,7 @@ void RequireWritable(const fs::path& target) {
     throw FileFailure(std::errc::permission_denied);
   // Opened for update without truncation: nothing changes, but a file owned
   // by someone else and closed to us is refused here as a direct write would be.
-  std::FILE* probe = std::fopen(target.string().c_str(), "r+b");
+  std::FILE* probe = platform::OpenFile(platform::Utf8FromPath(target), "r+b");
   if (!probe) throw LastFileFailure();
   std::fclose(probe);
 }
@@ -62,7 +60,7 @@ void RequireFolder(const fs::path& target) {
 
 std::string TemporaryName(const fs::path& target) {
   static std::mt19937_64 generator{std::random_device{}()};
-  return target.string() + ".tmp" + std::to_string(generator() % 1000000000ULL);
+  return platform::Utf8FromPath(target) + ".tmp" + std::to_string(generator() % 1000000000ULL);
 }
 
 // Removes the temporary file unless it was handed over to the target.
@@ -75,12 +73,12 @@ class TemporaryFile {
     if (file_) std::fclose(file_);
     if (!keep_) {
       std::error_code ec;
-      fs::remove(path_, ec);
+      fs::remove(platform::PathFromUtf8(path_), ec);
     }
   }
 
   void Create() {
-    file_ = std::fopen(path_.c_str(), "wbx");
+    file_ = platform::OpenFile(path_, "wbx");
     if (!file_) throw LastFileFailure();
   }
 
@@ -90,10 +88,8 @@ class TemporaryFile {
       throw LastFileFailure();
     }
     if (std::fflush(file_) != 0) throw LastFileFailure();
-#ifndef _WIN32
     // On the disk before the name moves over, so a crash cannot leave an empty file.
-    if (::fsync(fileno(file_)) != 0) throw LastFileFailure();
-#endif
+    if (!platform::SyncFile(file_)) throw LastFileFailure();
     std::FILE* f = file_;
     file_ = nullptr;
     if (std::fclose(f) != 0) throw LastFileFailure();
@@ -101,7 +97,7 @@ class TemporaryFile {
 
   void MoveOver(const fs::path& target) {
     std::error_code ec;
-    fs::rename(path_, target, ec);
+    fs::rename(platform::PathFromUtf8(path_), target, ec);
     if (ec) throw FileFailure(ec);
     keep_ = true;
   }
@@ -115,7 +111,7 @@ class TemporaryFile {
 }  // namespace
 
 void ReplaceFileContents(const std::string& path, const std::string& contents) {
-  const fs::path target(path);
+  const fs::path target = platform::PathFromUtf8(path);
   if (path.empty()) throw FileFailure(std::errc::no_such_file_or_directory);
   RequireFolder(target);
   RequireWritable(target);

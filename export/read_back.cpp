@@ -6,12 +6,13 @@
 #include <limits>
 
 #include "host/failure.h"
+#include "platform/file_access.h"
 
 namespace quorvane::exporting {
 
 bool ReadLines(const std::string& path, std::vector<std::string>& lines, std::int32_t& count) {
   try {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(platform::PathFromUtf8(path), std::ios::binary);
     if (!in) return false;
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) return false;

@@ -13,6 +13,7 @@
 #include "export/run_end.h"
 #include "export/stale_files.h"
 #include "host/failure.h"
+#include "platform/file_access.h"
 #include "settings/settings.h"
 
 namespace quorvane::exporting {
@@ -272,7 +273,7 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
 bool FolderExists(const std::string& path) {
   if (path.empty()) return false;
   std::error_code ec;
-  return std::filesystem::is_directory(std::filesystem::path(path), ec) && !ec;
+  return std::filesystem::is_directory(platform::PathFromUtf8(path), ec) && !ec;
 }
 
 std::string DesignFolder(host::Design& design) {

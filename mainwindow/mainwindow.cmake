@@ -12,6 +12,10 @@ target_link_libraries(quorvane_mainwindow_logic PUBLIC
   quorvane_export_run quorvane_summary quorvane_settings quorvane_host quorvane_warnings)
 add_library(Quorvane::mainwindow_logic ALIAS quorvane_mainwindow_logic)
 
+if(NOT QUORVANE_QT)
+  return()
+endif()
+
 # The Qt window: a thin view over the logic above.
 add_library(quorvane_mainwindow STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ostrel_main.cpp

@@ -1,4 +1,8 @@
 # The bus client: attaches to the editor that owns the ProgID on the session bus.
+if(NOT QUORVANE_QT)
+  return()
+endif()
+
 add_library(quorvane_platform_dbus STATIC
   ${CMAKE_CURRENT_LIST_DIR}/dbus_call.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dbus_editor.cpp

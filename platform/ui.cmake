@@ -1,4 +1,8 @@
 # The window-side platform adapters: message boxes, folder chooser, file manager.
+if(NOT QUORVANE_QT)
+  return()
+endif()
+
 add_library(quorvane_platform_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/qt_messages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/folder_picker.cpp

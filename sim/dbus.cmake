@@ -1,5 +1,9 @@
 # The stand-in editor on the session bus: the adaptor that serves a model, and
 # the layout-sim program around it.
+if(NOT QUORVANE_QT)
+  return()
+endif()
+
 add_library(quorvane_sim_dbus STATIC
   ${CMAKE_CURRENT_LIST_DIR}/dbus_server.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dbus_server.h

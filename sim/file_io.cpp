@@ -2,9 +2,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "host/failure.h"
+#include "platform/file_access.h"
 
 namespace quorvane::sim {
 
@@ -35,7 +38,7 @@ Failure FromErrno(int code, bool reading) {
 
 std::string ReadTextFile(const std::string& path) {
   errno = 0;
-  File file(std::fopen(path.c_str(), "rb"));
+  File file(platform::OpenFile(path, "rb"));
   if (!file) throw FromErrno(errno, true);
   std::string text;
   char buffer[1 << 16];
@@ -51,8 +54,16 @@ std::string ReadTextFile(const std::string& path) {
 
 void WriteTextFile(const std::string& path, std::string_view text) {
   errno = 0;
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw FromErrno(errno, false);
+  File file(platform::OpenFile(path, "wb"));
+  if (!file) {
+    // Linux says EISDIR for a folder, Windows EACCES: a folder is no file
+    // to write on either, and reported so on both.
+    std::error_code ec;
+    if (std::filesystem::is_directory(platform::PathFromUtf8(path), ec)) {
+      throw Failure(err::kPathFileAccess, "Path/File access error");
+    }
+    throw FromErrno(errno, false);
+  }
   if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size()) {
     throw FromErrno(errno, false);
   }

@@ -12,7 +12,7 @@ add_library(quorvane_sim_model STATIC
   ${CMAKE_CURRENT_LIST_DIR}/via_import.cpp
 )
 target_include_directories(quorvane_sim_model PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(quorvane_sim_model PUBLIC quorvane_host quorvane_warnings)
+target_link_libraries(quorvane_sim_model PUBLIC quorvane_host quorvane_platform_files quorvane_warnings)
 add_library(Quorvane::sim_model ALIAS quorvane_sim_model)
 
 # Writes generated boards: board-gen --layers N --vias V --seed S [--units U] -o FILE

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/failure.h"
+#include "platform/file_access.h"
 #include "sim/board_reader.h"
 #include "sim/operations.h"
 #include "sim/sim_core.h"
@@ -38,14 +39,16 @@ SimApplication::~SimApplication() = default;
 
 void SimApplication::OpenBoard(const std::string& path) {
   Board board = ReadBoard(path);
-  OpenBoard(std::move(board), std::filesystem::absolute(path).lexically_normal().string());
+  OpenBoard(std::move(board),
+            platform::Utf8FromPath(
+                std::filesystem::absolute(platform::PathFromUtf8(path)).lexically_normal()));
 }
 
 void SimApplication::OpenBoard(Board board, std::string fullPath) {
   auto design = std::make_shared<detail::OpenDesign>();
   design->board = std::move(board);
-  const auto slash = fullPath.find_last_of('/');
-  design->name = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
+  // The platform's own idea of the last path part: "\\" separates on Windows too.
+  design->name = platform::Utf8FromPath(platform::PathFromUtf8(fullPath).filename());
   design->fullName = std::move(fullPath);
   core_->design = std::move(design);
 }

@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "host/failure.h"
+#include "platform/file_access.h"
+#include "platform/number_text.h"
 
 namespace quorvane::viadefs {
 namespace {
@@ -20,10 +22,8 @@ Failure FileFailure(int error) {
     case ENOENT:
     case ENOTDIR:
       return Failure(err::kPathNotFound, "Path not found");
-    case ENOSPC:
-    case EDQUOT:
-      return Failure(kDiskFull, "Disk full");
     default:
+      if (platform::IsDiskFullError(error)) return Failure(kDiskFull, "Disk full");
       return Failure(err::kPathFileAccess, "Path/File access error");
   }
 }
@@ -36,10 +36,25 @@ struct FileCloser {
 // is refused rather than followed), and writes all of text; a short write or
 // a failing close (where a full disk often shows first) is a failure too.
 void WriteWholeFile(const std::string& path, const std::string& text) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wbx"));
+  std::unique_ptr<std::FILE, FileCloser> file(platform::OpenFile(path, "wbx"));
   if (!file) throw FileFailure(errno);
   if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size()) throw FileFailure(errno);
   if (std::fclose(file.release()) != 0) throw FileFailure(errno);
+}
+
+// True when the nearest part of path that exists is a file, not a folder.
+// Linux says "not a folder" for a name below a file; Windows says "not
+// found", as for a name in a folder that is missing. Looked at here, both
+// mean the same: a lookup that cannot tell, not an absent file.
+bool UnderAFile(const fs::path& path) {
+  for (fs::path part = path.parent_path(); !part.empty() && part != part.root_path();
+       part = part.parent_path()) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(part, ec);
+    if (fs::exists(status)) return !fs::is_directory(status);
+    if (part == part.parent_path()) break;
+  }
+  return false;
 }
 
 void AppendLine(std::string& text, const std::string& line) {
@@ -50,11 +65,7 @@ void AppendLine(std::string& text, const std::string& line) {
 }  // namespace
 
 std::string ViaSizeText(const LocaleNumbers& locale, double value) {
-  std::string text = locale.FromDouble(value);
-  for (char& c : text) {
-    if (c == ',') c = '.';
-  }
-  return text;
+  return platform::WithDecimalPoint(locale.FromDouble(value), locale.DecimalSeparator());
 }
 
 std::string ViaFileText(const std::vector<ViaDef>& defs) {
@@ -75,7 +86,8 @@ std::string ViaFileText(const std::vector<ViaDef>& defs) {
   return text;
 }
 
-bool DeleteFileIfPresent(const std::string& path) {
+bool DeleteFileIfPresent(const std::string& text) {
+  const fs::path path = platform::PathFromUtf8(text);
   std::error_code ec;
   // A link goes whatever it points at, a dangling one too: left in place,
   // the write after this would create or overwrite its target.
@@ -87,7 +99,7 @@ bool DeleteFileIfPresent(const std::string& path) {
   const fs::file_status status = fs::status(path, ec);
   // Only "no such entry" means absent; a lookup that cannot tell (a parent
   // that is not a folder, a link loop, no search right) is a failed step.
-  if (ec) return ec.value() == ENOENT;
+  if (ec) return ec == std::errc::no_such_file_or_directory && !UnderAFile(path);
   if (!fs::is_regular_file(status)) return true;
 
   // Linux knows no hidden or system marks; "normal" is an owner-writable file.

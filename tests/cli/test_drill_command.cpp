@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -84,6 +85,26 @@ TEST_F(DrillCommandTest, OptionsStandForTheBoxes) {
           {"Job-3-4.drl", CrLf({"M48", "METRIC,TZ", "%", "M30"})}}));
 }
 
+// Every path the run makes holds the letters: the scratch folder of the
+// editor's export and the read-back, the export folder and the file names.
+TEST_F(DrillCommandTest, FoldersAndPrefixWithLettersBeyondAscii) {
+  const std::string letters = "Pr\u00fcfung \u20ac";
+  TempFolder scratchHere(letters);
+  TempFolder target(letters);
+  stderrText.str("");
+  CliContext context{host, locale, store, scratchHere.path() + "/", stdoutText, stderrText};
+  EXPECT_EQ(RunDrillCommand({"--folder", target.path() + "/", "--prefix", letters + "-"}, context),
+            kExitOk)
+      << Err();
+  EXPECT_EQ(Err(), "Completed. See the *.drl files in the design file's location.\n");
+  std::map<std::string, std::string> expected;
+  for (const auto& [name, bytes] : runtest::SmallBoardDrillFiles()) {
+    expected[letters + "-" + name.substr(std::string("PVias").size())] = bytes;
+  }
+  EXPECT_EQ(DrillFiles(target.path()), expected);
+  EXPECT_EQ(store.values.at("FNprefix"), letters + "-");
+}
+
 TEST_F(DrillCommandTest, OmittedOptionsTakeTheStoredValues) {
   store.values = {{"FNprefix", "S"}, {"partialonly", "True"}, {"partialmaxsize", "0.16"}};
   EXPECT_EQ(Drill({}), kExitOk);
@@ -95,7 +116,7 @@ TEST_F(DrillCommandTest, OmittedOptionsTakeTheStoredValues) {
 
 TEST_F(DrillCommandTest, TheFolderPromptIsCancelledUnlessYes) {
   const std::string prompt = "No export folder defined. Click 'Ok'  to use job file folder '" +
-                             boards.path() + "/' or Cancel.\n";
+                             boards.FolderText() + "' or Cancel.\n";
   EXPECT_EQ(Drill({"--folder", ""}), kExitFailed);
   EXPECT_EQ(Err(), prompt);
   EXPECT_TRUE(DrillFiles(boards.path()).empty());

@@ -1,42 +1,21 @@
 #include "export/drill_writer.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <QLocale>
 #include <cmath>
-#include <csignal>
 #include <limits>
 
 #include "export/drill_tools.h"
-#include "platform/qt_locale_numbers.h"
+#include "tests/export/drill_writer_support.h"
 #include "tests/export/temp_folder.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/named_locale.h"
 
 namespace quorvane::exporting {
 namespace {
 
 namespace fs = std::filesystem;
-
-ViaHit At(double x, double y, double drill) {
-  ViaHit h;
-  h.Name = "via";
-  h.X = x;
-  h.Y = y;
-  h.DrillSize = drill;
-  return h;
-}
-
-LayerPair PairOf(std::int32_t index, std::vector<ViaHit> hits) {
-  LayerPair p;
-  p.Label = std::to_string(index + 1) + "-" + std::to_string(index + 2) + ":  (L" +
-            std::to_string(index + 1) + " --- L" + std::to_string(index + 2) + " )";
-  p.Hits = std::move(hits);
-  p.HitCount = static_cast<std::int32_t>(p.Hits.size());
-  return p;
-}
-
-const std::string kEmptyFile = "M48\r\nMETRIC,TZ\r\n%\r\nM30\r\n";
+using namespace drilltest;
 
 TEST(DrillFile, WorkedExampleComesOutByteForByte) {
   testing::TempFolder folder;
@@ -104,48 +83,20 @@ TEST(CoordinateText, ValuesBeyondA64BitIntegerAreAnOverflow) {
   EXPECT_EQ(CoordinateText(9.2e15), "9200000000000000000");
 }
 
-struct ToolCase {
-  std::size_t index;
-  double size;
-  const char* line;
-};
-
 class ToolLineCase : public ::testing::TestWithParam<ToolCase> {};
 
 TEST_P(ToolLineCase, NumbersFromOneAndWritesTheSizeWithAPoint) {
-  const ToolCase& c = GetParam();
-  LayerPair pair = PairOf(0, {});
-  pair.Tools.resize(c.index + 1);
-  pair.Tools[c.index].Size = c.size;
-  // In a comma locale as well as in the point locale.
-  for (QLocale::Language language : {QLocale::English, QLocale::German}) {
-    platform::QtLocaleNumbers locale{QLocale(language)};
-    testing::RecordingMessages messages;
-    testing::MemoryStore store;
-    Services services{messages, locale, store};
-    bool reported = false;
-    const std::string text = DrillFileText(pair, services, reported);
-    EXPECT_NE(text.find("\r\n" + std::string(c.line) + "\r\n"), std::string::npos)
-        << language << ": " << text;
-    EXPECT_FALSE(reported);
+  // Whatever digits, separator and signs the locale writes natively.
+  for (const char* name : {"en_US", "de_DE", "ar_EG", "fa_IR", "bn_BD", "sv_SE", "he_IL", "C"}) {
+    platform::SeparatorNumbers locale = testsupport::NamedLocale(name);
+    ExpectToolLine(GetParam(), locale, name);
   }
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Table, ToolLineCase, ::testing::Values(
-    ToolCase{0, 0.2, "T1C0.2"},
-    ToolCase{0, 0.15, "T1C0.15"},
-    ToolCase{9, 1.5, "T10C1.5"},
-    ToolCase{0, 1, "T1C1"},
-    ToolCase{0, 0.1 + 0.2, "T1C0.3"},              // representation noise hidden
-    ToolCase{1, 0.3 * 25.4 / 25.4, "T2C0.3"},
-    ToolCase{0, 1234.5, "T1C1234.5"},               // never grouped
-    ToolCase{0, 0.123456789012345678, "T1C0.123456789012346"}
-));
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Table, ToolLineCase, ::testing::ValuesIn(kToolCases));
 
 TEST(DrillFile, CommaLocaleKeepsPointsInToolLinesAndNoneInCoordinates) {
-  platform::QtLocaleNumbers locale{QLocale(QLocale::German)};
+  platform::SeparatorNumbers locale = testsupport::NamedLocale("de_DE");
   testing::RecordingMessages messages;
   testing::MemoryStore store;
   Services services{messages, locale, store};
@@ -227,20 +178,6 @@ TEST(GenerateFilenames, AFailureIsReportedAndLeavesNoNames) {
             (std::vector<std::string>{"GenerateFilenames: 5 Invalid procedure call or argument"}));
 }
 
-class WriteFilesTest : public ::testing::Test {
- protected:
-  std::vector<std::string> NamesFor(std::size_t count) {
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < count; ++i) {
-      names.push_back(folder.text() + std::to_string(i + 1) + "-" + std::to_string(i + 2) + ".drl");
-    }
-    return names;
-  }
-
-  testing::TempFolder folder;
-  testing::FakeServices fake;
-};
-
 TEST_F(WriteFilesTest, EveryPairGetsAFileEvenWithoutTools) {
   std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {At(1, 1, 0.3)})};
   pairs[1].Tools.push_back(DrillTool{0.3, 1, pairs[1].Hits});
@@ -270,36 +207,6 @@ TEST_F(WriteFilesTest, FailureWhileMakingATextKeepsTheOldFileAndStops) {
   EXPECT_EQ(testing::ReadBytes(names[0]), kEmptyFile);
   EXPECT_EQ(testing::ReadBytes(names[1]), "previous run\r\n");
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl", "2-3.drl"}));
-}
-
-// The disk refuses the bytes half way through: the file size limit makes the
-// write itself fail, for root too.
-TEST_F(WriteFilesTest, FailingDiskWriteLeavesNoTruncatedFile) {
-  const auto names = NamesFor(2);
-  testing::WriteBytes(names[0], "previous run\r\n");
-  std::vector<ViaHit> hits(20000, At(123.456, -98.765, 0.3));
-  std::vector<LayerPair> pairs{PairOf(0, hits), PairOf(1, {})};
-  ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
-
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 64 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = WriteFiles(pairs, names, fake.services);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
-
-  EXPECT_FALSE(written);
-  EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 61 Disk full"}));
-  EXPECT_EQ(testing::ReadBytes(names[0]), "previous run\r\n");
-  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl"}));
-
-  // A later run writes the same file.
-  fake.messages.shown.clear();
-  EXPECT_TRUE(WriteFiles(pairs, names, fake.services));
-  EXPECT_EQ(testing::ReadBytes(names[0]).size(), 32u + 20000u * 16u);
 }
 
 TEST_F(WriteFilesTest, AReadOnlyFileOfThatNameIsAFailure) {

@@ -15,6 +15,7 @@
 
 #include "export/run.h"
 #include "host/session.h"
+#include "platform/file_access.h"
 #include "sim/board.h"
 #include "sim/control.h"
 #include "tests/support/fake_services.h"
@@ -118,21 +119,21 @@ inline std::string CrLf(std::initializer_list<const char*> lines) {
 
 // A file's bytes.
 inline std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(platform::PathFromUtf8(path), std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
 }
 
-// Every *.drl file of the folder with its bytes.
+// Every *.drl file of the folder with its bytes, named in UTF-8.
 inline std::map<std::string, std::string> DrillFiles(const std::string& folder) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+  for (const auto& entry : std::filesystem::directory_iterator(platform::PathFromUtf8(folder))) {
     if (entry.path().extension() != ".drl") continue;
     std::ifstream in(entry.path(), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
-    files[entry.path().filename().string()] = bytes.str();
+    files[platform::Utf8FromPath(entry.path().filename())] = bytes.str();
   }
   return files;
 }

@@ -29,7 +29,7 @@ class RunTest : public runtest::RunFixture {
     host.LayoutSession = sim;
   }
 
-  std::string DesignFolderText() const { return boards.path() + "/"; }
+  std::string DesignFolderText() const { return boards.FolderText(); }
   std::string Prompt() const {
     return "No export folder defined.\r\nClick 'Ok'  to use job file folder '" +
            DesignFolderText() + "' or Cancel.";

@@ -48,6 +48,52 @@ INSTANTIATE_TEST_SUITE_P(Table, LocaleFromDouble, ::testing::Values(
 ));
 // clang-format on
 
+// Locales whose own number format uses native digits, a Unicode minus or a
+// direction mark. Only their separators may show; "grouped" is a text with
+// the locale's own group separator, which must not read as a number.
+struct LocaleCase {
+  const char* name;
+  const char* negative;  // -1234.5 as the adapter writes it
+  const char* grouped;
+};
+
+class LocaleSeparatorsOnly : public ::testing::TestWithParam<LocaleCase> {};
+
+TEST_P(LocaleSeparatorsOnly, GiveLatinDigitsAndTheAsciiMinus) {
+  const LocaleCase& c = GetParam();
+  const QtLocaleNumbers numbers{QLocale(QString::fromLatin1(c.name))};
+  EXPECT_EQ(numbers.FromDouble(-1234.5), c.negative);
+  EXPECT_EQ(numbers.ToDouble(c.negative), -1234.5);
+  EXPECT_EQ(numbers.ToDouble(c.grouped), std::nullopt) << c.grouped;
+  // What QLocale itself writes there is not read either.
+  const QLocale locale(QString::fromLatin1(c.name));
+  const std::string native = locale.toString(-1.5).toStdString();
+  if (native != numbers.FromDouble(-1.5)) {
+    EXPECT_EQ(numbers.ToDouble(native), std::nullopt) << native;
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, LocaleSeparatorsOnly, ::testing::Values(
+    LocaleCase{"ar_EG", "-1234\xd9\xab" "5", "1\xd9\xac" "234"},
+    LocaleCase{"fa_IR", "-1234\xd9\xab" "5", "1\xd9\xac" "234"},
+    LocaleCase{"bn_BD", "-1234.5", "1,234"},
+    LocaleCase{"mr_IN", "-1234.5", "1,234"},
+    LocaleCase{"ne_NP", "-1234.5", "1,234"},
+    LocaleCase{"my_MM", "-1234.5", "1,234"},
+    LocaleCase{"sv_SE", "-1234,5", "1\xc2\xa0" "234"},
+    LocaleCase{"nb_NO", "-1234,5", "1\xc2\xa0" "234"},
+    LocaleCase{"fi_FI", "-1234,5", "1\xc2\xa0" "234"},
+    LocaleCase{"et_EE", "-1234,5", "1\xc2\xa0" "234"},
+    LocaleCase{"he_IL", "-1234.5", "1,234"},
+    LocaleCase{"ur_PK", "-1234.5", "1,234"},
+    LocaleCase{"de_DE", "-1234,5", "1.500"},
+    LocaleCase{"fr_FR", "-1234,5", "1\xe2\x80\xaf" "234"},
+    LocaleCase{"en_US", "-1234.5", "0,125"},
+    LocaleCase{"C", "-1234.5", "0,150"}
+));
+// clang-format on
+
 struct ParseCase {
   QLocale::Language language;
   const char* text;
@@ -69,13 +115,16 @@ INSTANTIATE_TEST_SUITE_P(Table, LocaleToDouble, ::testing::Values(
     ParseCase{QLocale::English, "", std::nullopt},
     ParseCase{QLocale::English, "abc", std::nullopt},
     ParseCase{QLocale::English, "0.2mm", std::nullopt},
-    ParseCase{QLocale::German, "0.25.1", std::nullopt}
+    ParseCase{QLocale::German, "0.25.1", std::nullopt},
+    ParseCase{QLocale::English, "inf", std::nullopt},
+    ParseCase{QLocale::German, "NaN", std::nullopt}
 ));
 // clang-format on
 
 TEST(LocaleNumbers, DecimalSeparatorIsTheLocales) {
   EXPECT_EQ(QtLocaleNumbers{QLocale(QLocale::English)}.DecimalSeparator(), ".");
   EXPECT_EQ(QtLocaleNumbers{QLocale(QLocale::German)}.DecimalSeparator(), ",");
+  EXPECT_EQ(QtLocaleNumbers{QLocale(QStringLiteral("ar_EG"))}.DecimalSeparator(), "\xd9\xab");
 }
 
 class SettingsStoreTest : public ::testing::Test {

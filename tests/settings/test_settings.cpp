@@ -2,23 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <QLocale>
-
-#include "platform/qt_locale_numbers.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/named_locale.h"
 
 namespace quorvane::settings {
 namespace {
 
 class SettingsTest : public ::testing::Test {
  protected:
-  void UseLocale(QLocale::Language language) {
-    locale = platform::QtLocaleNumbers{QLocale(language)};
-  }
+  void UseLocale(const char* name) { locale = testsupport::NamedLocale(name); }
 
   testing::RecordingMessages messages;
   testing::MemoryStore store;
-  platform::QtLocaleNumbers locale{QLocale(QLocale::English)};
+  platform::SeparatorNumbers locale = testsupport::NamedLocale("en_US");
   Services services{messages, locale, store};
 };
 
@@ -40,7 +36,7 @@ TEST_F(SettingsTest, TextsAreStoredUnderTheirKeyAsGiven) {
 }
 
 struct NumberCase {
-  QLocale::Language language;
+  const char* language;
   double value;
   const char* stored;
 };
@@ -56,14 +52,14 @@ TEST_P(StoredNumber, IsTheLocaleTextWithoutGroupingAndReadsBack) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, StoredNumber, ::testing::Values(
-    NumberCase{QLocale::English, 1234.5, "1234.5"},
-    NumberCase{QLocale::German, 1234.5, "1234,5"},
-    NumberCase{QLocale::English, 0.1 + 0.2, "0.3"},
-    NumberCase{QLocale::German, 0.15, "0,15"},
-    NumberCase{QLocale::English, 0, "0"},
-    NumberCase{QLocale::English, 2, "2"},
-    NumberCase{QLocale::German, -0.25, "-0,25"},
-    NumberCase{QLocale::English, 1234567.25, "1234567.25"}
+    NumberCase{"en_US", 1234.5, "1234.5"},
+    NumberCase{"de_DE", 1234.5, "1234,5"},
+    NumberCase{"en_US", 0.1 + 0.2, "0.3"},
+    NumberCase{"de_DE", 0.15, "0,15"},
+    NumberCase{"en_US", 0, "0"},
+    NumberCase{"en_US", 2, "2"},
+    NumberCase{"de_DE", -0.25, "-0,25"},
+    NumberCase{"en_US", 1234567.25, "1234567.25"}
 ));
 // clang-format on
 
@@ -73,7 +69,7 @@ TEST_F(SettingsTest, NumbersThatDoNotConvertGiveZeroSilently) {
     EXPECT_EQ(GetpaSettingDbl(services, "Startsize"), 0) << text;
   }
   // A comma locale reads its own texts.
-  UseLocale(QLocale::German);
+  UseLocale("de_DE");
   store.values["Startsize"] = "0,4";
   EXPECT_DOUBLE_EQ(GetpaSettingDbl(services, "Startsize"), 0.4);
   store.readFailure = Failure(err::kPermissionDenied, "Permission denied");

@@ -1,8 +1,6 @@
 #include "sim/board_writer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
@@ -10,6 +8,7 @@
 #include "sim/board_reader.h"
 #include "sim/generator/board_generator.h"
 #include "tests/sim/board_compare.h"
+#include "tests/support/file_probes.h"
 
 namespace quorvane::sim {
 namespace {
@@ -121,7 +120,8 @@ TEST_F(WriteFailureTest, MapsFileSystemErrorsToRuntimeNumbers) {
 }
 
 TEST_F(WriteFailureTest, ReadOnlyFolderIsPermissionDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  if (!testsupport::ReadOnlyFoldersRefuseNewFiles())
+    GTEST_SKIP() << "folder permission bits stop nobody here (root, or Windows)";
   std::filesystem::permissions(
       dir_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   EXPECT_EQ(FailureNumber((dir_ / "out.asc").string()), err::kPermissionDenied);

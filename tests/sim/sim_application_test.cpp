@@ -108,7 +108,7 @@ TEST_F(SimApplicationTest, OpenBoardFromFileNamesItByAbsolutePath) {
   EXPECT_EQ(design->FullName(), file.string());
   EXPECT_EQ(design->Name(), "from-file.asc");
   const std::string full = design->FullName();
-  EXPECT_EQ(full.substr(0, full.size() - design->Name().size()), dir_.string() + "/");
+  EXPECT_EQ(full.substr(0, full.size() - design->Name().size()), (dir_ / "").string());
   EXPECT_EQ(FailureOf([&] { app.OpenBoard((dir_ / "none.asc").string()); }), err::kFileNotFound);
   EXPECT_EQ(app.ActiveDocument()->Name(), "from-file.asc") << "a failed open keeps the design";
 }

@@ -12,12 +12,16 @@ namespace quorvane::testsupport {
 // contents when the object goes.
 class TempFolder {
  public:
-  TempFolder();
+  // nameTail ends the folder's name, e.g. to put non-ASCII letters in the path.
+  explicit TempFolder(const std::string& nameTail = "");
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::string& path() const { return path_; }
+  // The folder as the system writes it, ending in its separator ("/" or "\\"),
+  // as a design folder taken from the editor's FullName ends.
+  std::string FolderText() const;
   // path() + "/" + name
   std::string File(const std::string& name) const;
 

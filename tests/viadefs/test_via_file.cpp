@@ -2,13 +2,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/file_probes.h"
 #include "tests/support/temp_board.h"
 #include "tests/viadefs/viadefs_fakes.h"
 
@@ -89,7 +89,7 @@ TEST(ViaFileText, AnEmptyTableIsTheFiveFixedLines) {
 // One entry made as the save command makes it, from doubles in a locale.
 struct EntryCase {
   const char* label;
-  bool germanLocale;
+  const char* locale;
   const char* name;
   int start, end;
   double drill, startPad, innerPad, endPad;
@@ -101,8 +101,7 @@ class OneEntryFile : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(OneEntryFile, GivesTenLines) {
   const EntryCase& c = GetParam();
-  const platform::QtLocaleNumbers locale(c.germanLocale ? testing::GermanLocale()
-                                                        : testing::EnglishLocale());
+  const platform::SeparatorNumbers locale = testsupport::NamedLocale(c.locale);
   const ViaDef def{c.name,
                    ViaSizeText(locale, c.drill),
                    static_cast<std::int16_t>(c.start),
@@ -119,13 +118,19 @@ TEST_P(OneEntryFile, GivesTenLines) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, OneEntryFile, ::testing::Values(
-  EntryCase{"Plain",        false, "vp1-2",    1,  2, 0.2,  0.4,   0.4,  0.4,  "vp1-2 0.2 3 1 2",       {"-2 0.4 R", "-1 0.4 R", "0 0.4 R"}},
-  EntryCase{"LayersAbove9", false, "vp10-12", 10, 12, 0.2,  0.4,   0.4,  0.4,  "vp10-12 0.2 3 10 12",   {"-2 0.4 R", "-1 0.4 R", "0 0.4 R"}},
-  EntryCase{"SizesZero",    false, "vp1-3",    1,  3, 0,    0,     0,    0,    "vp1-3 0 3 1 3",         {"-2 0 R", "-1 0 R", "0 0 R"}},
-  EntryCase{"Negative",     false, "vp2-3",    2,  3, -0.2, -0.5,  -1,   -0.25,"vp2-3 -0.2 3 2 3",      {"-2 -0.5 R", "-1 -1 R", "0 -0.25 R"}},
-  EntryCase{"WholeValues",  false, "vp1-2",    1,  2, 1,    2,     10,   100,  "vp1-2 1 3 1 2",         {"-2 2 R", "-1 10 R", "0 100 R"}},
-  EntryCase{"CommaLocale",  true,  "vp1-2",    1,  2, 0.25, 0.45,  1234.5, -0.5, "vp1-2 0.25 3 1 2",    {"-2 0.45 R", "-1 1234.5 R", "0 -0.5 R"}},
-  EntryCase{"FifteenDigits",true,  "vp1-2",    1,  2, 0.1 + 0.2, 1.0 / 3, 2, 0.4, "vp1-2 0.3 3 1 2",   {"-2 0.333333333333333 R", "-1 2 R", "0 0.4 R"}}
+  EntryCase{"Plain",        "en_US", "vp1-2",    1,  2, 0.2,  0.4,   0.4,  0.4,  "vp1-2 0.2 3 1 2",       {"-2 0.4 R", "-1 0.4 R", "0 0.4 R"}},
+  EntryCase{"LayersAbove9", "en_US", "vp10-12", 10, 12, 0.2,  0.4,   0.4,  0.4,  "vp10-12 0.2 3 10 12",   {"-2 0.4 R", "-1 0.4 R", "0 0.4 R"}},
+  EntryCase{"SizesZero",    "en_US", "vp1-3",    1,  3, 0,    0,     0,    0,    "vp1-3 0 3 1 3",         {"-2 0 R", "-1 0 R", "0 0 R"}},
+  EntryCase{"Negative",     "en_US", "vp2-3",    2,  3, -0.2, -0.5,  -1,   -0.25,"vp2-3 -0.2 3 2 3",      {"-2 -0.5 R", "-1 -1 R", "0 -0.25 R"}},
+  EntryCase{"WholeValues",  "en_US", "vp1-2",    1,  2, 1,    2,     10,   100,  "vp1-2 1 3 1 2",         {"-2 2 R", "-1 10 R", "0 100 R"}},
+  EntryCase{"CommaLocale",  "de_DE", "vp1-2",    1,  2, 0.25, 0.45,  1234.5, -0.5, "vp1-2 0.25 3 1 2",    {"-2 0.45 R", "-1 1234.5 R", "0 -0.5 R"}},
+  EntryCase{"FifteenDigits","de_DE", "vp1-2",    1,  2, 0.1 + 0.2, 1.0 / 3, 2, 0.4, "vp1-2 0.3 3 1 2",   {"-2 0.333333333333333 R", "-1 2 R", "0 0.4 R"}},
+  // Locales that write native digits, U+2212 or a direction mark natively.
+  EntryCase{"Arabic",       "ar_EG",  "vp1-2",    1,  2, 0.2, -0.45, 0.4, 1234.5, "vp1-2 0.2 3 1 2",    {"-2 -0.45 R", "-1 0.4 R", "0 1234.5 R"}},
+  EntryCase{"Persian",      "fa_IR",  "vp1-2",    1,  2, -0.2, 0.45, 0.4, 0.4,  "vp1-2 -0.2 3 1 2",     {"-2 0.45 R", "-1 0.4 R", "0 0.4 R"}},
+  EntryCase{"Bengali",      "bn_BD",  "vp1-2",    1,  2, 0.2, 0.45,  0.4, 0.4,  "vp1-2 0.2 3 1 2",      {"-2 0.45 R", "-1 0.4 R", "0 0.4 R"}},
+  EntryCase{"Swedish",      "sv_SE",  "vp1-2",    1,  2, -0.2, 0.45, 0.4, 1234.5, "vp1-2 -0.2 3 1 2",   {"-2 0.45 R", "-1 0.4 R", "0 1234.5 R"}},
+  EntryCase{"Hebrew",       "he_IL",  "vp1-2",    1,  2, -0.2, 0.45, 0.4, 0.4,  "vp1-2 -0.2 3 1 2",     {"-2 0.45 R", "-1 0.4 R", "0 0.4 R"}}
 ), [](const auto& info) { return std::string(info.param.label); });
 // clang-format on
 
@@ -159,6 +164,7 @@ TEST_F(DeleteFile, LeavesAFolderOfThatNameAlone) {
 }
 
 TEST_F(DeleteFile, RemovesALinkButNotItsTarget) {
+  if (!testsupport::CanMakeFileLinks()) GTEST_SKIP() << "no symbolic links for this process";
   const std::string target = testsupport::WriteFile(folder.File("target.asc"), "keep");
   fs::permissions(target, fs::perms::owner_read);
   fs::create_symlink(target, Path());
@@ -178,6 +184,7 @@ TEST_F(DeleteFile, FailsWhenItCannotTell) {
 // A link that leads nowhere (to itself, to a file not there yet) would have
 // the write create its target; it is removed like any other link.
 TEST_F(DeleteFile, RemovesALinkThatDoesNotResolve) {
+  if (!testsupport::CanMakeFileLinks()) GTEST_SKIP() << "no file links here";
   for (const std::string& target : {Path(), folder.File("elsewhere.asc")}) {
     fs::create_symlink(target, Path());
     EXPECT_TRUE(DeleteFileIfPresent(Path())) << target;
@@ -187,7 +194,8 @@ TEST_F(DeleteFile, RemovesALinkThatDoesNotResolve) {
 }
 
 TEST_F(DeleteFile, FailsInAFolderWithoutWriteRight) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  if (!testsupport::ReadOnlyFoldersRefuseNewFiles())
+    GTEST_SKIP() << "folder permission bits stop nobody here (root, or Windows)";
   const std::string locked = folder.File("locked");
   fs::create_directory(locked);
   testsupport::WriteFile(locked + "/" + kViaFileName, "old");
@@ -264,8 +272,8 @@ TEST_F(WriteVias, AnOldFileThatCannotBeRemovedStopsBeforeWriting) {
 
 struct WriteFailureCase {
   const char* label;
-  void (*arrange)(WriteVias&);
-  const char* subfolder;  // appended to the scratch folder
+  bool (*arrange)(WriteVias&);  // false: this system cannot arrange the case
+  const char* subfolder;        // appended to the scratch folder
   const char* message;
   bool fileStays;
   std::int64_t imports;
@@ -276,7 +284,7 @@ class WriteViasFailure : public WriteVias,
 
 TEST_P(WriteViasFailure, IsReportedOnceAndWhatWasDoneStays) {
   const WriteFailureCase& c = GetParam();
-  c.arrange(*this);
+  if (!c.arrange(*this)) GTEST_SKIP() << "cannot be arranged on this system";
 
   WriteViasToLayout(host, FourLayerDefs(), Folder() + c.subfolder, services.services);
 
@@ -288,12 +296,16 @@ TEST_P(WriteViasFailure, IsReportedOnceAndWhatWasDoneStays) {
   EXPECT_EQ(Imports(), c.imports);
 }
 
-void Nothing(WriteVias&) {}
-void FolderOfThatName(WriteVias& t) { fs::create_directory(t.Path()); }
-void RefusedImport(WriteVias& t) {
+bool Nothing(WriteVias&) { return true; }
+bool FolderOfThatName(WriteVias& t) { return fs::create_directory(t.Path()); }
+bool RefusedImport(WriteVias& t) {
   t.editor->InjectFault({"Document.ImportNetList", 0, 1234, "Import refused", false});
+  return true;
 }
-void NoOpenDesign(WriteVias& t) { t.editor->CloseBoard(); }
+bool NoOpenDesign(WriteVias& t) {
+  t.editor->CloseBoard();
+  return true;
+}
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, WriteViasFailure, ::testing::Values(
@@ -312,6 +324,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WriteViasFailure, ::testing::Values(
 // goes, its target stays as it was, and the definitions are imported from a
 // file of the program's own.
 TEST_F(WriteVias, APlantedLinkIsReplacedNotWrittenThrough) {
+  if (!testsupport::CanMakeFileLinks()) GTEST_SKIP() << "no file links here";
   const std::string target = testsupport::WriteFile(folder.File("precious.txt"), "keep");
   for (const std::string& to : {target, folder.File("not-yet.txt")}) {
     fs::create_symlink(to, Path());

@@ -34,7 +34,7 @@ class ViadefsCommand : public ::testing::Test {
   }
 
   testsupport::TempFolder folder;
-  platform::QtLocaleNumbers locale{viadefs::testing::EnglishLocale()};
+  platform::SeparatorNumbers locale = viadefs::testing::EnglishLocale();
   quorvane::testing::MemoryStore store;
   std::shared_ptr<sim::SimApplication> editor = viadefs::testing::EditorWithLayers(4);
   host::HostState host = viadefs::testing::HostFor(editor);
@@ -144,7 +144,7 @@ TEST_F(ViadefsCommand, ARefusedImportEndsWithItsMessage) {
 }
 
 TEST_F(ViadefsCommand, ACommaLocaleTakesPointAndCommaAndStoresTheLocaleText) {
-  platform::QtLocaleNumbers german(viadefs::testing::GermanLocale());
+  platform::SeparatorNumbers german = viadefs::testing::GermanLocale();
   CliContext context{host, german, store, folder.path() + "/", out, err};
 
   EXPECT_EQ(RunViadefsCommand({"--start", "0.45", "--inner", "0,45"}, context), kExitOk);

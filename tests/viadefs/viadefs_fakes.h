@@ -1,9 +1,8 @@
 #pragma once
-// What the via definition tests share: the common fakes with the real locale
-// numbers of a chosen locale, and hosts built on the in-process stand-in
+// What the via definition tests share: the common fakes with the platform's
+// locale numbers of a chosen locale, and hosts built on the in-process stand-in
 // editor.
 
-#include <QLocale>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -11,20 +10,22 @@
 
 #include "host/failure.h"
 #include "host/session.h"
-#include "platform/qt_locale_numbers.h"
+#include "platform/number_text.h"
 #include "platform/services.h"
 #include "sim/sim_application.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/named_locale.h"
 
 namespace quorvane::viadefs::testing {
 
-inline QLocale EnglishLocale() { return QLocale(QLocale::English, QLocale::UnitedStates); }
-inline QLocale GermanLocale() { return QLocale(QLocale::German, QLocale::Germany); }
+inline platform::SeparatorNumbers EnglishLocale() { return testsupport::NamedLocale("en_US"); }
+inline platform::SeparatorNumbers GermanLocale() { return testsupport::NamedLocale("de_DE"); }
 
 struct TestServices {
-  explicit TestServices(const QLocale& locale = EnglishLocale()) : locale(locale) {}
+  explicit TestServices(const platform::SeparatorNumbers& locale = EnglishLocale())
+      : locale(locale) {}
   quorvane::testing::RecordingMessages messages;
-  platform::QtLocaleNumbers locale;
+  platform::SeparatorNumbers locale;
   quorvane::testing::MemoryStore store;
   Services services{messages, locale, store};
 };

@@ -1,0 +1,19 @@
+# dist/quorvane-windows-x64.zip: the programs a user copies to a Windows
+# machine, remade whenever one of them is rebuilt. They are linked statically,
+# so the zip needs no DLL beside them.
+set(QUORVANE_DIST_DIR "${CMAKE_SOURCE_DIR}/dist" CACHE PATH "Where the Windows zip is written")
+set(zip "${QUORVANE_DIST_DIR}/quorvane-windows-x64.zip")
+set(programs quorvane-cli)
+set(files)
+foreach(program ${programs})
+  list(APPEND files $<TARGET_FILE_NAME:${program}>)
+endforeach()
+add_custom_command(OUTPUT ${zip}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QUORVANE_DIST_DIR}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${zip}
+  COMMAND ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip -- ${files}
+  WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+  DEPENDS ${programs}
+  COMMENT "Packing ${zip}"
+  VERBATIM)
+add_custom_target(windows-zip ALL DEPENDS ${zip})

@@ -1,0 +1,29 @@
+#pragma once
+// Files by UTF-8 path, for the core on every platform. Paths are UTF-8 text
+// throughout the program; Windows wants them wide, and the narrow ways in
+// there (fopen, std::filesystem::path of a std::string) read the bytes in
+// the ANSI code page and garble every non-ASCII letter. So every path the
+// program makes goes through PathFromUtf8, and every file it opens through
+// OpenFile.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace quorvane::platform {
+
+std::filesystem::path PathFromUtf8(const std::string& text);
+std::string Utf8FromPath(const std::filesystem::path& path);
+
+// std::fopen of a UTF-8 path. mode is one of "rb", "wb", "r+b", or "wbx":
+// create for writing, and fail with EEXIST when the file exists. nullptr
+// with errno set on failure.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// Puts what was written to file on the disk; false with errno set.
+bool SyncFile(std::FILE* file);
+
+// True for the errno values that mean the disk (or the user's quota) is full.
+bool IsDiskFullError(int error);
+
+}  // namespace quorvane::platform

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the Windows programs and runs the Windows suites under Wine, in a
+# Wine prefix of the build's own (BUILD_DIR/wine-prefix), never the user's.
+# Usage: scripts/test-windows.sh [BUILD_DIR] [extra cmake arguments...]
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$here/build-windows}"
+shift || true
+"$here/scripts/build-windows.sh" "$build" "$@"
+build="$(cd "$build" && pwd)"
+
+export WINEPREFIX="$build/wine-prefix" WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko installer prompts; the suites need neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wine wineboot -i >/dev/null 2>&1 </dev/null
+  # A crash ends the program instead of waiting on a dialog; programs run
+  # without an X server. The graphics driver is chosen when the server
+  # starts, so it is set before the persistent one below.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+  wineserver -w
+fi
+
+# One server for the whole stage: each program starts in a fraction of the
+# time. It is ended by wineserver -k, never by a signal, which would leave
+# its service processes behind.
+wineserver -p
+trap 'wineserver -k || true' EXIT
+# The first program of a session starts Wine's service processes; started
+# here they do not inherit ctest's output pipe, which would otherwise keep a
+# passed test "running" until its timeout.
+wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+
+# The COM stand-in's ProgID, registered the one way Wine honours (HKLM).
+if [ -f "$build/bin/layout-sim.exe" ]; then
+  wine "$build/bin/layout-sim.exe" --register </dev/null
+fi
+
+ctest --test-dir "$build" --output-on-failure -j"${QUORVANE_JOBS:-8}" --timeout 300

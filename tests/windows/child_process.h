@@ -1,0 +1,23 @@
+#pragma once
+// A program run the way a script on Windows runs it: a command line of
+// wide words, its two output streams apart, its exit code.
+
+#include <string>
+#include <vector>
+
+namespace quorvane::wintest {
+
+struct Finished {
+  int exitCode = -1;  // -1: did not end within the time limit (then killed)
+  std::string out;
+  std::string err;
+};
+
+// program and args in UTF-8, quoted for the command line as needed.
+Finished RunProgram(const std::string& program, const std::vector<std::string>& args,
+                    unsigned timeoutMs = 60000);
+
+// The folder of the running test program, without a trailing separator.
+std::string ThisProgramFolder();
+
+}  // namespace quorvane::wintest
