@@ -1,0 +1,215 @@
+// The COM client against layout-sim.exe, under Wine. Prints, for boards of
+// 200, 500 and 2,000 vias (or those given):
+//  - the stand-in's own count of the run's calls: Invokes per via, and the
+//    IEnumVARIANT::Next batches beside them;
+//  - one Invoke's round trip, straight through IDispatch on this thread and
+//    through the adapter's editor thread (median and the 10th to 90th
+//    percentile);
+//  - the whole drill run against a bare loop reading the same six members of
+//    every via through the adapter, and their ratio;
+//  - the run's cost per Invoke on each board against the smallest.
+//
+//   wine bench_com_calls.exe [VIAS...]      ($QUORVANE_LAYOUT_SIM names layout-sim.exe)
+
+#include <objbase.h>
+#include <oleauto.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "export/run.h"
+#include "host/failure.h"
+#include "platform/com_dispatch.h"
+#include "platform/com_editor.h"
+#include "sim/board_writer.h"
+#include "sim/generator/board_generator.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/temp_board.h"
+#include "tests/windows_com/com_sim.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace quorvane;
+namespace com = platform::com;
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Spread {
+  double median, p10, p90;
+};
+
+Spread SpreadOf(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  auto at = [&](double q) { return samples[static_cast<std::size_t>(q * (samples.size() - 1))]; };
+  return {at(0.5), at(0.1), at(0.9)};
+}
+
+class QuietView : public exporting::RunView {
+ public:
+  void SetRunEnabled(bool) override {}
+  void SetStatusCaption(const std::string&) override {}
+  void ShowRefresh() override {}
+  void SetExportFolderText(const std::string&) override {}
+  void SetSizeLimitEnabled(bool) override {}
+};
+
+// One whole drill run through the adapter; returns its milliseconds.
+double TimeRun(const testsupport::TempFolder& out, const testsupport::TempFolder& scratch) {
+  testing::FakeServices fakes;
+  fakes.store.values["FNprefix"] = "PVias";
+  host::HostState host;
+  host.attach = [] { return platform::AttachComEditor(); };
+  exporting::RunInputs inputs;
+  inputs.exportFolder = out.FolderText();
+  inputs.sizeLimit = "0";
+  inputs.offsetX = inputs.offsetY = "0";
+  std::string exportFolder;
+  std::int32_t viaCount = 0;
+  QuietView view;
+  exporting::RunContext context{host, fakes.services, scratch.FolderText(), exportFolder, viaCount};
+  const auto start = Clock::now();
+  const exporting::RunOutcome outcome = exporting::cmdRun(context, inputs, view);
+  const double ms = MsSince(start);
+  if (outcome != exporting::RunOutcome::kCompleted) {
+    std::fprintf(stderr, "the run did not complete: %s\n",
+                 fakes.messages.shown.empty() ? "" : fakes.messages.shown.back().c_str());
+    std::exit(1);
+  }
+  return ms;
+}
+
+// The six members the run reads of each via, nothing else; returns ms.
+double TimeBareLoop() {
+  auto app = platform::AttachComEditor();
+  const auto start = Clock::now();
+  auto design = app->ActiveDocument();
+  design->setUnit(host::units::kMillimetres);
+  double sink = 0;
+  for (const auto& via : design->Vias()->Items()) {
+    sink += via->StartLayer() + via->EndLayer() + via->PositionX() + via->PositionY() +
+            via->DrillSize() + static_cast<double>(via->Name().size());
+  }
+  const double ms = MsSince(start);
+  design->setUnit(host::units::kMils);
+  if (sink == 0.123) std::puts("");  // keeps the reads from being dropped
+  return ms;
+}
+
+// One Invoke of the application's Name, made straight through IDispatch.
+Spread RawInvoke(int calls) {
+  CLSID clsid{};
+  ::CLSIDFromProgID(L"PowerPCB.application", &clsid);
+  com::ComPtr<IUnknown> running;
+  if (FAILED(::GetActiveObject(clsid, nullptr, running.out()))) std::exit(1);
+  com::ComPtr<IDispatch> app;
+  running->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(app.out()));
+  com::DispIdCache ids;
+  const DISPID name = ids.Find(*app.get(), com::Kind::Application, "Name");
+  std::vector<double> samples;
+  for (int i = 0; i < calls; ++i) {
+    com::Variant result;
+    const auto start = Clock::now();
+    com::Invoke(*app.get(), name, com::kGet, {}, result.get());
+    samples.push_back(MsSince(start));
+  }
+  return SpreadOf(samples);
+}
+
+Spread AdapterCall(int calls) {
+  auto app = platform::AttachComEditor();
+  std::vector<double> samples;
+  for (int i = 0; i < calls; ++i) {
+    const auto start = Clock::now();
+    (void)app->Name();
+    samples.push_back(MsSince(start));
+  }
+  return SpreadOf(samples);
+}
+
+struct BoardFigures {
+  int vias;
+  double runMs;
+  double bareMs;
+  std::int64_t invokes;
+  std::int64_t nexts;
+  std::int64_t lookups;
+};
+
+BoardFigures Measure(int vias) {
+  testsupport::TempFolder folder, out, scratch;
+  sim::GeneratorOptions options;
+  options.layers = 8;
+  options.vias = vias;
+  options.seed = 11;
+  const std::string board = folder.File("bench.asc");
+  sim::WriteBoard(sim::GenerateBoard(options), board);
+  comtest::ComSimProcess sim({.board = board});
+  comtest::ComControl& control = sim.control();
+
+  BoardFigures f{vias, 0, 0, 0, 0, 0};
+  (void)TimeRun(out, scratch);  // warm: the first run pays the prefix's start-up
+  // Runs and bare loops alternate, so that a busy moment of the machine
+  // falls on both alike; the best of three of each is kept.
+  f.runMs = f.bareMs = 1e300;
+  for (int round = 0; round < 3; ++round) {
+    control.ResetCallCounts();
+    f.runMs = std::min(f.runMs, TimeRun(out, scratch));
+    f.invokes = control.CallCount("COM.Invoke");
+    f.nexts = control.CallCount("COM.Next");
+    f.lookups = control.CallCount("COM.GetIDsOfNames");
+    f.bareMs = std::min(f.bareMs, TimeBareLoop());
+  }
+  return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (FAILED(::CoInitializeEx(nullptr, COINIT_MULTITHREADED))) return 2;
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {200, 500, 2000};
+  try {
+    {
+      testsupport::TempFolder folder;
+      sim::GeneratorOptions options;
+      options.vias = 10;
+      const std::string board = folder.File("small.asc");
+      sim::WriteBoard(sim::GenerateBoard(options), board);
+      comtest::ComSimProcess sim({.board = board});
+      const Spread raw = RawInvoke(2000);
+      const Spread adapter = AdapterCall(2000);
+      std::printf("one Invoke, straight:      median %.3f ms  (p10 %.3f, p90 %.3f)\n", raw.median,
+                  raw.p10, raw.p90);
+      std::printf("one call, through adapter: median %.3f ms  (p10 %.3f, p90 %.3f)\n",
+                  adapter.median, adapter.p10, adapter.p90);
+    }
+    std::vector<BoardFigures> all;
+    for (int vias : sizes) all.push_back(Measure(vias));
+    std::printf("\n%6s %10s %10s %7s %12s %9s %8s %14s\n", "vias", "run ms", "bare ms", "ratio",
+                "Invokes/via", "Nexts", "lookups", "ms/Invoke rel.");
+    const double base = all.front().runMs / static_cast<double>(all.front().invokes);
+    for (const BoardFigures& f : all) {
+      const double perCall = f.runMs / static_cast<double>(f.invokes);
+      std::printf("%6d %10.1f %10.1f %7.3f %12.3f %9lld %8lld %14.3f\n", f.vias, f.runMs, f.bareMs,
+                  f.runMs / f.bareMs, static_cast<double>(f.invokes) / f.vias,
+                  static_cast<long long>(f.nexts), static_cast<long long>(f.lookups),
+                  perCall / base);
+    }
+  } catch (const Failure& f) {
+    std::fprintf(stderr, "%s\n", ErrorText(f).c_str());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  ::CoUninitialize();
+  return 0;
+}

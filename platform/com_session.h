@@ -1,0 +1,61 @@
+#pragma once
+// What every object of one COM attach shares: the editor thread that owns
+// the connection, the member ids looked up so far and the time limits. The
+// objects of platform/com_editor.cpp are thin handles onto it.
+
+#include <windows.h>
+#include <oaidl.h>
+
+#include <chrono>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "platform/com_dispatch.h"
+#include "platform/com_thread.h"
+
+namespace quorvane::platform::com {
+
+struct Timeouts {
+  std::chrono::milliseconds liveness{10'000};  // the application's Name
+  std::chrono::milliseconds ordinary{60'000};
+  std::chrono::milliseconds files{600'000};  // ExportASCII, ImportNetList
+};
+
+class Session {
+ public:
+  explicit Session(Timeouts timeouts) : timeouts_(timeouts) {}
+
+  const Timeouts& timeouts() const { return timeouts_; }
+
+  // Runs work(ids) on the editor thread within limit and hands back its
+  // result. work is copied into the job and must capture only by value: a
+  // call given up on may still be running there after this has returned.
+  template <typename F>
+  auto Run(std::chrono::milliseconds limit, F work) -> std::invoke_result_t<F&, DispIdCache&> {
+    using Result = std::invoke_result_t<F&, DispIdCache&>;
+    if constexpr (std::is_void_v<Result>) {
+      thread_.Call([work = std::move(work), ids = ids_]() mutable { work(*ids); }, limit);
+    } else {
+      auto result = std::make_shared<Result>();
+      thread_.Call(
+          [work = std::move(work), ids = ids_, result]() mutable { *result = work(*ids); }, limit);
+      return std::move(*result);
+    }
+  }
+
+  // Gives an object of the editor back from the editor thread, unwaited.
+  void Release(IUnknown* object) noexcept {
+    if (object) thread_.Post([object] { object->Release(); });
+  }
+
+  bool broken() const { return thread_.broken(); }
+
+ private:
+  Timeouts timeouts_;
+  // Touched on the editor thread only; shared with jobs that may outlive this.
+  std::shared_ptr<DispIdCache> ids_ = std::make_shared<DispIdCache>();
+  EditorThread thread_;  // last member: it must stop before what it uses goes
+};
+
+}  // namespace quorvane::platform::com
