@@ -97,7 +97,7 @@ TEST_F(ComSmallBoardRunTest, NonAsciiFoldersAndPrefixReachTheDiskIntact) {
   testsupport::TempFolder designs(" Prüfung €"), target(" Prüfung €");
   sim.Start({.board = testsupport::WriteSmallBoard(designs, "Prüfung €.asc")});
   testsupport::TempFolder scratchHere(" Prüfung €");
-  fakes.store.values["FNprefix"] = "Prüfung €";
+  inputs.prefix = "Prüfung €";  // the run names its files from its own prefix
   inputs.exportFolder.clear();  // falls back to the design's folder, read from the editor
   fakes.messages.answerOk = true;
 
@@ -156,7 +156,11 @@ TEST_F(ComSmallBoardRunTest, AnEditorEndingDuringACallEndsTheRunWith462AndNoFile
     sim.control().InjectFault({operation, 0, 1, "unseen", true});
     EXPECT_EQ(Run(), RunOutcome::kEnded);
     ASSERT_FALSE(fakes.messages.shown.empty());
-    if (std::string(operation) == "Document.ExportASCII") {
+    if (std::string(operation) == "Via.PositionX") {
+      // The reading is all or nothing: the broken session fails every via.
+      EXPECT_EQ(fakes.messages.shown.back(),
+                "4 of 4 vias could not be read. No drill files were written.");
+    } else if (std::string(operation) == "Document.ExportASCII") {
       // The read-back reports it in its own words and the run then stops.
       EXPECT_EQ(fakes.messages.shown.front(),
                 "Error 462 The remote server machine does not exist or is unavailable in "
