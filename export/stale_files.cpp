@@ -5,6 +5,8 @@
 #include <set>
 #include <system_error>
 
+#include "platform/file_access.h"
+
 namespace quorvane::exporting {
 namespace fs = std::filesystem;
 
@@ -25,14 +27,18 @@ bool MatchesPattern(const std::string& name, const std::string& prefix) {
 std::vector<std::string> StaleDrillFiles(const std::string& exportFolder, const std::string& prefix,
                                          const std::vector<std::string>& written) {
   std::set<std::string> ours;
-  for (const std::string& path : written) ours.insert(fs::path(path).filename().string());
+  // Names in UTF-8 both ways: a narrow path on Windows would take each byte
+  // of "ü" for a letter of its own, and no written file would match.
+  for (const std::string& path : written) {
+    ours.insert(platform::Utf8FromPath(platform::PathFromUtf8(path).filename()));
+  }
   std::vector<std::string> stale;
   std::error_code ec;
-  fs::directory_iterator it(fs::path(exportFolder), ec);
+  fs::directory_iterator it(platform::PathFromUtf8(exportFolder), ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     std::error_code typeError;
     if (!it->is_regular_file(typeError) || typeError) continue;
-    const std::string name = it->path().filename().string();
+    const std::string name = platform::Utf8FromPath(it->path().filename());
     if (MatchesPattern(name, prefix) && !ours.count(name)) stale.push_back(name);
   }
   std::sort(stale.begin(), stale.end());
