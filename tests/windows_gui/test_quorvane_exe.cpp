@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "platform/file_access.h"
 #include "platform/registry_store.h"
 #include "platform/win_text.h"
+#include "sim/board_writer.h"
+#include "sim/generator/board_generator.h"
 #include "tests/run/run_test_support.h"
 #include "tests/support/temp_board.h"
 #include "tests/windows_com/com_sim.h"
@@ -222,6 +225,70 @@ TEST_F(QuorvaneExe, TheViaSetupDialogRegeneratesSavesAndGivesTheWindowBack) {
   Click(main, IDC_cmdClose);
   EXPECT_EQ(program.WaitForExit(), 0);
 }
+
+struct StopCase {
+  const char* name;
+  void (*stop)(HWND main);
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class QuorvaneExeStop : public QuorvaneExe, public ::testing::WithParamInterface<StopCase> {};
+
+// A board whose reading through COM takes seconds, so that the run is still
+// reading when the test steps in.
+TEST_P(QuorvaneExeStop, ALongRunCountsLocksTheWindowAndStopsCleanly) {
+  sim::GeneratorOptions options;
+  options.layers = 6;
+  options.vias = 1500;
+  options.seed = 7;
+  options.units = sim::FileUnits::Mils;
+  const std::string board = boards.File("long.asc");
+  sim::WriteBoard(sim::GenerateBoard(options), board);
+  sim.Start({.board = board, .camDir = out.FolderText()});
+  const std::int16_t unit = sim.control().CurrentUnit();
+  WindowProgram program;
+  HWND main = WaitForDialog(kTitle);
+  ASSERT_NE(main, nullptr);
+  HWND progress = GetDlgItem(main, IDC_runProgress);
+
+  Click(main, IDC_cmdRun);
+  ASSERT_TRUE(WaitFor([progress] { return SendMessageW(progress, PBM_GETPOS, 0, 0) >= 50; }))
+      << "the progress never reached 50";
+  EXPECT_TRUE(IsWindowVisible(progress));
+  EXPECT_EQ(SendMessageW(progress, PBM_GETRANGE, FALSE, 0), options.vias);
+  EXPECT_EQ(Caption(main, IDC_cmdRun), "Cancel");
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, IDC_cmdRun)));
+  for (int id : {IDC_txbFnamePrefix, IDC_cmdClose, IDC_cmdSetVias, IDC_chkPartialViasOnly}) {
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, id))) << id;
+  }
+
+  GetParam().stop(main);
+
+  EXPECT_TRUE(WaitFor([main] { return Text(main, IDC_Label1) == "Cancelled."; }))
+      << Text(main, IDC_Label1);
+  EXPECT_TRUE(WaitFor([main] { return Caption(main, IDC_cmdRun) == "Run"; }));
+  EXPECT_FALSE(MessageOpen());
+  EXPECT_TRUE(DrillFiles().empty());
+  EXPECT_EQ(sim.control().LockDepth(), 0);
+  EXPECT_EQ(sim.control().CurrentUnit(), unit);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, IDC_txbFnamePrefix)));
+  EXPECT_FALSE(IsWindowVisible(progress));
+  EXPECT_TRUE(IsWindowVisible(main));  // a close during a run is only its Cancel
+
+  Click(main, IDC_cmdClose);
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Stops, QuorvaneExeStop, ::testing::Values(
+    StopCase{"Cancel", [](HWND main) { Click(main, IDC_cmdRun); }},
+    StopCase{"ClosingTheWindow", [](HWND main) { PostMessageW(main, WM_CLOSE, 0, 0); }},
+    StopCase{"Escape", [](HWND main) {
+      PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
 
 }  // namespace
 }  // namespace quorvane::guiwin
