@@ -251,6 +251,7 @@ TEST_P(QuorvaneExeStop, ALongRunCountsLocksTheWindowAndStopsCleanly) {
   HWND main = WaitForDialog(kTitle);
   ASSERT_NE(main, nullptr);
   HWND progress = GetDlgItem(main, IDC_runProgress);
+  EXPECT_FALSE(IsWindowVisible(progress));  // only a run shows it
 
   Click(main, IDC_cmdRun);
   ASSERT_TRUE(WaitFor([progress] { return SendMessageW(progress, PBM_GETPOS, 0, 0) >= 50; }))
