@@ -191,6 +191,32 @@ TEST_F(QuorvaneExe, TheViaSetupDialogRegeneratesSavesAndGivesTheWindowBack) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(WaitFor([main] { return !IsWindowVisible(main); }));
   EXPECT_EQ(Text(dialog, IDC_lblNote), "4 layers found.");
+  // clang-format off
+  const ControlText captions[] = {
+      {IDC_Label4, "Prefix"}, {IDC_Label6, "Pad sizes by layer"}, {IDC_Label1, "Start"},
+      {IDC_Label2, "Inner"}, {IDC_Label3, "End"}, {IDC_Label5, "Drill size"},
+      {IDC_chkExcludeTopToBottom, "Exclude Top To Bottom"}, {IDC_cmdRereadLayers, "Regenerate"},
+      {IDC_cmdSavetoLayout, "Save to Layout"}, {IDC_cmdClose, "Close"},
+  };
+  // clang-format on
+  for (const ControlText& c : captions) EXPECT_EQ(Caption(dialog, c.id), c.text) << c.id;
+  const int order[] = {IDC_txbPrefix, IDC_txbTop_0,        IDC_txbTop_1,
+                       IDC_txbTop_2,  IDC_txbTop_3,        IDC_chkExcludeTopToBottom,
+                       IDC_lstVias,   IDC_cmdRereadLayers, IDC_cmdSavetoLayout,
+                       IDC_cmdClose};
+  HWND item = GetDlgItem(dialog, order[0]);
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    item = GetNextDlgTabItem(dialog, item, FALSE);
+    EXPECT_EQ(GetDlgCtrlID(item), order[i]) << i;
+  }
+  const std::pair<int, int> labels[] = {{IDC_Label4, IDC_txbPrefix},
+                                        {IDC_Label1, IDC_txbTop_0},
+                                        {IDC_Label2, IDC_txbTop_1},
+                                        {IDC_Label3, IDC_txbTop_2},
+                                        {IDC_Label5, IDC_txbTop_3}};
+  for (const auto& [label, box] : labels) {
+    EXPECT_EQ(GetWindow(GetDlgItem(dialog, box), GW_HWNDPREV), GetDlgItem(dialog, label)) << box;
+  }
   HWND list = GetDlgItem(dialog, IDC_lstVias);
   EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 6);
   EXPECT_EQ(Text(dialog, IDC_txbPrefix), "vp");
@@ -222,6 +248,24 @@ TEST_F(QuorvaneExe, TheViaSetupDialogRegeneratesSavesAndGivesTheWindowBack) {
   EXPECT_TRUE(WaitUntilGone(kViaSetupTitle));
   EXPECT_TRUE(WaitFor([main] { return IsWindowVisible(main) != FALSE; }));
 
+  Click(main, IDC_cmdClose);
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(QuorvaneExe, ClosingTheViaSetupDialogByItsOwnControlGivesTheWindowBack) {
+  StartEditor();
+  WindowProgram program;
+  HWND main = WaitForDialog(kTitle);
+  ASSERT_NE(main, nullptr);
+  for (int round = 0; round < 2; ++round) {  // and it opens again afresh
+    Click(main, IDC_cmdSetVias);
+    HWND dialog = WaitForDialog(kViaSetupTitle);
+    ASSERT_NE(dialog, nullptr) << round;
+    EXPECT_TRUE(WaitFor([main] { return !IsWindowVisible(main); })) << round;
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntilGone(kViaSetupTitle)) << round;
+    EXPECT_TRUE(WaitFor([main] { return IsWindowVisible(main) != FALSE; })) << round;
+  }
   Click(main, IDC_cmdClose);
   EXPECT_EQ(program.WaitForExit(), 0);
 }
