@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 
 #include "export/file_replace.h"
 #include "host/failure.h"
@@ -107,14 +108,19 @@ bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::stri
                 const std::function<void(std::int32_t done, std::int32_t total)>& progress) {
   const auto total = static_cast<std::int32_t>(pairs.size());
   bool sizeReported = false;
+  std::string current;  // the file being made, named in a report of its failure
   try {
     for (std::size_t i = 0; i < pairs.size(); ++i) {
+      current.clear();
       if (i >= names.size()) throw Failure(err::kSubscript, "Subscript out of range");
+      current = std::filesystem::path(names[i]).filename().string();
       ReplaceFileContents(names[i], DrillFileText(pairs[i], services, sizeReported));
       if (progress) progress(static_cast<std::int32_t>(i) + 1, total);
     }
   } catch (...) {
-    services.messages.Show("WriteFiles: " + NumberAndDescription(CurrentFailure()));
+    std::string text = "WriteFiles: " + NumberAndDescription(CurrentFailure());
+    if (!current.empty()) text += " (" + current + ")";
+    services.messages.Show(text);
     return false;
   }
   return !sizeReported;

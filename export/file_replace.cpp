@@ -58,9 +58,16 @@ void RequireFolder(const fs::path& target) {
   if (!fs::is_directory(folder, ec)) throw FileFailure(std::errc::no_such_file_or_directory);
 }
 
+// In the target's folder, so that the rename stays on one file system, but
+// short: a target name near the file system's limit must not fail only for
+// its temporary twin.
 std::string TemporaryName(const fs::path& target) {
   static std::mt19937_64 generator{std::random_device{}()};
-  return platform::Utf8FromPath(target) + ".tmp" + std::to_string(generator() % 1000000000ULL);
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%08llx",
+                static_cast<unsigned long long>(generator() & 0xffffffffULL));
+  const fs::path name = fs::path(std::string(".qv") + digits + ".tmp");
+  return platform::Utf8FromPath(target.has_parent_path() ? target.parent_path() / name : name);
 }
 
 // Removes the temporary file unless it was handed over to the target.

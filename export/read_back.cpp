@@ -61,7 +61,9 @@ bool ReadViaTypes(host::HostState& host, const std::string& scratchFolder,
     if (!design) throw Failure::ObjectMissing();
     design->ExportASCII(path, 32);
   } catch (...) {
-    services.messages.Show(ErrorText(CurrentFailure()) + " in function 'ReadViaTypes'.");
+    const Failure failure = CurrentFailure();
+    const std::string file = IsFileFailure(failure) ? " (" + path + ")" : std::string();
+    services.messages.Show(ErrorText(failure) + file + " in function 'ReadViaTypes'.");
     return false;
   }
 

@@ -136,6 +136,14 @@ bool SettleExportFolder(RunContext& context, host::Design& design, RunView& view
   return ok;
 }
 
+// The names are the folder text plus the file name: "out/tg" would put
+// "out/tgPVias1-2.drl" beside the folder instead of into it.
+void EndWithSeparator(std::string& folder) {
+  const char native = static_cast<char>(std::filesystem::path::preferred_separator);
+  if (folder.empty() || folder.back() == '/' || folder.back() == native) return;
+  folder += native;
+}
+
 double OffsetValue(const LocaleNumbers& locale, const std::string& text) {
   const std::optional<double> value = locale.ToDouble(text);
   if (!value) throw Failure::TypeMismatch();
@@ -171,6 +179,7 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   if (!FolderExists(context.exportFolder)) {
     if (!SettleExportFolder(context, *design, view)) return RunOutcome::kEnded;
   }
+  EndWithSeparator(context.exportFolder);
 
   const bool partialOnly = inputs.partialOnly;
   view.SetSizeLimitEnabled(partialOnly);

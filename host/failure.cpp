@@ -43,4 +43,20 @@ std::int16_t ToInt16(double value) {
   return static_cast<std::int16_t>(r);
 }
 
+bool IsFileFailure(const Failure& f) {
+  switch (f.number()) {
+    case 52:  // Bad file name or number
+    case err::kFileNotFound:
+    case 57:  // Device I/O error
+    case 61:  // Disk full
+    case err::kPermissionDenied:
+    case 71:  // Disk not ready
+    case err::kPathFileAccess:
+    case err::kPathNotFound:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace quorvane

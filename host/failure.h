@@ -52,6 +52,10 @@ Failure CurrentFailure();
 // its own tail (" in function 'X'.", " in 'cmdRun'.", ".").
 std::string ErrorText(const Failure& f);
 
+// Failures of a file itself (not found, no access, disk full, bad name), the
+// ones whose report is only useful with the file's name in it.
+bool IsFileFailure(const Failure& f);
+
 // Narrowing as the 16-bit counters of the system do it: out of range is an
 // overflow failure, never a silent wrap.
 std::int16_t ToInt16(std::int64_t value);

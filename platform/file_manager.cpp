@@ -1,22 +1,20 @@
 #include "platform/file_manager.h"
 
-#include <QProcess>
-#include <QStringList>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 
 #include "host/failure.h"
 
 namespace quorvane::platform {
 
 void SystemFileManager::OpenFolder(const std::string& folder) {
-#ifdef Q_OS_WIN
-  const QString program = QStringLiteral("explorer");
-#else
-  const QString program = QStringLiteral("xdg-open");
-#endif
-  // An empty box opens the file manager where it starts by itself.
-  QStringList arguments;
-  if (!folder.empty()) arguments << QString::fromStdString(folder);
-  if (!QProcess::startDetached(program, arguments)) {
+  const QString text = QString::fromStdString(folder);
+  const QString path = text.isEmpty() ? QDir::homePath() : text;
+  const QFileInfo info(path);
+  if (!info.isDir()) throw Failure(err::kFileNotFound, "File not found");
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath())))) {
     throw Failure(err::kFileNotFound, "File not found");
   }
 }

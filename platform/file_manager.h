@@ -8,14 +8,17 @@ namespace quorvane::platform {
 class FileManager {
  public:
   virtual ~FileManager() = default;
-  // Starts the file manager on folder and returns without waiting for it.
-  // Throws quorvane::Failure when it cannot be started.
+  // Shows the folder in the file manager and returns without waiting for it.
+  // Throws quorvane::Failure when the folder cannot be shown.
   virtual void OpenFolder(const std::string& folder) = 0;
 };
 
-// explorer on Windows, xdg-open elsewhere. The folder text is handed over as
-// one argument of its own, never through a shell, so that no character in it
-// can change what is run.
+// Through the desktop's own handler for local folders, so that the box text
+// only ever reaches the desktop as the URL of a folder that exists: never as
+// a program argument ("--help" was taken as an option) and never as a web
+// address. An empty text is the user's home folder; any other text that is
+// not an existing folder throws 53 "File not found", and so does a desktop
+// that could not show the folder.
 class SystemFileManager : public FileManager {
  public:
   void OpenFolder(const std::string& folder) override;

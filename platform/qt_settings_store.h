@@ -6,6 +6,11 @@
 //  - elsewhere: the INI file Tavo.ini in the user's configuration folder
 //    (~/.config/Tavo.ini on Linux, $XDG_CONFIG_HOME honoured), group [quorvane].
 // Every value is a string.
+//
+// Each call opens the store afresh: QSettings keeps an error status once it
+// has one, so a single failed save would otherwise fail every later read,
+// and another instance's writes would go unseen. INI saves go through a copy
+// of the file (see the source for why).
 
 #include <QSettings>
 #include <QString>
@@ -21,14 +26,23 @@ class QtSettingsStore : public KeyValueStore {
   // An INI file of one's own, for tests.
   explicit QtSettingsStore(const QString& iniFilePath);
 
-  // Throw quorvane::Failure when the store cannot be read or written.
+  // An INI file that is not a settings file reads as empty and is never
+  // written (TakeNotice says why, once). Other failures throw quorvane::Failure.
   std::optional<std::string> Read(const std::string& key) override;
   void Write(const std::string& key, const std::string& value) override;
+  std::string TakeNotice() override;
+  std::string Location() const override;
 
-  QString fileName() const { return settings_->fileName(); }
+  QString fileName() const;
 
  private:
-  std::unique_ptr<QSettings> settings_;
+  std::unique_ptr<QSettings> Open() const;
+  // False, with the notice pending, when the INI file must be left alone.
+  bool Usable();
+
+  QString iniFilePath_;  // empty: the user's own store
+  bool noticeGiven_ = false;
+  std::string pendingNotice_;
 };
 
 }  // namespace quorvane::platform

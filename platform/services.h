@@ -15,6 +15,10 @@ class Messages {
   virtual void Show(const std::string& text) = 0;
   // A modal message box with OK and Cancel; true for OK.
   virtual bool AskOkCancel(const std::string& text) = 0;
+  // A message about the program's own state (a settings file it cannot use)
+  // rather than about the command that happens to meet it. The command line
+  // does not count it as the command's failure.
+  virtual void Notice(const std::string& text) { Show(text); }
 };
 
 class LocaleNumbers {
@@ -35,6 +39,11 @@ class KeyValueStore {
   // nullopt when the key is absent. Either may throw quorvane::Failure.
   virtual std::optional<std::string> Read(const std::string& key) = 0;
   virtual void Write(const std::string& key, const std::string& value) = 0;
+  // Once per store: why it runs on defaults (its file cannot be used); ""
+  // when there is nothing to say or it was said already.
+  virtual std::string TakeNotice() { return std::string(); }
+  // Where the values live, for messages that name a key.
+  virtual std::string Location() const { return "the settings store"; }
 };
 
 // A per-user lock shared by every process of the program, so that only one

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The post-layout job on a board, from a fresh machine: set up and build,
 # start layout-sim with the board on the session bus (a private one when none
-# is running), then open the main window - or, without a display, export the
-# drill files with quorvane-cli into out/drill/ and list them.
+# is running), then open the main window - or, without a display or with one
+# that cannot be opened, export the drill files with quorvane-cli into
+# out/drill/ and list them.
 #
 # Usage: scripts/run-example.sh [BOARD.asc]   (default: examples/example-8layer.asc)
 set -euo pipefail
@@ -60,14 +61,33 @@ if ! editor_on_bus; then
 fi
 echo "layout-sim serves $board"
 
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  echo "Opening the main window; its export folder is $out/"
-  "$build/bin/quorvane"
-else
-  echo "No display: exporting with quorvane-cli into $out/"
-  status=0
+export_with_cli() {
+  local status=0
   "$build/bin/quorvane-cli" drill --folder "$out/" --yes || status=$?
   echo "Files written in $out/:"
   ls -l "$out"
-  exit "$status"
+  return "$status"
+}
+
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: exporting with quorvane-cli into $out/"
+  export_with_cli
+  exit
 fi
+
+echo "Opening the main window; its export folder is $out/"
+# The window program aborts before it shows anything when Qt cannot open the
+# display (a stale DISPLAY over ssh, a stopped X server). Its error output is
+# held back until it ends, so that such a start costs one line, not Qt's
+# paragraph and the shell's "Aborted".
+window_log="$(mktemp)"
+trap 'rm -f "$window_log"; kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true' EXIT
+status=0
+{ "$build/bin/quorvane" 2>"$window_log"; } 2>/dev/null || status=$?
+if [ "$status" -ne 0 ] && grep -q "no Qt platform plugin could be initialized" "$window_log"; then
+  echo "run-example: cannot open the display '${WAYLAND_DISPLAY:-$DISPLAY}'; exporting with quorvane-cli into $out/ instead"
+  export_with_cli
+  exit
+fi
+cat "$window_log" >&2
+exit "$status"

@@ -16,6 +16,12 @@ bool EqualsIgnoringCase(const std::string& text, const std::string& word) {
          });
 }
 
+// A store that runs on defaults says so once, whichever wrapper meets it first.
+void PassOnNotice(const Services& services) {
+  const std::string notice = services.store.TakeNotice();
+  if (!notice.empty()) services.messages.Notice(notice);
+}
+
 }  // namespace
 
 void SavepaSetting(const Services& services, const std::string& key, const std::string& text) {
@@ -24,15 +30,18 @@ void SavepaSetting(const Services& services, const std::string& key, const std::
   } catch (...) {
     // A value that cannot be kept is not worth interrupting the user for.
   }
+  PassOnNotice(services);
 }
 
 std::string GetpaSetting(const Services& services, const std::string& key) {
+  std::string text;
   try {
-    return services.store.Read(key).value_or(std::string());
+    text = services.store.Read(key).value_or(std::string());
   } catch (...) {
     services.messages.Show(ErrorText(CurrentFailure()) + " in function 'GetpaSetting'.");
-    return std::string();
   }
+  PassOnNotice(services);
+  return text;
 }
 
 void SavepaSettingDbl(const Services& services, const std::string& key, double value) {
@@ -40,29 +49,37 @@ void SavepaSettingDbl(const Services& services, const std::string& key, double v
     services.store.Write(key, services.locale.FromDouble(value));
   } catch (...) {
   }
+  PassOnNotice(services);
 }
 
 double GetpaSettingDbl(const Services& services, const std::string& key) {
+  double value = 0;
   try {
     const std::optional<std::string> text = services.store.Read(key);
-    if (!text || text->empty()) return 0;
-    return services.locale.ToDouble(*text).value_or(0);
+    if (text && !text->empty()) value = services.locale.ToDouble(*text).value_or(0);
   } catch (...) {
-    return 0;
   }
+  PassOnNotice(services);
+  return value;
 }
 
 void SavepaSettingBool(const Services& services, const std::string& key, bool flag) {
   services.store.Write(key, flag ? "True" : "False");
+  PassOnNotice(services);
 }
 
 bool GetpaSettingBool(const Services& services, const std::string& key) {
   const std::optional<std::string> text = services.store.Read(key);
+  PassOnNotice(services);
   if (!text || text->empty()) return false;
   if (EqualsIgnoringCase(*text, "True")) return true;
   if (EqualsIgnoringCase(*text, "False")) return false;
   if (const std::optional<double> number = services.locale.ToDouble(*text)) return *number != 0;
-  throw Failure::TypeMismatch();
+  // Refusing to start over one hand-edited value would lock the user out of
+  // the program; the value is named so that it can be put right.
+  services.messages.Notice("The setting '" + key + "' in '" + services.store.Location() +
+                           "' is not True or False; Quorvane uses False.");
+  return false;
 }
 
 }  // namespace quorvane::settings

@@ -1,7 +1,9 @@
 #pragma once
 // The typed wrappers around the per-user store: the only way in or out of it.
 // Every value is kept as text; numbers travel in the user's locale, booleans
-// as "True"/"False". Nothing is cached: each call goes to the store.
+// as "True"/"False". Nothing is cached: each call goes to the store. A store
+// that runs on defaults (TakeNotice) is reported once, by whichever wrapper
+// meets it first.
 
 #include <string>
 
@@ -22,8 +24,8 @@ double GetpaSettingDbl(const Services& services, const std::string& key);
 // Store failures reach the caller.
 void SavepaSettingBool(const Services& services, const std::string& key, bool flag);
 // Absent or empty: false; "True"/"False" in any letter case; a number is true
-// when not zero. Any other text throws Failure 13 "Type mismatch"; store
-// failures reach the caller too.
+// when not zero. Any other text is reported with its key and store and reads
+// as false; store failures reach the caller.
 bool GetpaSettingBool(const Services& services, const std::string& key);
 
 }  // namespace quorvane::settings

@@ -29,7 +29,10 @@ struct ViaInstance {
 
 struct Board {
   std::string version = "9.0";
-  FileUnits units = FileUnits::Mils;
+  FileUnits units = FileUnits::Mils;  // the header's: how the file's numbers read
+  // The design's unit: the file's UNITS line (mils without one) when opened,
+  // then whatever SetUnit chose. Never Basic; exports write it back.
+  FileUnits designUnit = FileUnits::Mils;
   std::int32_t maximumLayer = 0;
   std::map<std::int32_t, std::string> layerNames;  // from LAYER DATA; gaps get generated names
   std::vector<ViaDefinition> viaDefinitions;

@@ -33,6 +33,15 @@ std::optional<double> ToDouble(std::string_view s) {
   return v;
 }
 
+// Whether s is written as a number at all, also as one that is of no use:
+// "nan", "inf" or a value beyond the range of a double. A corner line tells
+// itself from a pin pair line by this.
+bool WrittenAsNumber(std::string_view s) {
+  double v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return end == s.data() + s.size() && (ec == std::errc() || ec == std::errc::result_out_of_range);
+}
+
 std::optional<std::int32_t> ToInt(std::string_view s) {
   std::int32_t v = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -77,7 +86,10 @@ struct ViaKeyHash {
 
 class Parser {
  public:
-  Parser(std::string_view text, const ReadOptions& options) : rest_(text), options_(options) {}
+  Parser(std::string_view text, const ReadOptions& options) : rest_(text), options_(options) {
+    // Editors on Windows may save the file with a UTF-8 byte-order mark.
+    if (rest_.starts_with("\xEF\xBB\xBF")) rest_.remove_prefix(3);
+  }
 
   Board Run() {
     std::string_view line;
@@ -134,14 +146,35 @@ class Parser {
     throw Failure(kInvalidFileFormat, "line " + std::to_string(line_) + ": " + reason);
   }
 
+  // Lines end in LF, CR LF or a lone CR (as old Mac editors save them).
   bool NextLine(std::string_view& line) {
     if (rest_.empty()) return false;
-    const auto end = rest_.find('\n');
+    std::size_t end = 0;
+    while (end < rest_.size() && rest_[end] != '\n' && rest_[end] != '\r') ++end;
     line = rest_.substr(0, end);
-    rest_ = end == std::string_view::npos ? std::string_view() : rest_.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::size_t next = end;
+    if (next < rest_.size()) {
+      const bool crLf = rest_[next] == '\r' && next + 1 < rest_.size() && rest_[next + 1] == '\n';
+      next += crLf ? 2 : 1;
+    }
+    rest_.remove_prefix(next);
     ++line_;
     return true;
+  }
+
+  // A length in the file's units that every design unit can hand out.
+  double Length(std::string_view text, std::string_view what) const {
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    const bool whole = !text.empty() && end == text.data() + text.size();
+    if (!whole) Fail(std::string(what) + " is not a number");
+    if (ec == std::errc::result_out_of_range) Fail(std::string(what) + " is out of range");
+    if (ec != std::errc() || !std::isfinite(v)) Fail(std::string(what) + " is not a number");
+    // Mils give the largest numbers of the design units.
+    if (!std::isfinite(ConvertLength(v, board_.units, FileUnits::Mils))) {
+      Fail(std::string(what) + " is out of range");
+    }
+    return v;
   }
 
   // !PADS-POWERPCB-V10.0-BASIC! DESIGN DATABASE ASCII FILE 1.0
@@ -187,6 +220,13 @@ class Parser {
 
   void PcbLine(std::string_view line) {
     SplitTokens(line, tokens_);
+    if (!tokens_.empty() && tokens_[0] == "UNITS") {
+      const auto value = tokens_.size() > 1 ? ToInt(tokens_[1]) : std::nullopt;
+      const auto unit = value ? UnitsFromUnitsLine(*value) : std::nullopt;
+      if (!unit) Fail("UNITS is not 0 (mils), 1 (metric) or 2 (inches)");
+      board_.designUnit = *unit;
+      return;
+    }
     if (tokens_.empty() || tokens_[0] != "MAXIMUMLAYER") return;
     const auto n = tokens_.size() > 1 ? ToInt(tokens_[1]) : std::nullopt;
     if (!n) Fail("MAXIMUMLAYER is not a number");
@@ -216,9 +256,7 @@ class Parser {
     if (tokens_.size() == 4) Fail("via '" + name + "' has a start layer but no end layer");
     ViaDefinition def;
     def.name = name;
-    const auto drill = ToDouble(tokens_[1]);
-    if (!drill) Fail("drill of via '" + name + "' is not a number");
-    def.drill = *drill;
+    def.drill = Length(tokens_[1], "drill of via '" + name + "'");
     const auto count = ToInt(tokens_[2]);
     if (!count || *count < 0) Fail("stack line count of via '" + name + "' is not a number");
     if (tokens_.size() >= 5) {
@@ -253,15 +291,13 @@ class Parser {
       signals_.emplace_back(tokens_.size() > 1 ? tokens_[1] : std::string_view());
       return;
     }
-    if (tokens_.empty()) return;
-    const auto x = ToDouble(tokens_[0]);
-    if (!x) return;  // a pin pair
+    if (tokens_.empty() || !WrittenAsNumber(tokens_[0])) return;  // a pin pair
     if (tokens_.size() < 5) Fail("route corner needs X Y LAYER WIDTH FLAGS");
-    const auto y = ToDouble(tokens_[1]);
-    if (!y) Fail("route corner Y is not a number");
+    const double x = Length(tokens_[0], "route corner X");
+    const double y = Length(tokens_[1], "route corner Y");
     if (tokens_.size() == 5) return;  // a plain bend
     if (signals_.empty()) signals_.emplace_back();
-    corners_.push_back({*x, *y, signals_.size() - 1, names_.size(), tokens_.size() - 5});
+    corners_.push_back({x, y, signals_.size() - 1, names_.size(), tokens_.size() - 5});
     names_.insert(names_.end(), tokens_.begin() + 5, tokens_.end());
   }
 

@@ -9,11 +9,9 @@
 #include <string_view>
 
 #include "sim/board.h"
+#include "sim/file_io.h"
 
 namespace quorvane::sim {
-
-// The classic runtime's number for a file whose contents make no sense.
-inline constexpr std::int32_t kInvalidFileFormat = 321;
 
 struct ReadOptions {
   // A design needs its layer count; a file that only carries via definitions
@@ -24,7 +22,8 @@ struct ReadOptions {
 // Throws Failure(kInvalidFileFormat, "line <n>: <reason>").
 Board ParseBoard(std::string_view text, const ReadOptions& options = {});
 
-// As ParseBoard, after reading the file; a missing file is Failure 53.
+// As ParseBoard, after reading the file within the default ReadLimits; a
+// missing file is Failure 53.
 Board ReadBoard(const std::string& path, const ReadOptions& options = {});
 
 }  // namespace quorvane::sim

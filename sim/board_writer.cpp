@@ -107,6 +107,8 @@ std::string FormatBoard(const Board& board) {
   out.Line();
   out.Line("*PCB*        GENERAL PARAMETERS OF THE PCB DESIGN");
   out.Line();
+  out << "UNITS        " << UnitsLineValue(board.designUnit);
+  out.Line("              2=Inches 1=Metric 0=Mils");
   out << "MAXIMUMLAYER " << board.maximumLayer;
   out.Line("              Maximum routing layer");
   out.Line();

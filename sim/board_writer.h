@@ -1,6 +1,7 @@
 #pragma once
 // Writes a board in the same ASCII design format the reader takes, CR LF line
-// ends, so that the stand-in opens its own exports.
+// ends, so that the stand-in opens its own exports (in the unit the design had
+// when it was written, as the editor saves it).
 
 #include <string>
 

@@ -18,6 +18,11 @@ std::string S(const QString& text) { return text.toStdString(); }
 
 Failure NoSuchObject() { return Failure::ObjectMissing(); }
 
+// The error reply's text: the number, a tab, the description.
+QString ReplyText(const Failure& failure) {
+  return QString::number(failure.number()) + QLatin1Char('\t') + Q(failure.description());
+}
+
 }  // namespace
 
 QDBusArgument& operator<<(QDBusArgument& out, const DbusViaDefinition& d) {
@@ -71,8 +76,7 @@ void AutomationObject::SetDelay(const QString& member, int ms) {
 }
 
 void AutomationObject::ReplyFailure(const Failure& failure) {
-  sendErrorReply(QString::fromLatin1(dbus::kErrorName),
-                 QString::number(failure.number()) + QLatin1Char('\t') + Q(failure.description()));
+  sendErrorReply(QString::fromLatin1(dbus::kErrorName), ReplyText(failure));
 }
 
 template <typename F>
@@ -263,7 +267,12 @@ void ControlObject::InjectFault(const QString& operation, qlonglong after, int n
   rule.number = number;
   rule.description = S(description);
   rule.exitProcess = exitProcess;
-  control_.InjectFault(rule);
+  try {
+    control_.InjectFault(rule);
+  } catch (...) {
+    // A rule the model refuses is the caller's mistake, not the stand-in's end.
+    sendErrorReply(QString::fromLatin1(dbus::kErrorName), ReplyText(CurrentFailure()));
+  }
 }
 
 void ControlObject::ClearFaults() { control_.ClearFaults(); }

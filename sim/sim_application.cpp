@@ -92,7 +92,7 @@ void SimApplication::ResetCallCounts() { core_->counts.fill(0); }
 std::int32_t SimApplication::LockDepth() const { return core_->lockDepth; }
 
 std::int16_t SimApplication::CurrentUnit() const {
-  return core_->design ? UnitCode(core_->design->unit) : 0;
+  return core_->design ? UnitCode(core_->design->board.designUnit) : 0;
 }
 
 std::vector<ViaDefinitionInfo> SimApplication::ViaDefinitions() const {
@@ -109,6 +109,10 @@ std::vector<ViaDefinitionInfo> SimApplication::ViaDefinitions() const {
 void SimApplication::InjectFault(const FaultRule& rule) {
   const auto op = OpFromName(rule.operation);
   if (!op) throw Failure(err::kInvalidCall, "Unknown operation '" + rule.operation + "'");
+  if (rule.after < 0) {
+    throw Failure(err::kInvalidCall, "The number of calls before the fault may not be negative (" +
+                                         std::to_string(rule.after) + ")");
+  }
   core_->faults[static_cast<std::size_t>(*op)] = rule;
   core_->anyFault = true;
 }

@@ -34,8 +34,9 @@ class SimApplication : public host::Application, public Control {
   ~SimApplication() override;
 
   // Opens a board file as the active design: FullName is its absolute path,
-  // Name its file name, the unit mils. Throws Failure (53 when missing, 321
-  // with line and reason when unreadable) and keeps the previous design then.
+  // Name its file name, the unit the file's UNITS line names (mils without
+  // one). Throws Failure (53 when missing, 321 with line and reason when
+  // unreadable or beyond the ReadLimits) and keeps the previous design then.
   void OpenBoard(const std::string& path);
   // Opens a board held in memory, as if read from fullPath.
   void OpenBoard(Board board, std::string fullPath);
@@ -61,7 +62,7 @@ class SimApplication : public host::Application, public Control {
   // layer count), drill in millimetres, stack lines as the board holds them.
   std::vector<ViaDefinitionInfo> ViaDefinitions() const override;
   // One rule per operation: a new rule replaces the operation's old one. An
-  // unknown operation name is refused with Failure 5.
+  // unknown operation name or a negative `after` is refused with Failure 5.
   void InjectFault(const FaultRule& rule) override;
   void ClearFaults() override;
 

@@ -20,7 +20,6 @@ struct OpenDesign {
   Board board;
   std::string fullName;
   std::string name;
-  FileUnits unit = FileUnits::Mils;  // the design's current unit; opens in mils
 };
 
 struct SimCore {

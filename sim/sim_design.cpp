@@ -60,7 +60,7 @@ class SimVia final : public host::Via {
   const ViaInstance& Instance() const { return Board().vias[index_]; }
   const ViaDefinition& Definition() const { return Board().viaDefinitions[Instance().definition]; }
   double ToDesignUnit(double fileValue) const {
-    return ConvertLength(fileValue, Board().units, block_->design->unit);
+    return ConvertLength(fileValue, Board().units, Board().designUnit);
   }
 
   const ViaBlock* block_;
@@ -114,13 +114,13 @@ class SimDesign final : public host::Design {
   std::int32_t ElectricalLayerCount() override {
     return Open(Op::DocElectricalLayerCount).board.maximumLayer;
   }
-  std::int16_t unit() override { return UnitCode(Open(Op::DocUnit).unit); }
+  std::int16_t unit() override { return UnitCode(Open(Op::DocUnit).board.designUnit); }
 
   void setUnit(std::int16_t code) override {
     OpenDesign& d = Open(Op::DocSetUnit);
     const auto units = UnitsFromCode(code);
     if (!units) throw Failure(err::kInvalidCall, "Invalid procedure call or argument");
-    d.unit = *units;
+    d.board.designUnit = *units;
   }
 
   std::shared_ptr<host::ViaCollection> Vias() override {

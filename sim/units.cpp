@@ -82,4 +82,28 @@ std::int16_t UnitCode(FileUnits units) {
   }
 }
 
+std::optional<FileUnits> UnitsFromUnitsLine(std::int32_t value) {
+  switch (value) {
+    case 0:
+      return FileUnits::Mils;
+    case 1:
+      return FileUnits::Metric;
+    case 2:
+      return FileUnits::Inches;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::int32_t UnitsLineValue(FileUnits units) {
+  switch (units) {
+    case FileUnits::Metric:
+      return 1;
+    case FileUnits::Inches:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace quorvane::sim

@@ -24,4 +24,10 @@ std::string_view UnitsName(FileUnits units);
 std::optional<FileUnits> UnitsFromCode(std::int16_t code);
 std::int16_t UnitCode(FileUnits units);
 
+// The *PCB* section's `UNITS n` line, the unit a design was saved in and opens
+// in: 0 mils, 1 metric, 2 inches (the file's own comment on that line says so).
+// It numbers the units unlike the automation's codes above.
+std::optional<FileUnits> UnitsFromUnitsLine(std::int32_t value);
+std::int32_t UnitsLineValue(FileUnits units);
+
 }  // namespace quorvane::sim

@@ -21,17 +21,26 @@ std::string ConvertToken(std::string_view token, FileUnits from, FileUnits to) {
   return FormatNumber(ConvertLength(v, from, to));
 }
 
-// LEVEL SIZE SHAPE [INNER DIAMETER] [CORNER RADIUS]; the finger shapes OF and
-// RF carry an orientation angle third, which is no length.
+// Which fields of a pad line LEVEL SIZE SHAPE ... are lengths; the others
+// (angles, spoke counts, plating flags) must come through a change of units
+// untouched.
+bool IsLength(std::string_view shape, std::size_t field) {
+  if (field == 1) return true;  // SIZE
+  // Thermals: OUTER-DIAMETER SPOKE-ANGLE SPOKE-WIDTH SPOKE-COUNT.
+  if (shape == "RT" || shape == "ST") return field == 3 || field == 5;
+  // Fingers: ORIENTATION LENGTH OFFSET [CORNER-RADIUS] [DRILL [PLATED]].
+  if (shape == "OF" || shape == "RF") return field >= 4 && field <= 7;
+  // The rest: INNER-DIAMETER [CORNER-RADIUS] [DRILL [PLATED]].
+  return field >= 3 && field <= 5;
+}
+
 std::string ConvertStackLine(const std::string& line, FileUnits from, FileUnits to) {
   const Tokens t = SplitTokens(line);
   if (t.size() < 3) return line;
-  const bool finger = t[2] == "OF" || t[2] == "RF";
   std::string out(t[0]);
   for (std::size_t i = 1; i < t.size(); ++i) {
-    const bool length = i == 1 || (i >= 3 && !(finger && i == 3));
     out += ' ';
-    out += length ? ConvertToken(t[i], from, to) : std::string(t[i]);
+    out += IsLength(t[2], i) ? ConvertToken(t[i], from, to) : std::string(t[i]);
   }
   return out;
 }

@@ -111,12 +111,12 @@ bool DeleteFileIfPresent(const std::string& text) {
 
 void WriteViasToLayout(host::HostState& host, const std::vector<ViaDef>& defs,
                        const std::string& scratchFolder, const Services& services) {
+  const std::string path = scratchFolder + kViaFileName;
   try {
     if (!host::ConnectToLayout(host.LayoutSession, host.attach)) {
       services.messages.Show("Could not connect to Layout. Please check and retry.");
       return;
     }
-    const std::string path = scratchFolder + kViaFileName;
     if (!DeleteFileIfPresent(path)) {
       services.messages.Show("Could not use file '" + path + "'. Please check and retry.");
       return;
@@ -124,7 +124,11 @@ void WriteViasToLayout(host::HostState& host, const std::vector<ViaDef>& defs,
     WriteWholeFile(path, ViaFileText(defs));
     host.LayoutSession->ActiveDocument()->ImportNetList(path);
   } catch (...) {
-    services.messages.Show(ErrorText(CurrentFailure()) + " in function 'WriteViasToLayout'.");
+    // A failure of the file, in our write or in the editor's read, names it;
+    // the editor's other failures are about the design, not the file.
+    const Failure failure = CurrentFailure();
+    const std::string file = IsFileFailure(failure) ? " (" + path + ")" : std::string();
+    services.messages.Show(ErrorText(failure) + file + " in function 'WriteViasToLayout'.");
   }
 }
 

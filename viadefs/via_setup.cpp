@@ -142,6 +142,10 @@ void SaveToLayout(ViaSetupForm& form) {
     form.services.messages.Show("No vias?");
     return;
   }
+  if (const std::optional<std::string> refusal = PrefixRefusal(state.table.Prefix)) {
+    form.services.messages.Show(*refusal);
+    return;
+  }
   for (int i = 0; i < kSizeBoxCount; ++i) {
     if (!ReadTextBoxNumber(form.services.locale, form.view.SizeText(i), SizeField(state, i))) {
       form.services.messages.Show(kNotANumber[i]);

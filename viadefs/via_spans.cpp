@@ -47,6 +47,19 @@ void ReadL(host::HostState& host, SpanView& view, const Services& services, std:
   }
 }
 
+std::optional<std::string> PrefixRefusal(const std::string& prefix) {
+  const std::string head = "The prefix '" + prefix + "' cannot be used: via names may not ";
+  if (!prefix.empty() && prefix.front() == '*') return head + "start with '*'.";
+  for (char c : prefix) {
+    if (c == ' ') return head + "contain blanks.";
+  }
+  for (char c : prefix) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) return head + "contain control characters.";
+  }
+  return std::nullopt;
+}
+
 bool GenVias(ViaTable& table, const host::HostState& host, SpanView& view,
              const Services& services) {
   try {
@@ -74,6 +87,7 @@ bool GenVias(ViaTable& table, const host::HostState& host, SpanView& view,
     });
     table.Defs = std::move(defs);
     table.DefCount = count;
+    table.Prefix = prefix;
     return true;
   } catch (...) {
     services.messages.Show(ErrorText(CurrentFailure()) + " in function 'GenVias'.");

@@ -3,6 +3,7 @@
 // may connect, named from a prefix and the two layer numbers.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct ViaTable {
   std::int16_t DefCount = 0;
   // Mirror of the dialog's "Exclude Top To Bottom" check box.
   std::int16_t ExcludeTopToBottom = host::kFalse;
+  // The prefix the names of Defs were made from.
+  std::string Prefix;
 };
 
 // The three controls of the dialog that the span routines touch.
@@ -57,6 +60,13 @@ bool CheckLayerCount(host::HostState& host, SpanView& view, std::string& note);
 // it succeeded. A failure is reported ("... in function 'ReadL'.") and leaves
 // the note, the save button and CurrentLayerCount as they were.
 void ReadL(host::HostState& host, SpanView& view, const Services& services, std::string& note);
+
+// Why names from prefix would not survive the editor's import, as the
+// message to show; nullopt for a usable prefix. The editor reads a via line
+// as words split at blanks and takes a line starting with "*" for a section
+// mark ("*END*" ends the file), so such a prefix would import nothing or
+// break the import.
+std::optional<std::string> PrefixRefusal(const std::string& prefix);
 
 // Fills an empty prefix box with "vp", then rebuilds the table from the prefix,
 // the exclusion and host.CurrentLayerCount. False, with the table untouched,

@@ -4,8 +4,7 @@ namespace quorvane::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quorvane-cli drill [--folder DIR] [--prefix P] [--partial-only] [--max SIZE]\n"
-    "                          [--offset-x X] [--offset-y Y] [--yes]\n"
+    "usage: quorvane-cli drill [options]     (see quorvane-cli drill --help)\n"
     "       quorvane-cli viadefs [options]   (see quorvane-cli viadefs --help)\n";
 
 }  // namespace

@@ -19,24 +19,29 @@ namespace quorvane::cli {
 namespace {
 
 constexpr const char* kDrillUsage =
-    "usage: quorvane-cli drill [--folder DIR] [--prefix P] [--partial-only] [--max SIZE]\n"
-    "                          [--offset-x X] [--offset-y Y] [--yes]\n";
+    "usage: quorvane-cli drill [--folder DIR] [--prefix P] [--partial-only | --no-partial-only]\n"
+    "                          [--max SIZE] [--offset-x X] [--offset-y Y] [--yes]\n";
+
+constexpr const char* kNoEditor =
+    "No Layout session detected. Start the editor (or layout-sim) and run again.";
 
 struct DrillOptions {
   std::optional<std::string> folder;
   std::optional<std::string> prefix;
-  bool partialOnly = false;
+  std::optional<bool> partialOnly;  // unset: the stored choice
   std::optional<std::string> max;
   std::optional<std::string> offsetX;
   std::optional<std::string> offsetY;
   bool yes = false;
 };
 
+const OptionWords kWords{{"--folder", "--prefix", "--max", "--offset-x", "--offset-y"},
+                         {"--partial-only", "--no-partial-only", "--yes"}};
+
 // False with a reason on a usage error.
 bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
                   std::string& problem) {
-  const OptionWords words{{"--folder", "--prefix", "--max", "--offset-x", "--offset-y"},
-                          {"--partial-only", "--yes"}};
+  const OptionWords& words = kWords;
   std::map<std::string, std::string> given;
   if (!ParseOptionWords(args, words, given, problem)) return false;
   auto take = [&given](const char* name, std::optional<std::string>& target) {
@@ -47,7 +52,12 @@ bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
   take("--max", options.max);
   take("--offset-x", options.offsetX);
   take("--offset-y", options.offsetY);
-  options.partialOnly = given.count("--partial-only") > 0;
+  if (given.count("--partial-only") && given.count("--no-partial-only")) {
+    problem = "--partial-only and --no-partial-only exclude each other";
+    return false;
+  }
+  if (given.count("--partial-only")) options.partialOnly = true;
+  if (given.count("--no-partial-only")) options.partialOnly = false;
   options.yes = given.count("--yes") > 0;
   return true;
 }
@@ -63,6 +73,7 @@ class CountingMessages : public Messages {
     inner_.Show(text);
   }
   bool AskOkCancel(const std::string& text) override { return inner_.AskOkCancel(text); }
+  void Notice(const std::string& text) override { inner_.Notice(text); }
   int shown() const { return shown_; }
 
  private:
@@ -94,12 +105,11 @@ class StreamRunView : public exporting::RunView {
 };
 
 // The window's start-up fill (folder from the editor, the rest from the
-// store) without the window. With no editor the inputs keep the window's
-// initial texts and the run reports the missing editor itself.
-void StartUpInputs(host::HostState& host, const Services& services, exporting::RunInputs& inputs) {
+// store) without the window. False when there is no editor to run against.
+bool StartUpInputs(host::HostState& host, const Services& services, exporting::RunInputs& inputs) {
   inputs = {};
   inputs.sizeLimit = "0";
-  if (!host::ConnectToLayout(host.LayoutSession, host.attach)) return;
+  if (!host::ConnectToLayout(host.LayoutSession, host.attach)) return false;
 
   inputs.exportFolder = exporting::HostFolderText(*host.LayoutSession);
   inputs.prefix = exporting::StartUpPrefix(services);
@@ -108,11 +118,16 @@ void StartUpInputs(host::HostState& host, const Services& services, exporting::R
       services.locale.FromDouble(settings::GetpaSettingDbl(services, "partialmaxsize"));
   inputs.offsetX = "0";
   inputs.offsetY = "0";
+  return true;
 }
 
 }  // namespace
 
 int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
+  if (WantsHelp(args, kWords)) {
+    context.out << kDrillUsage;
+    return kExitOk;
+  }
   DrillOptions options;
   std::string problem;
   if (!ParseOptions(args, options, problem)) {
@@ -126,7 +141,11 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
 
   exporting::RunInputs inputs;
   try {
-    StartUpInputs(context.host, services, inputs);
+    // The window's text for this points at its Refresh button.
+    if (!StartUpInputs(context.host, services, inputs)) {
+      messages.Show(kNoEditor);
+      return kExitFailed;
+    }
   } catch (...) {
     messages.Show(ErrorText(CurrentFailure()) + ".");
     return kExitFailed;
@@ -139,15 +158,15 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
     settings::SavepaSetting(services, "FNprefix", *options.prefix);
     inputs.prefix = *options.prefix;
   }
-  if (options.partialOnly) inputs.partialOnly = true;
+  if (options.partialOnly) inputs.partialOnly = *options.partialOnly;
   if (options.max) inputs.sizeLimit = *options.max;
   if (options.offsetX) inputs.offsetX = *options.offsetX;
   if (options.offsetY) inputs.offsetY = *options.offsetY;
 
   std::string exportFolder;
   std::int32_t viaCount = 0;
-  exporting::RunContext run{context.host,  services, context.scratchFolder,
-                            exportFolder,  viaCount, context.runLock};
+  exporting::RunContext run{context.host, services, context.scratchFolder,
+                            exportFolder, viaCount, context.runLock};
   StreamRunView view(context.out, context.stopSignal);
   const exporting::RunOutcome outcome = exporting::cmdRun(run, inputs, view);
   // A signal ends the program as the signal itself would have, by its

@@ -37,4 +37,12 @@ bool ParseOptionWords(const std::vector<std::string>& args, const OptionWords& w
   return true;
 }
 
+bool WantsHelp(const std::vector<std::string>& args, const OptionWords& words) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h") return true;
+    if (words.valued.count(args[i])) ++i;
+  }
+  return false;
+}
+
 }  // namespace quorvane::cli

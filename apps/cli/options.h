@@ -20,4 +20,8 @@ struct OptionWords {
 bool ParseOptionWords(const std::vector<std::string>& args, const OptionWords& words,
                       std::map<std::string, std::string>& given, std::string& problem);
 
+// "--help" or "-h" among args, where it is not the value of a valued option
+// (a prefix may well be "-h").
+bool WantsHelp(const std::vector<std::string>& args, const OptionWords& words);
+
 }  // namespace quorvane::cli

@@ -21,6 +21,8 @@ class StreamMessages : public Messages {
     ++count_;
     return answerOk_;
   }
+  // Printed like any message, but not the command's failure.
+  void Notice(const std::string& text) override { err_ << OneLine(text) << '\n'; }
   int count() const { return count_; }
 
  private:

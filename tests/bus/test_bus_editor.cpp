@@ -340,6 +340,32 @@ TEST_F(BusEditor, UnreadableBoardIsRefusedWithLineAndReason) {
   EXPECT_FALSE(NameOwned());
 }
 
+TEST_F(BusEditor, EndlessFilesAreRefusedWithTheirReason) {
+  const testsupport::SimRun run = testsupport::RunLayoutSim({"/dev/zero"});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.errorOutput,
+              HasSubstr("cannot open board '/dev/zero': line 1: the line is longer than 1 MiB"));
+
+  StartSmallBoard();
+  auto design = platform::AttachDbusEditor()->ActiveDocument();
+  EXPECT_TRUE(IsFailure(Catch([&] { design->ImportNetList("/dev/zero"); }), 321,
+                        "line 1: the line is longer than 1 MiB"));
+  EXPECT_EQ(design->Name(), "small.asc") << "the stand-in serves on";
+}
+
+TEST_F(BusEditor, RefusedFaultRulesAreErrorRepliesNotACrash) {
+  StartSmallBoard();
+  ControlClient control;
+  const Caught unknown = Catch([&] { control.InjectFault({"Via.Colour", 0, 70, "x", false}); });
+  EXPECT_TRUE(IsFailure(unknown, err::kInvalidCall, "Unknown operation 'Via.Colour'"));
+  const Caught negative = Catch([&] { control.InjectFault({"Via.PositionX", -1, 70, "x", true}); });
+  EXPECT_TRUE(IsFailure(negative, err::kInvalidCall,
+                        "The number of calls before the fault may not be negative (-1)"));
+  auto items = platform::AttachDbusEditor()->ActiveDocument()->Vias()->Items();
+  EXPECT_NO_THROW(items.at(0)->PositionX()) << "alive, and the refused rule is not in force";
+}
+
 TEST_F(BusEditor, WithoutABoardEveryDesignOperationFails) {
   sim.Start({});
   auto app = platform::AttachDbusEditor();

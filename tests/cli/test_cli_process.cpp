@@ -25,9 +25,13 @@ class CliProcessTest : public ::testing::Test {
  protected:
   CliProcessTest() { board = quorvane::testsupport::WriteSmallBoard(boards); }
 
-  Finished Cli(const QStringList& args) {
+  Finished Cli(const QStringList& args, const QString& locale = QString()) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!locale.isEmpty()) {
+      env.insert(QStringLiteral("LC_ALL"), locale);
+      env.insert(QStringLiteral("LANG"), locale);
+    }
     // A settings home of this test's own.
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(home.path()));
     // And a run lock of its own: suites run side by side.
@@ -70,7 +74,60 @@ TEST_F(CliProcessTest, AMessageEndingTheRunExitsOne) {
 TEST_F(CliProcessTest, NoEditorOnTheBusExitsOne) {
   const Finished f = Cli({"drill", "--folder", QString::fromStdString(out.path() + "/")});
   EXPECT_EQ(f.exitCode, 1);
-  EXPECT_EQ(f.err, "No Layout session detected. Please check and click 'Refresh'.\n");
+  EXPECT_EQ(f.err, "No Layout session detected. Start the editor (or layout-sim) and run again.\n");
+}
+
+// The locales that write their own digits, U+2212 or a direction mark with
+// their numbers; the files must be the same bytes in all of them.
+TEST_F(CliProcessTest, DrillFilesAreTheSameBytesInEveryLocale) {
+  SimProcess sim({.board = board, .camDir = out.path() + "/"});
+  for (const char* locale : {"ar_EG.UTF-8", "fa_IR.UTF-8", "bn_BD.UTF-8", "mr_IN.UTF-8",
+                             "sv_SE.UTF-8", "fi_FI.UTF-8", "he_IL.UTF-8", "ur_PK.UTF-8",
+                             "de_DE.UTF-8", "C"}) {
+    SCOPED_TRACE(locale);
+    TempFolder folder;
+    const Finished f = Cli({"drill", "--folder", QString::fromStdString(folder.path() + "/")},
+                           QString::fromLatin1(locale));
+    EXPECT_EQ(f.exitCode, 0) << f.err;
+    EXPECT_EQ(quorvane::runtest::DrillFiles(folder.path()),
+              quorvane::runtest::SmallBoardDrillFiles());
+  }
+}
+
+// Grouped numbers were read as thousands: "0,125" ran as an offset of 125 mm.
+TEST_F(CliProcessTest, GroupedNumbersAreNotNumbers) {
+  SimProcess sim({.board = board, .camDir = out.path() + "/"});
+  struct Case {
+    const char* locale;
+    QStringList args;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"C", {"--offset-x", "0,125"}, "Error 13 Type mismatch in 'cmdRun'.\n"},
+      {"en_US.UTF-8", {"--offset-y", "1,000"}, "Error 13 Type mismatch in 'cmdRun'.\n"},
+      {"de_DE.UTF-8", {"--offset-x", "1.500"}, "Error 13 Type mismatch in 'cmdRun'.\n"},
+      {"C", {"--max", "0,150"}, "The value for 'Partial vias less than' must be numeric.\n"},
+      {"C", {"--max", "inf"}, "The value for 'Partial vias less than' must be numeric.\n"},
+      {"sv_SE.UTF-8", {"--max", "NaN"}, "The value for 'Partial vias less than' must be numeric.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale + (" " + c.args.join(' ').toStdString()));
+    const Finished f = Cli(QStringList{"drill"} + c.args, QString::fromLatin1(c.locale));
+    EXPECT_EQ(f.exitCode, 1);
+    EXPECT_EQ(f.err, c.err);
+    EXPECT_TRUE(quorvane::runtest::DrillFiles(out.path()).empty());
+  }
+}
+
+TEST_F(CliProcessTest, EachCommandPrintsItsUsageOnHelp) {
+  for (const char* command : {"drill", "viadefs"}) {
+    for (const char* help : {"--help", "-h"}) {
+      const Finished f = Cli({command, help});
+      EXPECT_EQ(f.exitCode, 0) << command << " " << help;
+      EXPECT_EQ(f.out.rfind(std::string("usage: quorvane-cli ") + command, 0), 0u) << f.out;
+      EXPECT_EQ(f.err, "");
+    }
+  }
 }
 
 TEST_F(CliProcessTest, UsageErrorsExitTwo) {

@@ -114,6 +114,24 @@ TEST_F(DrillCommandTest, OmittedOptionsTakeTheStoredValues) {
   EXPECT_EQ(files.at("S1-2.drl"), CrLf({"M48", "METRIC,TZ", "%", "M30"}));
 }
 
+TEST_F(DrillCommandTest, NoPartialOnlyOverridesTheStoredChoice) {
+  store.values = {{"partialonly", "True"}, {"partialmaxsize", "0.16"}};
+  EXPECT_EQ(Drill({"--no-partial-only"}), kExitOk);
+  EXPECT_EQ(DrillFiles(out.path()), runtest::SmallBoardDrillFiles());
+  // The stored choice stays for the window and later runs.
+  EXPECT_EQ(store.values.at("partialonly"), "True");
+}
+
+TEST_F(DrillCommandTest, SettingsNoticesAreShownButAreNotTheRunsFailure) {
+  store.notice = "Settings file 'x' cannot be read (line 1); Quorvane runs with defaults and will not change it.";
+  store.values = {{"partialonly", "maybe"}};
+  EXPECT_EQ(Drill({}), kExitOk);
+  EXPECT_EQ(Err(), "Settings file 'x' cannot be read (line 1); Quorvane runs with defaults and will "
+                   "not change it.\nThe setting 'partialonly' in 'the settings store' is not True "
+                   "or False; Quorvane uses False.\n" + std::string(runtest::kCompletedMessage) + "\n");
+  EXPECT_EQ(DrillFiles(out.path()), runtest::SmallBoardDrillFiles());
+}
+
 TEST_F(DrillCommandTest, TheFolderPromptIsCancelledUnlessYes) {
   const std::string prompt = "No export folder defined. Click 'Ok'  to use job file folder '" +
                              boards.FolderText() + "' or Cancel.\n";
@@ -166,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Exits, DrillFailedTest, ::testing::Values(
 TEST_F(DrillCommandTest, NoEditorExitsOne) {
   editor.reset();
   EXPECT_EQ(Drill({}), kExitFailed);
-  EXPECT_EQ(Err(), "No Layout session detected. Please check and click 'Refresh'.\n");
+  EXPECT_EQ(Err(), "No Layout session detected. Start the editor (or layout-sim) and run again.\n");
   EXPECT_EQ(Out(), "");
 }
 
@@ -195,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Arguments, DrillUsageTest, ::testing::Values(
     std::vector<std::string>{"board.asc"},
     std::vector<std::string>{"--max"},
     std::vector<std::string>{"--prefix", "P", "--folder"},
-    std::vector<std::string>{"--yes=no"}));
+    std::vector<std::string>{"--yes=no"},
+    std::vector<std::string>{"--partial-only", "--no-partial-only"}));
 // clang-format on
 
 }  // namespace

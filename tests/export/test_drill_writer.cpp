@@ -203,7 +203,7 @@ TEST_F(WriteFilesTest, FailureWhileMakingATextKeepsTheOldFileAndStops) {
   std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {At(1e20, 0, 0.3)}), PairOf(2, {})};
   pairs[1].Tools.push_back(DrillTool{0.3, 1, pairs[1].Hits});
   EXPECT_FALSE(WriteFiles(pairs, names, fake.services));
-  EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 6 Overflow"}));
+  EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 6 Overflow (2-3.drl)"}));
   EXPECT_EQ(testing::ReadBytes(names[0]), kEmptyFile);
   EXPECT_EQ(testing::ReadBytes(names[1]), "previous run\r\n");
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl", "2-3.drl"}));
@@ -215,7 +215,7 @@ TEST_F(WriteFilesTest, AReadOnlyFileOfThatNameIsAFailure) {
   fs::permissions(names[1], fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {}), PairOf(2, {})};
   EXPECT_FALSE(WriteFiles(pairs, NamesFor(3), fake.services));
-  EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 70 Permission denied"}));
+  EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 70 Permission denied (2-3.drl)"}));
   EXPECT_EQ(testing::ReadBytes(names[0]), kEmptyFile);
   EXPECT_EQ(testing::ReadBytes(names[1]), "kept\r\n");
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl", "2-3.drl"}));
@@ -224,7 +224,7 @@ TEST_F(WriteFilesTest, AReadOnlyFileOfThatNameIsAFailure) {
 TEST_F(WriteFilesTest, MissingFolderIsPathNotFound) {
   std::vector<LayerPair> pairs{PairOf(0, {})};
   EXPECT_FALSE(WriteFiles(pairs, {folder.text() + "gone/1-2.drl"}, fake.services));
-  EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 76 Path not found"}));
+  EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 76 Path not found (1-2.drl)"}));
 }
 
 TEST_F(WriteFilesTest, AFolderOfThatNameIsAFailure) {
@@ -232,8 +232,19 @@ TEST_F(WriteFilesTest, AFolderOfThatNameIsAFailure) {
   std::vector<LayerPair> pairs{PairOf(0, {})};
   EXPECT_FALSE(WriteFiles(pairs, NamesFor(1), fake.services));
   EXPECT_EQ(fake.messages.shown,
-            (std::vector<std::string>{"WriteFiles: 75 Path/File access error"}));
+            (std::vector<std::string>{"WriteFiles: 75 Path/File access error (1-2.drl)"}));
   EXPECT_TRUE(fs::is_directory(folder.path() / "1-2.drl"));
+}
+
+// A name close to the file system's 255 bytes: only the temporary file was
+// too long once, since it added its suffix to the whole name.
+TEST_F(WriteFilesTest, ANameNearTheLengthLimitIsWritten) {
+  const std::string name = std::string(248, 'P') + "1-2.drl";
+  std::vector<LayerPair> pairs{PairOf(0, {})};
+  EXPECT_TRUE(WriteFiles(pairs, {folder.text() + name}, fake.services)) << fake.messages.shown[0];
+  EXPECT_TRUE(fake.messages.shown.empty());
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{name}));
+  EXPECT_EQ(testing::ReadBytes(folder.text() + name), kEmptyFile);
 }
 
 TEST_F(WriteFilesTest, APairWithoutANameStopsBeforeItsFile) {

@@ -32,7 +32,7 @@ TEST_F(WriteFilesTest, FailingDiskWriteLeavesNoTruncatedFile) {
   std::signal(SIGXFSZ, previousHandler);
 
   EXPECT_FALSE(written);
-  EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 61 Disk full"}));
+  EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 61 Disk full (1-2.drl)"}));
   EXPECT_EQ(testing::ReadBytes(names[0]), "previous run\r\n");
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl"}));
 

@@ -143,14 +143,16 @@ INSTANTIATE_TEST_SUITE_P(Stored, StartUpTest, ::testing::Values(
     [](const auto& info) { return info.param.name; });
 // clang-format on
 
-TEST_F(WindowTest, AStartUpFailureStopsTheFillAndIsReported) {
+TEST_F(WindowTest, AStoredFlagThatIsNoBooleanIsNamedAndTheFillGoesOn) {
   store.values = {{"FNprefix", "ABC"}, {"partialonly", "maybe"}, {"partialmaxsize", "0.25"}};
   StartEditor();
   Open();
-  EXPECT_EQ(Shown(), std::vector<std::string>{"Error 13 Type mismatch."});
+  EXPECT_EQ(Shown(), std::vector<std::string>{"The setting 'partialonly' in 'the settings store' "
+                                              "is not True or False; Quorvane uses False."});
   EXPECT_EQ(Text("txbFnamePrefix"), "ABC");
-  EXPECT_EQ(Text("txbStackedSizeMax"), "0");
-  EXPECT_EQ(Text("TxbOffsetX"), "");
+  EXPECT_FALSE(Find<QCheckBox>("chkPartialViasOnly")->isChecked());
+  EXPECT_EQ(Text("txbStackedSizeMax"), "0.25");
+  EXPECT_EQ(Text("TxbOffsetX"), "0");
   // Loading is over: the next edit is stored.
   Find<QLineEdit>("txbFnamePrefix")->setText("X");
   EXPECT_EQ(store.writes, (Writes{{"FNprefix", "X"}}));

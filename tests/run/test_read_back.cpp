@@ -132,6 +132,15 @@ TEST_F(ReadViaTypesTest, ExportRefusedIsReportedInItsOwnName) {
             std::vector<std::string>{"Error 1004 Export refused in function 'ReadViaTypes'."});
 }
 
+TEST_F(ReadViaTypesTest, AnExportThatCannotWriteItsFileNamesIt) {
+  const std::string gone = scratch.path() + "/gone/";
+  EXPECT_FALSE(ReadViaTypes(host, gone, fakes.services));
+  ASSERT_EQ(fakes.messages.shown.size(), 1u);
+  EXPECT_EQ(fakes.messages.shown[0].rfind("Error 76 ", 0), 0u) << fakes.messages.shown[0];
+  EXPECT_TRUE(fakes.messages.shown[0].ends_with(" (" + gone + "$$$tmpvias.asc) in function 'ReadViaTypes'."))
+      << fakes.messages.shown[0];
+}
+
 TEST_F(ReadViaTypesTest, NoOpenDesignIsReportedInItsOwnName) {
   sim->CloseBoard();
   EXPECT_FALSE(ReadViaTypes(host, Scratch(), fakes.services));

@@ -195,6 +195,15 @@ INSTANTIATE_TEST_SUITE_P(Answers, RunFolderTest, ::testing::Values(
     [](const auto& info) { return info.param.name; });
 // clang-format on
 
+TEST_F(RunTest, AFolderWithoutItsSeparatorGetsOne) {
+  inputs.exportFolder = out.path();
+  EXPECT_EQ(Run(), RunOutcome::kCompleted);
+  EXPECT_EQ(DrillFiles(out.path()), runtest::SmallBoardDrillFiles());
+  EXPECT_EQ(exportFolder,
+            out.path() + static_cast<char>(std::filesystem::path::preferred_separator));
+  EXPECT_FALSE(std::filesystem::exists(out.path() + "PVias1-2.drl"));
+}
+
 TEST_F(RunTest, NonNumericLimitEndsTheRunEvenWithTheOptionOff) {
   fakes.store.values["partialmaxsize"] = "0.125";
   inputs.sizeLimit = "abc";

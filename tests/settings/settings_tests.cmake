@@ -13,3 +13,7 @@ quorvane_add_test(NAME test_settings_check_value
 quorvane_add_test(NAME test_number_text
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_number_text.cpp
   LIBS quorvane_number_text GTest::gtest_main)
+
+quorvane_add_test(NAME test_settings_files
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_settings_files.cpp
+  LIBS quorvane_settings quorvane_platform_locale)

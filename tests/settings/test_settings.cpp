@@ -64,14 +64,17 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredNumber, ::testing::Values(
 // clang-format on
 
 TEST_F(SettingsTest, NumbersThatDoNotConvertGiveZeroSilently) {
-  for (const char* text : {"abc", "", "1.5x", "--1"}) {
+  // Grouped texts are not read as thousands: "0,450" was once a pad of 450.
+  for (const char* text : {"abc", "", "1.5x", "--1", "0,450", "1,234.5", "inf", "NaN", "1e999"}) {
     store.values["Startsize"] = text;
     EXPECT_EQ(GetpaSettingDbl(services, "Startsize"), 0) << text;
   }
-  // A comma locale reads its own texts.
+  // A comma locale reads its own texts, and its group separator is no number either.
   UseLocale("de_DE");
   store.values["Startsize"] = "0,4";
   EXPECT_DOUBLE_EQ(GetpaSettingDbl(services, "Startsize"), 0.4);
+  store.values["Startsize"] = "1.500";
+  EXPECT_EQ(GetpaSettingDbl(services, "Startsize"), 0);
   store.readFailure = Failure(err::kPermissionDenied, "Permission denied");
   EXPECT_EQ(GetpaSettingDbl(services, "Startsize"), 0);
   EXPECT_TRUE(messages.shown.empty());
@@ -113,18 +116,28 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredFlag, ::testing::Values(
 ));
 // clang-format on
 
-TEST_F(SettingsTest, AFlagTextThatIsNoBooleanIsATypeMismatchForTheCaller) {
-  for (const char* text : {"yes", "Tru", "1x"}) {
+TEST_F(SettingsTest, AFlagTextThatIsNoBooleanIsNamedAndReadsAsFalse) {
+  for (const char* text : {"maybe", "yes", "Tru", "1x", "1,5", "inf"}) {
+    messages.shown.clear();
     store.values["partialonly"] = text;
-    try {
-      GetpaSettingBool(services, "partialonly");
-      ADD_FAILURE() << "no failure for '" << text << "'";
-    } catch (const Failure& f) {
-      EXPECT_EQ(f.number(), 13);
-      EXPECT_EQ(f.description(), "Type mismatch");
-    }
+    EXPECT_FALSE(GetpaSettingBool(services, "partialonly")) << text;
+    EXPECT_EQ(messages.shown,
+              (std::vector<std::string>{"The setting 'partialonly' in 'the settings store' is not "
+                                        "True or False; Quorvane uses False."}))
+        << text;
   }
-  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(SettingsTest, TheStoresNoticeIsShownOnceByWhicheverWrapperMeetsIt) {
+  store.notice = "Settings file 'x' cannot be read (line 1); Quorvane runs with defaults and will not change it.";
+  store.values["FNprefix"] = "ABC";
+  EXPECT_DOUBLE_EQ(GetpaSettingDbl(services, "partialmaxsize"), 0);
+  EXPECT_EQ(GetpaSetting(services, "FNprefix"), "ABC");
+  SavepaSetting(services, "FNprefix", "X");
+  EXPECT_FALSE(GetpaSettingBool(services, "partialonly"));
+  EXPECT_EQ(messages.shown, (std::vector<std::string>{"Settings file 'x' cannot be read (line 1); "
+                                                      "Quorvane runs with defaults and will not "
+                                                      "change it."}));
 }
 
 TEST_F(SettingsTest, StoreFailures) {

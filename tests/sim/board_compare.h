@@ -13,6 +13,7 @@ namespace quorvane::sim::testing {
 inline void ExpectSameBoard(const Board& a, const Board& b) {
   EXPECT_EQ(a.version, b.version);
   EXPECT_EQ(a.units, b.units);
+  EXPECT_EQ(a.designUnit, b.designUnit);
   EXPECT_EQ(a.maximumLayer, b.maximumLayer);
   EXPECT_EQ(a.layerNames, b.layerNames);
   ASSERT_EQ(a.viaDefinitions.size(), b.viaDefinitions.size());

@@ -102,19 +102,24 @@ LAYER_NAME Paste Top
 *END*     OF ASCII OUTPUT FILE
 )";
 
-std::string WithCrLf(std::string text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
+// How the same board may come from other editors and systems.
+struct Encoding {
+  const char* name;
+  const char* eol;
+  bool byteOrderMark;
+};
 
-class SmallBoardTest : public ::testing::TestWithParam<bool> {
+class SmallBoardTest : public ::testing::TestWithParam<Encoding> {
  protected:
   Board Read() const {
-    const std::string text = GetParam() ? WithCrLf(kSmallBoard) : std::string(kSmallBoard);
+    std::string text = GetParam().byteOrderMark ? "\xEF\xBB\xBF" : "";
+    for (const char c : std::string(kSmallBoard)) {
+      if (c == '\n') {
+        text += GetParam().eol;
+      } else {
+        text += c;
+      }
+    }
     return ParseBoard(text);
   }
 };
@@ -123,6 +128,7 @@ TEST_P(SmallBoardTest, ReadsHeaderLayersAndDefinitions) {
   const Board board = Read();
   EXPECT_EQ(board.version, "9.5");
   EXPECT_EQ(board.units, FileUnits::Mils);
+  EXPECT_EQ(board.designUnit, FileUnits::Mils);
   EXPECT_EQ(board.maximumLayer, 4);
   const std::map<std::int32_t, std::string> names = {
       {1, "Top"}, {2, "Inner Plane 1"}, {4, "Bottom"}};
@@ -167,8 +173,41 @@ TEST_P(SmallBoardTest, OneViaPerPositionAndDefinitionInFirstSeenOrder) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(LineEnds, SmallBoardTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "CrLf" : "Lf"; });
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Encodings, SmallBoardTest, ::testing::Values(
+    Encoding{"Lf", "\n", false},
+    Encoding{"CrLf", "\r\n", false},
+    Encoding{"CrOnly", "\r", false},
+    Encoding{"ByteOrderMarkCrLf", "\r\n", true},
+    Encoding{"ByteOrderMarkCrOnly", "\r", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+struct UnitsLine {
+  const char* name;
+  const char* line;  // in *PCB*, before MAXIMUMLAYER
+  FileUnits designUnit;
+};
+
+class UnitsLineTest : public ::testing::TestWithParam<UnitsLine> {};
+
+// The UNITS line is the unit the design was saved in; the header's word says
+// only how the file's numbers read, so the two differ freely.
+TEST_P(UnitsLineTest, NamesTheUnitTheDesignOpensIn) {
+  const Board board = ParseBoard(std::string("!PADS-POWERPCB-V9.0-BASIC!\n*PCB*\n") +
+                                 GetParam().line + "MAXIMUMLAYER 2\n*MISC*\nUNITS METRIC\n*END*\n");
+  EXPECT_EQ(board.units, FileUnits::Basic);
+  EXPECT_EQ(board.designUnit, GetParam().designUnit);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Values, UnitsLineTest, ::testing::Values(
+    UnitsLine{"Mils", "UNITS        0              2=Inches 1=Metric 0=Mils\n", FileUnits::Mils},
+    UnitsLine{"Metric", "UNITS        1              2=Inches 1=Metric 0=Mils\n", FileUnits::Metric},
+    UnitsLine{"Inches", "UNITS 2\n", FileUnits::Inches},
+    UnitsLine{"NoLineIsMils", "", FileUnits::Mils}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(BoardReader, RoutesMayComeBeforeTheirDefinitions) {
   const Board board = ParseBoard(
@@ -184,6 +223,7 @@ TEST(BoardReader, ReadsTheRealExport) {
   const Board board = ReadBoard(dir + "/boards/padstack-v2022.asc");
   EXPECT_EQ(board.version, "10.0");
   EXPECT_EQ(board.units, FileUnits::Basic);
+  EXPECT_EQ(board.designUnit, FileUnits::Metric) << "its *PCB* section says UNITS 1";
   EXPECT_EQ(board.maximumLayer, 6);
   EXPECT_EQ(LayerNameOf(board, 1), "Top");
   EXPECT_EQ(LayerNameOf(board, 2), "Inner Layer 1");
@@ -280,6 +320,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadFileTest, ::testing::Values(
             "line 6: route corner needs X Y LAYER WIDTH FLAGS"},
     BadFile{"CornerY", HEAD PCB "*ROUTE*\r\n*SIGNAL* A\r\n10 up 1 8 0 V1\r\n*END*\r\n",
             "line 6: route corner Y is not a number"},
+    BadFile{"CornerXNan", HEAD PCB "*ROUTE*\r\n*SIGNAL* A\r\nnan 20 1 8 0 V1\r\n*END*\r\n",
+            "line 6: route corner X is not a number"},
+    BadFile{"CornerXInfinity", HEAD PCB "*ROUTE*\r\n*SIGNAL* A\r\n-INF 20 1 8 0\r\n*END*\r\n",
+            "line 6: route corner X is not a number"},
+    BadFile{"CornerXBeyondDouble", HEAD PCB "*ROUTE*\r\n*SIGNAL* A\r\n1e999 20 1 8 0 V1\r\n*END*\r\n",
+            "line 6: route corner X is out of range"},
+    BadFile{"CornerYNan", HEAD PCB "*ROUTE*\r\n*SIGNAL* A\r\n10 NaN 1 8 0 V1\r\n*END*\r\n",
+            "line 6: route corner Y is not a number"},
+    // Finite in inches, but a thousand times that is no double: no design
+    // unit could hand it out.
+    BadFile{"CornerXBeyondMils", "!PADS-POWERPCB-V9.0-INCHES!\r\n" PCB
+            "*ROUTE*\r\n*SIGNAL* A\r\n1e306 20 1 8 0 V1\r\n*END*\r\n",
+            "line 6: route corner X is out of range"},
+    BadFile{"DrillInfinity", HEAD PCB "*VIA*\r\nV1 inf 0\r\n*END*\r\n",
+            "line 5: drill of via 'V1' is not a number"},
+    BadFile{"CrOnlyLinesCountAsLines", "!PADS-POWERPCB-V9.0-MILS!\r*PCB*\rMAXIMUMLAYER 4\r\r"
+            "*ROUTE*\r*SIGNAL* A\rnan 1 1 8 0 V1\r*END*\r",
+            "line 7: route corner X is not a number"},
+    BadFile{"UnitsOutOfRange", HEAD "*PCB*\r\nUNITS 3\r\nMAXIMUMLAYER 4\r\n*END*\r\n",
+            "line 3: UNITS is not 0 (mils), 1 (metric) or 2 (inches)"},
+    BadFile{"UnitsWord", HEAD "*PCB*\r\nUNITS METRIC\r\nMAXIMUMLAYER 4\r\n*END*\r\n",
+            "line 3: UNITS is not 0 (mils), 1 (metric) or 2 (inches)"},
     BadFile{"LayerNumberText", HEAD PCB "*MISC*\r\nLAYER DATA\r\n{\r\nLAYER one\r\n}\r\n*END*\r\n",
             "line 7: LAYER number is not a number"},
     BadFile{"UnmatchedBrace", HEAD PCB "*MISC*\r\n}\r\n*END*\r\n", "line 5: unmatched '}'"}),

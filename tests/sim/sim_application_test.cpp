@@ -231,7 +231,23 @@ TEST_F(SimApplicationTest, FaultFiresAfterItsCallsAndKeepsFiring) {
   EXPECT_NO_THROW(via->PositionX()) << "the new rule replaces the old one";
   app_.ClearFaults();
   for (int i = 0; i < 10; ++i) via->PositionX();
-  EXPECT_EQ(FailureOf([&] { app_.InjectFault({"Via.Colour", 0, 5, "x"}); }), err::kInvalidCall);
+}
+
+TEST_F(SimApplicationTest, RefusesRulesThatCannotFire) {
+  const struct {
+    FaultRule rule;
+    const char* description;
+  } refused[] = {
+      {{"Via.Colour", 0, 70, "x"}, "Unknown operation 'Via.Colour'"},
+      {{"Via.PositionX", -1, 70, "x"},
+       "The number of calls before the fault may not be negative (-1)"},
+  };
+  for (const auto& c : refused) {
+    std::string description;
+    EXPECT_EQ(FailureOf([&] { app_.InjectFault(c.rule); }, &description), err::kInvalidCall);
+    EXPECT_EQ(description, c.description);
+  }
+  EXPECT_NO_THROW(Via(0)->PositionX()) << "a refused rule is not in force";
 }
 
 TEST(SimApplicationFaults, ExitRuleCallsTheHook) {
@@ -319,6 +335,9 @@ TEST_F(SimApplicationTest, UnreadableImportChangesNothing) {
   EXPECT_EQ(FailureOf([&] { design->ImportNetList(bad.string()); }, &description),
             kInvalidFileFormat);
   EXPECT_EQ(description, "line 5: via 'vp1-2' needs 3 stack lines, found 1");
+  EXPECT_EQ(FailureOf([&] { design->ImportNetList("/dev/zero"); }, &description),
+            kInvalidFileFormat);
+  EXPECT_EQ(description, "line 1: the line is longer than 1 MiB");
   EXPECT_EQ(app_.ViaDefinitions().size(), 2u);
   EXPECT_EQ(app_.ViaDefinitions()[1].drillMillimetres, 0.1);
 }

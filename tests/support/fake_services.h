@@ -43,8 +43,10 @@ class MemoryStore : public KeyValueStore {
   std::map<std::string, std::string> values;
   // Every successful write in order; writes.size() counts them.
   std::vector<std::pair<std::string, std::string>> writes;
+  std::string TakeNotice() override { return std::exchange(notice, std::string()); }
   std::optional<Failure> readFailure;
   std::optional<Failure> writeFailure;
+  std::string notice;  // handed out by the first TakeNotice
 };
 
 // "." as decimal separator, 15 significant digits; enough for the core's

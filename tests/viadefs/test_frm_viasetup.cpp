@@ -293,6 +293,17 @@ TEST_F(ViaSetupDialog, APrefixChangeReachesTheNamesOnlyWithRegenerate) {
   EXPECT_THAT(services.messages.shown, IsEmpty());
 }
 
+TEST_F(ViaSetupDialog, SaveRefusesNamesFromAPrefixTheEditorCannotRead) {
+  auto d = Open();
+  Type(Box(d.get(), "txbPrefix"), "*END*");
+  QTest::mouseClick(Button(d.get(), "cmdRereadLayers"), Qt::LeftButton);
+  ASSERT_EQ(ListNames(d.get()).front(), "*END*1-2");
+  QTest::mouseClick(Button(d.get(), "cmdSavetoLayout"), Qt::LeftButton);
+  EXPECT_THAT(services.messages.shown,
+              ElementsAre("The prefix '*END*' cannot be used: via names may not start with '*'."));
+  EXPECT_EQ(FileText(), "");
+}
+
 TEST_F(ViaSetupDialog, ExcludeTopToBottomReachesTheTableOnlyWithRegenerate) {
   auto d = Open();
   QTest::mouseClick(Exclude(d.get()), Qt::LeftButton);
@@ -385,7 +396,10 @@ TEST_F(ViaSetupDialog, AStoredFlagThatIsNoBooleanIsReportedAndTheDialogStillOpen
   services.store.values = {{"prefix", "pv"}, {"excludetoptobottom", "maybe"}};
   auto d = Open();
 
-  EXPECT_THAT(services.messages.shown, ElementsAre("Error 13 Type mismatch."));
+  EXPECT_THAT(services.messages.shown,
+              ElementsAre("The setting 'excludetoptobottom' in 'the settings store' is not True "
+                          "or False; Quorvane uses False."));
+  EXPECT_FALSE(Exclude(d.get())->isChecked());
   EXPECT_EQ(d->state().IsLoading, host::kFalse);
   EXPECT_EQ(Box(d.get(), "txbPrefix")->text(), "pv");
   // The handlers store again after the failed load.

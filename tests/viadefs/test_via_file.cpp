@@ -274,7 +274,7 @@ struct WriteFailureCase {
   const char* label;
   bool (*arrange)(WriteVias&);  // false: this system cannot arrange the case
   const char* subfolder;        // appended to the scratch folder
-  const char* message;
+  const char* message;          // "{file}" stands for the via file's path
   bool fileStays;
   std::int64_t imports;
 };
@@ -288,7 +288,11 @@ TEST_P(WriteViasFailure, IsReportedOnceAndWhatWasDoneStays) {
 
   WriteViasToLayout(host, FourLayerDefs(), Folder() + c.subfolder, services.services);
 
-  EXPECT_THAT(services.messages.shown, ElementsAre(c.message));
+  std::string message = c.message;
+  if (const std::size_t at = message.find("{file}"); at != std::string::npos) {
+    message.replace(at, 6, Folder() + c.subfolder + kViaFileName);
+  }
+  EXPECT_THAT(services.messages.shown, ElementsAre(message));
   EXPECT_EQ(fs::is_regular_file(fs::symlink_status(Path())), c.fileStays);
   if (c.fileStays) {
     EXPECT_EQ(ReadAll(Path()), kFourLayerFile);
@@ -310,9 +314,9 @@ bool NoOpenDesign(WriteVias& t) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, WriteViasFailure, ::testing::Values(
   WriteFailureCase{"FolderOfThatName", FolderOfThatName, "",
-                   "Error 75 Path/File access error in function 'WriteViasToLayout'.", false, 0},
+                   "Error 75 Path/File access error ({file}) in function 'WriteViasToLayout'.", false, 0},
   WriteFailureCase{"NoSuchFolder", Nothing, "gone/",
-                   "Error 76 Path not found in function 'WriteViasToLayout'.", false, 0},
+                   "Error 76 Path not found ({file}) in function 'WriteViasToLayout'.", false, 0},
   WriteFailureCase{"ImportRefused", RefusedImport, "",
                    "Error 1234 Import refused in function 'WriteViasToLayout'.", true, 1},
   WriteFailureCase{"NoOpenDesign", NoOpenDesign, "",

@@ -66,8 +66,8 @@ TEST_F(CliExe, UsageAndHelpAsOnLinux) {
     std::string onErr;  // a part of standard error
   };
   const Case cases[] = {
-      {{}, 2, "", "usage: quorvane-cli drill [--folder DIR]"},
-      {{"--help"}, 0, "usage: quorvane-cli drill [--folder DIR]", ""},
+      {{}, 2, "", "usage: quorvane-cli drill [options]"},
+      {{"--help"}, 0, "usage: quorvane-cli drill [options]", ""},
       {{"export"}, 2, "", "quorvane-cli: unknown command 'export'\nusage: quorvane-cli"},
       {{"drill", "--offset-x"}, 2, "", "quorvane-cli drill: option --offset-x needs a value\n"},
       {{"drill", "--" + kLetters}, 2, "", "unknown argument '--" + kLetters + "'"},
@@ -88,16 +88,17 @@ TEST_F(CliExe, UsageAndHelpAsOnLinux) {
   }
 }
 
-// No editor: the prefix given still goes to the registry as its box would
-// store it, and the run ends with the message and exit 1.
+// No editor: the run ends with the message and exit 1 before any option
+// reaches the registry.
 TEST_F(CliExe, WithoutAnEditorTheRunEndsWithItsMessage) {
   testsupport::TempFolder target(kLetters);
   const Finished f = Cli({"drill", "--folder", target.path() + "\\", "--prefix", kLetters});
   EXPECT_EQ(f.exitCode, 1);
-  EXPECT_EQ(f.err, "No Layout session detected. Please check and click 'Refresh'.\n");
-  EXPECT_EQ(lastRawErr, "No Layout session detected. Please check and click 'Refresh'.\r\n");
+  EXPECT_EQ(f.err, "No Layout session detected. Start the editor (or layout-sim) and run again.\n");
+  EXPECT_EQ(lastRawErr,
+            "No Layout session detected. Start the editor (or layout-sim) and run again.\r\n");
   EXPECT_EQ(f.out, "");
-  EXPECT_EQ(store.Read("FNprefix"), std::optional<std::string>(kLetters));
+  EXPECT_EQ(store.Read("FNprefix"), saved);
 
   const Finished v = Cli({"viadefs", "--prefix", "vp"});
   EXPECT_EQ(v.exitCode, 1);
