@@ -75,6 +75,14 @@ std::optional<std::string> PickFolder(HWND owner, const std::string& title,
 
 void ShellFileManager::OpenFolder(const std::string& folder) {
   const std::wstring wide = platform::WideFromUtf8(folder);
+  // Only a folder that exists reaches the shell: any other text (a program,
+  // a document, an address) is not the shell's to open from this button.
+  if (!folder.empty()) {
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      throw Failure(err::kFileNotFound, "File not found");
+    }
+  }
   const HINSTANCE started =
       folder.empty()
           ? ShellExecuteW(nullptr, L"open", L"explorer.exe", nullptr, nullptr, SW_SHOWNORMAL)

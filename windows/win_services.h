@@ -37,7 +37,8 @@ std::optional<std::string> PickFolder(HWND owner, const std::string& title,
 
 // The folder opened with ShellExecuteW, the folder text handed over as the
 // file to open, never as part of a command line; an empty text opens the
-// file manager on its own.
+// file manager on its own. A text that names no existing folder throws 53
+// "File not found", as on Linux.
 class ShellFileManager : public platform::FileManager {
  public:
   void OpenFolder(const std::string& folder) override;

@@ -176,6 +176,12 @@ TEST_F(QuorvaneExe, WithAnEditorItFillsStoresAndRunsAsTheLinuxBuild) {
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, IDC_txbFnamePrefix)));
   EXPECT_EQ(sim.control().LockDepth(), 0);
 
+  // Explore hands nothing but an existing folder to the shell.
+  const std::string notAFolder = testsupport::WriteFile(out.File("tool.cmd"), "exit 3\r\n");
+  SetText(main, IDC_txbExportFolder, notAFolder);
+  Click(main, IDC_cmdExplore);
+  EXPECT_EQ(AnswerMessage(), "Error 53 File not found in function 'cmdExplore'.");
+
   Click(main, IDC_cmdClose);
   EXPECT_EQ(program.WaitForExit(), 0);
 }
