@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
     const std::string board = folder.File("generated.asc");
     quorvane::sim::WriteBoard(quorvane::sim::GenerateBoard(options), board);
     quorvane::testsupport::SimProcess sim({.board = board});
-    const auto editor = quorvane::platform::AttachDbusEditor(quorvane::host::CallTimeouts::Uniform(60000));
+    const auto editor =
+        quorvane::platform::AttachDbusEditor(quorvane::host::CallTimeouts::Uniform(60000));
     quorvane::testsupport::ControlClient control;
     const auto design = editor->ActiveDocument();
     design->setUnit(quorvane::host::units::kMillimetres);

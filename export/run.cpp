@@ -20,7 +20,6 @@ namespace quorvane::exporting {
 namespace {
 
 constexpr const char* kNoSession = "No Layout session detected. Please check and click 'Refresh'.";
-constexpr const char* kAnotherRun = "Another drill export is running.";
 
 // The one-run lock for the whole run; a run without a lock is unguarded.
 class RunLockHold {
@@ -217,13 +216,13 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   StopPoint(view);
 
   reported |= !CollectDrillSizes(pairs, partialOnly ? host::kTrue : host::kFalse, *limit, services);
-  const bool written = WriteFiles(pairs, names, services,
-                                  [&view](std::int32_t done, std::int32_t total) {
-                                    view.SetProgress(done, total);
-                                  });
+  const bool written =
+      WriteFiles(pairs, names, services,
+                 [&view](std::int32_t done, std::int32_t total) { view.SetProgress(done, total); });
   reported |= !written;
   if (written) {
-    const std::vector<std::string> stale = StaleDrillFiles(context.exportFolder, inputs.prefix, names);
+    const std::vector<std::string> stale =
+        StaleDrillFiles(context.exportFolder, inputs.prefix, names);
     if (!stale.empty()) services.messages.Show(StaleFilesText(stale));
   }
 
@@ -246,7 +245,7 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
   RunLockHold oneRun(context.runLock);
   try {
     if (!oneRun.Take()) {
-      context.services.messages.Show(kAnotherRun);
+      context.services.messages.Show(kAnotherRunText);
       return RunOutcome::kEnded;
     }
   } catch (...) {

@@ -59,6 +59,9 @@ struct RunContext {
   RunLock* runLock = nullptr;
 };
 
+// What a run refused by the RunLock shows.
+inline constexpr const char* kAnotherRunText = "Another drill export is running.";
+
 enum class RunOutcome {
   kCompleted,            // the closing message of a run without a reported failure
   kCompletedWithErrors,  // file names, tool tables or files reported a failure

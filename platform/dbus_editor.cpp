@@ -21,8 +21,7 @@ bool IsLongMember(const char* member) {
 // session they are still sent, without waiting: a frozen editor that wakes
 // up then finds itself unlocked and in its own unit.
 bool RestoresEditor(const char* member) {
-  return qstrcmp(member, "ApplicationUnlockserver") == 0 ||
-         qstrcmp(member, "DocumentSetUnit") == 0;
+  return qstrcmp(member, "ApplicationUnlockserver") == 0 || qstrcmp(member, "DocumentSetUnit") == 0;
 }
 
 // What every object of one attach shares: where the editor is, whether the

@@ -35,8 +35,7 @@ bool UserRunLock::TryLock() {
   QDir().mkpath(QFileInfo(file_->fileName()).absolutePath());
   if (file_->tryLock(0)) return true;
   if (file_->error() == QLockFile::LockFailedError) return false;
-  throw Failure(err::kPathFileAccess,
-                "Path/File access error: " + file_->fileName().toStdString());
+  throw Failure(err::kPathFileAccess, "Path/File access error: " + file_->fileName().toStdString());
 }
 
 void UserRunLock::Unlock() { file_->unlock(); }

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <atomic>
 #include <csignal>
+#include <iterator>
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -82,7 +83,8 @@ StopSignals::StopSignals() : impl_(std::make_unique<Impl>()) {
 
 StopSignals::~StopSignals() {
 #ifdef _WIN32
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) std::signal(kSignals[i], impl_->previous[i]);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i)
+    std::signal(kSignals[i], impl_->previous[i]);
 #else
   for (std::size_t i = 0; i < std::size(kSignals); ++i) {
     ::sigaction(kSignals[i], &impl_->previous[i], nullptr);

@@ -279,7 +279,9 @@ void ControlObject::ClearFaults() { control_.ClearFaults(); }
 
 qulonglong ControlObject::HandleCount() { return automation_.HandleCount(); }
 
-void ControlObject::DelayOperation(const QString& member, int ms) { automation_.SetDelay(member, ms); }
+void ControlObject::DelayOperation(const QString& member, int ms) {
+  automation_.SetDelay(member, ms);
+}
 
 void ControlObject::Quit() {
   QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,

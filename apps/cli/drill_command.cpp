@@ -121,6 +121,29 @@ bool StartUpInputs(host::HostState& host, const Services& services, exporting::R
   return true;
 }
 
+// The user's run lock from before the start-up fill to the end, so that a
+// refused run has not even stored its --prefix.
+class HeldRunLock {
+ public:
+  explicit HeldRunLock(RunLock* lock) : lock_(lock) {}
+  ~HeldRunLock() {
+    if (held_) lock_->Unlock();
+  }
+  HeldRunLock(const HeldRunLock&) = delete;
+  HeldRunLock& operator=(const HeldRunLock&) = delete;
+
+  // False when another run holds it. Throws Failure.
+  bool Take() {
+    if (!lock_) return true;
+    held_ = lock_->TryLock();
+    return held_;
+  }
+
+ private:
+  RunLock* lock_;
+  bool held_ = false;
+};
+
 }  // namespace
 
 int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
@@ -138,6 +161,17 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   StreamMessages stream(context.err, options.yes);
   CountingMessages messages(stream);
   const Services services{messages, context.locale, context.store};
+
+  HeldRunLock oneRun(context.runLock);
+  try {
+    if (!oneRun.Take()) {
+      messages.Show(exporting::kAnotherRunText);
+      return kExitFailed;
+    }
+  } catch (...) {
+    messages.Show(ErrorText(CurrentFailure()) + ".");
+    return kExitFailed;
+  }
 
   exporting::RunInputs inputs;
   try {
@@ -165,8 +199,8 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
 
   std::string exportFolder;
   std::int32_t viaCount = 0;
-  exporting::RunContext run{context.host, services, context.scratchFolder,
-                            exportFolder, viaCount, context.runLock};
+  // The lock is held already, by oneRun.
+  exporting::RunContext run{context.host, services, context.scratchFolder, exportFolder, viaCount};
   StreamRunView view(context.out, context.stopSignal);
   const exporting::RunOutcome outcome = exporting::cmdRun(run, inputs, view);
   // A signal ends the program as the signal itself would have, by its

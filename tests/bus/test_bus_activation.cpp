@@ -89,8 +89,10 @@ TEST(BusActivation, AttachNeverActivatesTheEditorsService) {
 TEST(BusActivationChild, FindsNoEditorUntilOneIsStartedOnPurpose) {
   if (!std::getenv(kChildFlag)) GTEST_SKIP() << "runs only as the child of BusActivation";
   std::shared_ptr<host::Application> session;
-  EXPECT_EQ(host::ConnectToLayout(session, [] { return platform::AttachDbusEditor(host::CallTimeouts::Uniform(2000)); }),
-            host::kFalse);
+  EXPECT_EQ(
+      host::ConnectToLayout(
+          session, [] { return platform::AttachDbusEditor(host::CallTimeouts::Uniform(2000)); }),
+      host::kFalse);
   EXPECT_EQ(session, nullptr);
   QThread::msleep(300);
   ASSERT_FALSE(NameOwned()) << "attaching started the editor";

@@ -261,9 +261,10 @@ TEST_F(BusEditor, FrozenEditorTimesOutWithinTheTimeout) {
   EXPECT_TRUE(IsFailure(later, 462, kGone));
   EXPECT_LT(later.ms, 100);
   std::shared_ptr<host::Application> session = app;
-  ASSERT_EQ(host::ConnectToLayout(
-                session, [] { return platform::AttachDbusEditor(host::CallTimeouts::Uniform(600)); }),
-            host::kTrue);
+  ASSERT_EQ(
+      host::ConnectToLayout(
+          session, [] { return platform::AttachDbusEditor(host::CallTimeouts::Uniform(600)); }),
+      host::kTrue);
   EXPECT_NE(session, app);
   EXPECT_EQ(session->ActiveDocument()->ElectricalLayerCount(), 4);
 }

@@ -35,7 +35,8 @@ class CliProcessTest : public ::testing::Test {
     // A settings home of this test's own.
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(home.path()));
     // And a run lock of its own: suites run side by side.
-    env.insert(QStringLiteral("QUORVANE_RUN_LOCK"), QString::fromStdString(home.path() + "/run.lock"));
+    env.insert(QStringLiteral("QUORVANE_RUN_LOCK"),
+               QString::fromStdString(home.path() + "/run.lock"));
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(QUORVANE_CLI_PATH), args);
     EXPECT_TRUE(process.waitForFinished(60000));

@@ -81,7 +81,8 @@ TEST_P(StopAtPoll, EndsCancelledWithTheEditorPutBackAndNothingWritten) {
   EXPECT_EQ(stopping.polls, GetParam()) << "the run stops at the poll that asked";
   EXPECT_EQ(stopping.Captions().back(), "Cancelled.");
   EXPECT_TRUE(fakes.messages.shown.empty());
-  EXPECT_EQ(runtest::DrillFiles(out.path()), (std::map<std::string, std::string>{{"PVias1-2.drl", old}}));
+  EXPECT_EQ(runtest::DrillFiles(out.path()),
+            (std::map<std::string, std::string>{{"PVias1-2.drl", old}}));
   EXPECT_EQ(stopping.runningStates, (std::vector<bool>{true, false}));
   ExpectEditorPutBack();
 }
