@@ -22,5 +22,5 @@ if(QUORVANE_QT)
 elseif(WIN32)
   add_executable(quorvane-cli ${CMAKE_CURRENT_LIST_DIR}/cli/main_windows.cpp)
   target_link_libraries(quorvane-cli PRIVATE
-    quorvane_cli_commands quorvane_platform_windows quorvane_warnings)
+    quorvane_cli_commands quorvane_platform_com quorvane_platform_windows quorvane_warnings)
 endif()

@@ -4,10 +4,11 @@
 //    IEnumVARIANT::Next batches beside them;
 //  - one Invoke's round trip, straight through IDispatch on this thread and
 //    through the adapter's editor thread (median and the 10th to 90th
-//    percentile);
+//    percentile), and what releasing one via proxy costs;
 //  - the whole drill run against a bare loop reading the same six members of
 //    every via through the adapter, and their ratio;
-//  - the run's cost per Invoke on each board against the smallest.
+//  - the cost per Invoke on each board against the smallest, of the run and
+//    of the bare loop (which has no fixed file work to spread).
 //
 //   wine bench_com_calls.exe [VIAS...]      ($QUORVANE_LAYOUT_SIM names layout-sim.exe)
 
@@ -67,6 +68,7 @@ double TimeRun(const testsupport::TempFolder& out, const testsupport::TempFolder
   host::HostState host;
   host.attach = [] { return platform::AttachComEditor(); };
   exporting::RunInputs inputs;
+  inputs.prefix = "PVias";
   inputs.exportFolder = out.FolderText();
   inputs.sizeLimit = "0";
   inputs.offsetX = inputs.offsetY = "0";
@@ -85,7 +87,9 @@ double TimeRun(const testsupport::TempFolder& out, const testsupport::TempFolder
   return ms;
 }
 
-// The six members the run reads of each via, nothing else; returns ms.
+// The six members the run reads of each via, nothing else, between the same
+// unit switches as the run: the last switch waits behind the releases of the
+// last batch, so every board pays for all of its releases. Returns ms.
 double TimeBareLoop() {
   auto app = platform::AttachComEditor();
   const auto start = Clock::now();
@@ -96,8 +100,8 @@ double TimeBareLoop() {
     sink += via->StartLayer() + via->EndLayer() + via->PositionX() + via->PositionY() +
             via->DrillSize() + static_cast<double>(via->Name().size());
   }
-  const double ms = MsSince(start);
   design->setUnit(host::units::kMils);
+  const double ms = MsSince(start);
   if (sink == 0.123) std::puts("");  // keeps the reads from being dropped
   return ms;
 }
@@ -120,6 +124,42 @@ Spread RawInvoke(int calls) {
     samples.push_back(MsSince(start));
   }
   return SpreadOf(samples);
+}
+
+// Releasing via proxies straight through COM: each release of a proxy's last
+// reference is a call to the editor of its own. Returns ms per proxy.
+double ReleaseCost(int rounds) {
+  CLSID clsid{};
+  ::CLSIDFromProgID(L"PowerPCB.application", &clsid);
+  com::ComPtr<IUnknown> running;
+  if (FAILED(::GetActiveObject(clsid, nullptr, running.out()))) std::exit(1);
+  com::ComPtr<IDispatch> app;
+  running->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(app.out()));
+  com::DispIdCache ids;
+  auto object = [&](IDispatch& from, com::Kind kind, const char* name) {
+    com::Variant result;
+    com::Invoke(from, ids.Find(from, kind, name), com::kGet, {}, result.get());
+    return com::ToDispatch(*result);
+  };
+  const com::ComPtr<IDispatch> design =
+      object(*app.get(), com::Kind::Application, "ActiveDocument");
+  const com::ComPtr<IDispatch> vias = object(*design.get(), com::Kind::Design, "Vias");
+  double ms = 0;
+  int released = 0;
+  for (int round = 0; round < rounds; ++round) {
+    com::Variant result;
+    com::Invoke(*vias.get(), DISPID_NEWENUM, com::kGet, {}, result.get());
+    com::ComPtr<IEnumVARIANT> e;
+    (*result).punkVal->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(e.out()));
+    VARIANT batch[256];
+    ULONG got = 0;
+    e->Next(256, batch, &got);
+    const auto start = Clock::now();
+    for (ULONG i = 0; i < got; ++i) ::VariantClear(&batch[i]);
+    ms += MsSince(start);
+    released += static_cast<int>(got);
+  }
+  return released ? ms / released : 0;
 }
 
 Spread AdapterCall(int calls) {
@@ -180,7 +220,7 @@ int main(int argc, char** argv) {
     {
       testsupport::TempFolder folder;
       sim::GeneratorOptions options;
-      options.vias = 10;
+      options.vias = 300;
       const std::string board = folder.File("small.asc");
       sim::WriteBoard(sim::GenerateBoard(options), board);
       comtest::ComSimProcess sim({.board = board});
@@ -190,18 +230,24 @@ int main(int argc, char** argv) {
                   raw.p10, raw.p90);
       std::printf("one call, through adapter: median %.3f ms  (p10 %.3f, p90 %.3f)\n",
                   adapter.median, adapter.p10, adapter.p90);
+      std::printf("releasing one via proxy:   %.3f ms\n", ReleaseCost(4));
     }
     std::vector<BoardFigures> all;
     for (int vias : sizes) all.push_back(Measure(vias));
-    std::printf("\n%6s %10s %10s %7s %12s %9s %8s %14s\n", "vias", "run ms", "bare ms", "ratio",
-                "Invokes/via", "Nexts", "lookups", "ms/Invoke rel.");
-    const double base = all.front().runMs / static_cast<double>(all.front().invokes);
+    // The bare loop makes six reads a via and six calls besides: the design,
+    // the unit twice, the collection, its Count and _NewEnum.
+    auto bareCalls = [](const BoardFigures& f) { return 6.0 * f.vias + 6.0; };
+    std::printf("\n%6s %9s %9s %6s %11s %6s %8s %10s %11s %11s\n", "vias", "run ms", "bare ms",
+                "ratio", "Invokes/via", "Nexts", "lookups", "ms/Invoke", "run rel.", "bare rel.");
+    const BoardFigures& first = all.front();
+    const double runBase = first.runMs / static_cast<double>(first.invokes);
+    const double bareBase = first.bareMs / bareCalls(first);
     for (const BoardFigures& f : all) {
       const double perCall = f.runMs / static_cast<double>(f.invokes);
-      std::printf("%6d %10.1f %10.1f %7.3f %12.3f %9lld %8lld %14.3f\n", f.vias, f.runMs, f.bareMs,
-                  f.runMs / f.bareMs, static_cast<double>(f.invokes) / f.vias,
-                  static_cast<long long>(f.nexts), static_cast<long long>(f.lookups),
-                  perCall / base);
+      std::printf("%6d %9.1f %9.1f %6.3f %11.3f %6lld %8lld %10.3f %11.3f %11.3f\n", f.vias,
+                  f.runMs, f.bareMs, f.runMs / f.bareMs, static_cast<double>(f.invokes) / f.vias,
+                  static_cast<long long>(f.nexts), static_cast<long long>(f.lookups), perCall,
+                  perCall / runBase, f.bareMs / bareCalls(f) / bareBase);
     }
   } catch (const Failure& f) {
     std::fprintf(stderr, "%s\n", ErrorText(f).c_str());

@@ -6,6 +6,7 @@
 
 #include "export/file_replace.h"
 #include "host/failure.h"
+#include "platform/file_access.h"
 #include "platform/number_text.h"
 #include "settings/settings.h"
 
@@ -113,7 +114,7 @@ bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::stri
     for (std::size_t i = 0; i < pairs.size(); ++i) {
       current.clear();
       if (i >= names.size()) throw Failure(err::kSubscript, "Subscript out of range");
-      current = std::filesystem::path(names[i]).filename().string();
+      current = platform::Utf8FromPath(platform::PathFromUtf8(names[i]).filename());
       ReplaceFileContents(names[i], DrillFileText(pairs[i], services, sizeReported));
       if (progress) progress(static_cast<std::int32_t>(i) + 1, total);
     }

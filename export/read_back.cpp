@@ -50,7 +50,7 @@ bool ReadViaTypes(host::HostState& host, const std::string& scratchFolder,
   // Removed, never truncated: a link planted under this name goes, and the
   // file it points to is not the editor's to overwrite.
   std::error_code removal;
-  std::filesystem::remove(std::filesystem::path(path), removal);
+  std::filesystem::remove(platform::PathFromUtf8(path), removal);
   if (removal) {
     services.messages.Show("Could not use file '" + path + "'. Please check and retry.");
     return false;

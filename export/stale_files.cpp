@@ -27,11 +27,7 @@ bool MatchesPattern(const std::string& name, const std::string& prefix) {
 std::vector<std::string> StaleDrillFiles(const std::string& exportFolder, const std::string& prefix,
                                          const std::vector<std::string>& written) {
   std::set<std::string> ours;
-  // Names in UTF-8 both ways: a narrow path on Windows would take each byte
-  // of "ü" for a letter of its own, and no written file would match.
-  for (const std::string& path : written) {
-    ours.insert(platform::Utf8FromPath(platform::PathFromUtf8(path).filename()));
-  }
+  for (const std::string& path : written) ours.insert(platform::Utf8FromPath(platform::PathFromUtf8(path).filename()));
   std::vector<std::string> stale;
   std::error_code ec;
   fs::directory_iterator it(platform::PathFromUtf8(exportFolder), ec);

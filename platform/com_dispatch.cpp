@@ -124,8 +124,8 @@ void PutProperty(IDispatch& object, DISPID id, const Arg& value) {
   DISPPARAMS params{&v, &named, 1, 1};
   ExceptionInfo exception;
   UINT badArgument = 0;
-  const HRESULT hr = object.Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT,
-                                   &params, nullptr, exception.get(), &badArgument);
+  const HRESULT hr = object.Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params,
+                                   nullptr, exception.get(), &badArgument);
   if (FAILED(hr)) throw Translate(hr, hr == DISP_E_EXCEPTION ? exception.filled() : nullptr);
 }
 

@@ -2,7 +2,9 @@
 // Late-bound calls through IDispatch, as the editor's macro language makes
 // them. Everything here runs on the editor thread (platform/com_thread.h).
 
+// First: the other Windows headers need what it defines.
 #include <windows.h>
+
 #include <oaidl.h>
 
 #include <cstdint>

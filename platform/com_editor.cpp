@@ -43,13 +43,11 @@ class ComDesign final : public host::Design, Handle {
     return session()->Run(ordinary(), [design, n](DispIdCache& ids) {
       Variant layerResult;
       const std::vector<Arg> index = MakeArgs({Short(n)});
-      Invoke(*design, ids.Find(*design, Kind::Design, "Layers"), kGet, index,
-                  layerResult.get());
+      Invoke(*design, ids.Find(*design, Kind::Design, "Layers"), kGet, index, layerResult.get());
       const ComPtr<IDispatch> layer = ToDispatch(*layerResult);
       if (!layer) throw Failure::ObjectMissing();
       Variant name;
-      Invoke(*layer.get(), ids.Find(*layer.get(), Kind::Layer, "Name"), kGet, {},
-                  name.get());
+      Invoke(*layer.get(), ids.Find(*layer.get(), Kind::Layer, "Name"), kGet, {}, name.get());
       return ToString(*name);
     });
   }
@@ -60,7 +58,6 @@ class ComDesign final : public host::Design, Handle {
   void ImportNetList(const std::string& path) override {
     CallMethod("ImportNetList", files(), {Text(path)});
   }
-
 };
 
 class ComApplication final : public host::Application, Handle {
@@ -101,8 +98,8 @@ IDispatch* FindApplication(DispIdCache& ids) {
   hr = running->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(attached.out()));
   if (FAILED(hr)) throw TranslateAttach(hr);
   Variant app;
-  Invoke(*attached.get(), ids.Find(*attached.get(), Kind::Application, "Application"),
-              kGet, {}, app.get());
+  Invoke(*attached.get(), ids.Find(*attached.get(), Kind::Application, "Application"), kGet, {},
+         app.get());
   ComPtr<IDispatch> application = ToDispatch(*app);
   if (!application) throw Failure::ObjectMissing();
   return application.release();
@@ -110,11 +107,12 @@ IDispatch* FindApplication(DispIdCache& ids) {
 
 }  // namespace
 
-std::shared_ptr<host::Application> AttachComEditor(Timeouts timeouts) {
-  auto session = std::make_shared<Session>(timeouts);
+std::shared_ptr<host::Application> AttachComEditor(const host::CallTimeouts& timeouts) {
+  auto session = std::make_shared<Session>(Timeouts(timeouts));
   IDispatch* app = nullptr;
   try {
-    app = session->Run(timeouts.liveness, [](DispIdCache& ids) { return FindApplication(ids); });
+    app = session->Run(session->timeouts().liveness,
+                       [](DispIdCache& ids) { return FindApplication(ids); });
   } catch (const Failure& f) {
     // The editor vanishing while it was being found is no editor to attach.
     if (f.number() == kUnavailable) throw Failure(kNoEditor, kNoEditorText);

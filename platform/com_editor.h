@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "host/automation.h"
-#include "platform/com_session.h"
+#include "host/call_timeouts.h"
 
 namespace quorvane::platform {
 
@@ -23,6 +23,7 @@ namespace quorvane::platform {
 //  - once broken, every member of every object of this attach fails at once
 //    with 462; the next ConnectToLayout attaches anew.
 // Objects may be used from any one thread at a time.
-std::shared_ptr<host::Application> AttachComEditor(com::Timeouts timeouts = {});
+std::shared_ptr<host::Application> AttachComEditor(
+    const host::CallTimeouts& timeouts = host::CallTimeoutsFromEnvironment());
 
 }  // namespace quorvane::platform

@@ -9,8 +9,9 @@ namespace quorvane::platform::com {
 namespace {
 
 // Win32 errors that reach a COM caller as HRESULTs of FACILITY_WIN32.
-constexpr HRESULT kServerUnavailable = static_cast<HRESULT>(0x800706BA);  // RPC_S_SERVER_UNAVAILABLE
-constexpr HRESULT kCallFailed = static_cast<HRESULT>(0x800706BE);         // RPC_S_CALL_FAILED
+constexpr HRESULT kServerUnavailable =
+    static_cast<HRESULT>(0x800706BA);                              // RPC_S_SERVER_UNAVAILABLE
+constexpr HRESULT kCallFailed = static_cast<HRESULT>(0x800706BE);  // RPC_S_CALL_FAILED
 
 std::string Hex(HRESULT hr) {
   char text[16];
@@ -20,7 +21,8 @@ std::string Hex(HRESULT hr) {
 
 Failure FromException(const EXCEPINFO& e) {
   std::int32_t number = e.wCode;
-  if (number == 0) number = static_cast<std::int32_t>(static_cast<unsigned long>(e.scode) & 0xFFFFu);
+  if (number == 0)
+    number = static_cast<std::int32_t>(static_cast<unsigned long>(e.scode) & 0xFFFFu);
   std::string description = Utf8FromBstr(e.bstrDescription);
   if (number == 0) {
     // An exception that names no number at all is still the editor's refusal.

@@ -2,7 +2,9 @@
 // What an editor reached through COM reports, in the numbers and words of the
 // classic Basic runtime, so that every message reads as it does on Linux.
 
+// First: the other Windows headers need what it defines.
 #include <windows.h>
+
 #include <oaidl.h>
 
 #include "host/failure.h"

@@ -3,7 +3,9 @@
 // wait for the editor thread, one member read as one job there, and the
 // handle that gives an object of the editor back when it goes.
 
+// First: the other Windows headers need what it defines.
 #include <windows.h>
+
 #include <oaidl.h>
 
 #include <chrono>

@@ -3,7 +3,9 @@
 // the connection, the member ids looked up so far and the time limits. The
 // objects of platform/com_editor.cpp are thin handles onto it.
 
+// First: the other Windows headers need what it defines.
 #include <windows.h>
+
 #include <oaidl.h>
 
 #include <chrono>
@@ -11,15 +13,19 @@
 #include <type_traits>
 #include <utility>
 
+#include "host/call_timeouts.h"
 #include "platform/com_dispatch.h"
 #include "platform/com_thread.h"
 
 namespace quorvane::platform::com {
 
+// The limits of host::CallTimeouts, as the editor thread waits for them.
 struct Timeouts {
-  std::chrono::milliseconds liveness{10'000};  // the application's Name
-  std::chrono::milliseconds ordinary{60'000};
-  std::chrono::milliseconds files{600'000};  // ExportASCII, ImportNetList
+  explicit Timeouts(const host::CallTimeouts& t)
+      : liveness(t.livenessMs), ordinary(t.normalMs), files(t.longMs) {}
+  std::chrono::milliseconds liveness;  // the application's Name
+  std::chrono::milliseconds ordinary;
+  std::chrono::milliseconds files;  // ExportASCII, ImportNetList
 };
 
 class Session {
@@ -38,8 +44,8 @@ class Session {
       thread_.Call([work = std::move(work), ids = ids_]() mutable { work(*ids); }, limit);
     } else {
       auto result = std::make_shared<Result>();
-      thread_.Call(
-          [work = std::move(work), ids = ids_, result]() mutable { *result = work(*ids); }, limit);
+      thread_.Call([work = std::move(work), ids = ids_, result]() mutable { *result = work(*ids); },
+                   limit);
       return std::move(*result);
     }
   }

@@ -3,7 +3,9 @@
 // UTF-8 (by way of platform/win_text.h). Shared by the COM client and the
 // COM stand-in.
 
+// First: the other Windows headers need what it defines.
 #include <windows.h>
+
 #include <oleauto.h>
 
 #include <string>

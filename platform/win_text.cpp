@@ -29,4 +29,17 @@ std::string Utf8FromWide(const wchar_t* text) {
   return text ? Utf8FromWide(std::wstring(text, std::wcslen(text))) : std::string();
 }
 
+std::size_t WholeUtf8Length(const std::string& text) {
+  const std::size_t size = text.size();
+  std::size_t continuation = 0;  // trailing 10xxxxxx bytes
+  while (continuation < 3 && continuation < size &&
+         (static_cast<unsigned char>(text[size - 1 - continuation]) & 0xC0) == 0x80) {
+    ++continuation;
+  }
+  if (continuation == size) return size;  // no lead byte: nothing to wait for
+  const unsigned char lead = static_cast<unsigned char>(text[size - 1 - continuation]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return length > continuation + 1 ? size - continuation - 1 : size;
+}
+
 }  // namespace quorvane::platform

@@ -11,4 +11,8 @@ std::wstring WideFromUtf8(const std::string& text);
 std::string Utf8FromWide(const std::wstring& text);
 std::string Utf8FromWide(const wchar_t* text);
 
+// How much of text ends on a character boundary: all of it, less a last
+// character whose bytes are not all there yet (a write cut it).
+std::size_t WholeUtf8Length(const std::string& text);
+
 }  // namespace quorvane::platform

@@ -86,8 +86,9 @@ std::string ReadTextFile(const std::string& path, const ReadLimits& limits) {
   // A regular file that is too large is refused before any of it is read;
   // devices and pipes tell no size and are counted while reading.
   std::error_code ec;
-  if (std::filesystem::is_regular_file(path, ec)) {
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  const std::filesystem::path native = platform::PathFromUtf8(path);
+  if (std::filesystem::is_regular_file(native, ec)) {
+    const std::uintmax_t size = std::filesystem::file_size(native, ec);
     if (!ec && size > limits.maxBytes) throw TooLarge(limits);
   }
   errno = 0;

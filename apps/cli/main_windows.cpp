@@ -1,12 +1,14 @@
 // quorvane-cli.exe: the same subcommands as on Linux, over the Windows
-// services: the registry store, the user's locale separators, the scratch
-// folder beside the program, the run lock and the console's stop events.
+// services: the editor through COM, the registry store, the user's locale
+// separators, the scratch folder beside the program, the run lock and the
+// console's stop events.
 
 #include <iostream>
 
 #include "apps/cli/command_line.h"
 #include "host/session.h"
 #include "platform/app_paths.h"
+#include "platform/com_editor.h"
 #include "platform/registry_store.h"
 #include "platform/win_console.h"
 #include "platform/win_locale_numbers.h"
@@ -19,10 +21,11 @@ int main() {
   quorvane::platform::WinStopEvents stopEvents;
   quorvane::platform::WinRunLock runLock;
 
-  quorvane::platform::UseUtf8Console();
+  const quorvane::platform::ConsoleStreams console;
   quorvane::platform::WinLocaleNumbers locale;
   quorvane::platform::RegistryStore store;
   quorvane::host::HostState host;
+  host.attach = [] { return quorvane::platform::AttachComEditor(); };
   quorvane::cli::CliContext context{
       host, locale, store, quorvane::platform::ScratchFolder(), std::cout, std::cerr, &runLock};
   context.stopSignal = [&stopEvents] { return stopEvents.received(); };

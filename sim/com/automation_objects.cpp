@@ -98,7 +98,8 @@ class ViaObject final : public DispatchObject {
 // as COM objects only as Next asks for them.
 class ViaEnumerator final : public IEnumVARIANT {
  public:
-  ViaEnumerator(ServerState& state, std::shared_ptr<const std::vector<std::shared_ptr<host::Via>>> vias,
+  ViaEnumerator(ServerState& state,
+                std::shared_ptr<const std::vector<std::shared_ptr<host::Via>>> vias,
                 std::size_t position = 0)
       : state_(state), vias_(std::move(vias)), position_(position) {
     ++state_.liveObjects;
@@ -203,12 +204,14 @@ class DesignObject final : public DispatchObject {
 
  protected:
   std::span<const Member> Members() const override {
-    static constexpr Member members[] = {
-        {L"FullName", kFullName},       {L"Name", kName},
-        {L"ElectricalLayerCount", kElectricalLayerCount},
-        {L"unit", kUnit},               {L"Vias", kVias},
-        {L"Layers", kLayers},           {L"ExportASCII", kExportASCII},
-        {L"ImportNetList", kImportNetList}};
+    static constexpr Member members[] = {{L"FullName", kFullName},
+                                         {L"Name", kName},
+                                         {L"ElectricalLayerCount", kElectricalLayerCount},
+                                         {L"unit", kUnit},
+                                         {L"Vias", kVias},
+                                         {L"Layers", kLayers},
+                                         {L"ExportASCII", kExportASCII},
+                                         {L"ImportNetList", kImportNetList}};
     return members;
   }
 
@@ -298,8 +301,8 @@ class ApplicationObject final : public DispatchObject {
       case kGetConfigParamString:
         args.Expect(3);
         state().Delay(Op::AppGetConfigParamString);
-        return SetString(result, app_.GetConfigParamString(args.String(0), args.String(1),
-                                                           args.String(2)));
+        return SetString(result,
+                         app_.GetConfigParamString(args.String(0), args.String(1), args.String(2)));
       case kLockserver:
         args.Expect(0);
         state().Delay(Op::AppLockserver);

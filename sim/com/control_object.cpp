@@ -20,7 +20,7 @@ enum : DISPID {
   kViaDefinitions,
   kInjectFault,
   kClearFaults,
-  kSetDelay,
+  kDelayOperation,
   kHandleCount,
   kProcessId,
   kOpenBoard,
@@ -39,15 +39,19 @@ class ControlObject final : public DispatchObject {
 
  protected:
   std::span<const Member> Members() const override {
-    static constexpr Member members[] = {
-        {L"CallCount", kCallCount},       {L"CallCounts", kCallCounts},
-        {L"ResetCallCounts", kResetCallCounts},
-        {L"LockDepth", kLockDepth},       {L"CurrentUnit", kCurrentUnit},
-        {L"ViaDefinitions", kViaDefinitions},
-        {L"InjectFault", kInjectFault},   {L"ClearFaults", kClearFaults},
-        {L"SetDelay", kSetDelay},         {L"HandleCount", kHandleCount},
-        {L"ProcessId", kProcessId},       {L"OpenBoard", kOpenBoard},
-        {L"Quit", kQuit}};
+    static constexpr Member members[] = {{L"CallCount", kCallCount},
+                                         {L"CallCounts", kCallCounts},
+                                         {L"ResetCallCounts", kResetCallCounts},
+                                         {L"LockDepth", kLockDepth},
+                                         {L"CurrentUnit", kCurrentUnit},
+                                         {L"ViaDefinitions", kViaDefinitions},
+                                         {L"InjectFault", kInjectFault},
+                                         {L"ClearFaults", kClearFaults},
+                                         {L"DelayOperation", kDelayOperation},
+                                         {L"HandleCount", kHandleCount},
+                                         {L"ProcessId", kProcessId},
+                                         {L"OpenBoard", kOpenBoard},
+                                         {L"Quit", kQuit}};
     return members;
   }
 
@@ -85,10 +89,10 @@ class ControlObject final : public DispatchObject {
       }
       case kClearFaults:
         args.Expect(0);
+        // Delays stay, as on the bus: they are ended one by one with 0.
         model_.ClearFaults();
-        state().delays.fill(0);
         return;
-      case kSetDelay: {
+      case kDelayOperation: {
         args.Expect(2);
         const std::string operation = args.String(0);
         const auto op = OpFromName(operation);
@@ -118,7 +122,8 @@ class ControlObject final : public DispatchObject {
     if (operation == kInvokes) return state().invokes;
     if (operation == kLookups) return state().nameLookups;
     if (operation == kNexts) return state().enumNexts;
-    if (!OpFromName(operation)) throw Failure(err::kInvalidCall, "Unknown operation '" + operation + "'");
+    if (!OpFromName(operation))
+      throw Failure(err::kInvalidCall, "Unknown operation '" + operation + "'");
     return model_.CallCounts().at(operation);
   }
 

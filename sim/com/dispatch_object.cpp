@@ -11,7 +11,6 @@
 namespace quorvane::sim::com {
 namespace {
 
-
 // The classic runtime's way of raising its numbered errors through COM.
 HRESULT ErrorScode(std::int32_t number) {
   return MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, static_cast<unsigned>(number) & 0xFFFFu);

@@ -4,7 +4,9 @@
 // A member's refusal (a quorvane::Failure from the model) goes back as
 // DISP_E_EXCEPTION with the number in scode and the description.
 
+// First: the other Windows headers need what it defines.
 #include <windows.h>
+
 #include <oaidl.h>
 
 #include <atomic>

@@ -6,7 +6,9 @@
 //   layout-sim.exe [--cam-dir DIR] [BOARD.asc]
 //   layout-sim.exe --register [--force] | --unregister
 
+// First: the other Windows headers need what it defines.
 #include <windows.h>
+
 #include <objbase.h>
 #include <oleauto.h>
 #include <shellapi.h>

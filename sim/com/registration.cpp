@@ -37,7 +37,8 @@ bool RegisterClass(const wchar_t* progId, const wchar_t* clsidText, const wchar_
                    const std::wstring& exePath) {
   const std::wstring progKey = std::wstring(kClasses) + progId;
   const std::wstring classKey = ClsidKey(clsidText);
-  return SetText(progKey, nullptr, description) && SetText(progKey + L"\\CLSID", nullptr, clsidText) &&
+  return SetText(progKey, nullptr, description) &&
+         SetText(progKey + L"\\CLSID", nullptr, clsidText) &&
          SetText(classKey, nullptr, description) &&
          SetText(classKey + L"\\ProgID", nullptr, progId) &&
          SetText(classKey + L"\\LocalServer32", nullptr, L"\"" + exePath + L"\"");
@@ -66,8 +67,7 @@ int Register(const std::wstring& exePath, bool force, std::string* message) {
                platform::Utf8FromWide(current) + "); give --force to take it over";
     return 1;
   }
-  if (!RegisterClass(kEditorProgId, kApplicationClsidText, L"layout-sim application",
-                     exePath) ||
+  if (!RegisterClass(kEditorProgId, kApplicationClsidText, L"layout-sim application", exePath) ||
       !RegisterClass(kControlProgId, kControlClsidText, L"layout-sim control", exePath)) {
     *message = "cannot write the registry under HKEY_LOCAL_MACHINE\\Software\\Classes";
     return 1;

@@ -199,8 +199,7 @@ TEST_F(RunTest, AFolderWithoutItsSeparatorGetsOne) {
   inputs.exportFolder = out.path();
   EXPECT_EQ(Run(), RunOutcome::kCompleted);
   EXPECT_EQ(DrillFiles(out.path()), runtest::SmallBoardDrillFiles());
-  EXPECT_EQ(exportFolder,
-            out.path() + static_cast<char>(std::filesystem::path::preferred_separator));
+  EXPECT_EQ(exportFolder, out.FolderText());  // the system's own separator
   EXPECT_FALSE(std::filesystem::exists(out.path() + "PVias1-2.drl"));
 }
 

@@ -184,7 +184,7 @@ TEST_F(DeleteFile, FailsWhenItCannotTell) {
 // A link that leads nowhere (to itself, to a file not there yet) would have
 // the write create its target; it is removed like any other link.
 TEST_F(DeleteFile, RemovesALinkThatDoesNotResolve) {
-  if (!testsupport::CanMakeFileLinks()) GTEST_SKIP() << "no file links here";
+  if (!testsupport::CanMakeFileLinks()) GTEST_SKIP() << "no symbolic links for this process";
   for (const std::string& target : {Path(), folder.File("elsewhere.asc")}) {
     fs::create_symlink(target, Path());
     EXPECT_TRUE(DeleteFileIfPresent(Path())) << target;
@@ -272,9 +272,9 @@ TEST_F(WriteVias, AnOldFileThatCannotBeRemovedStopsBeforeWriting) {
 
 struct WriteFailureCase {
   const char* label;
-  bool (*arrange)(WriteVias&);  // false: this system cannot arrange the case
-  const char* subfolder;        // appended to the scratch folder
-  const char* message;          // "{file}" stands for the via file's path
+  void (*arrange)(WriteVias&);
+  const char* subfolder;  // appended to the scratch folder
+  const char* message;  // "{file}" stands for the via file's path
   bool fileStays;
   std::int64_t imports;
 };
@@ -284,7 +284,7 @@ class WriteViasFailure : public WriteVias,
 
 TEST_P(WriteViasFailure, IsReportedOnceAndWhatWasDoneStays) {
   const WriteFailureCase& c = GetParam();
-  if (!c.arrange(*this)) GTEST_SKIP() << "cannot be arranged on this system";
+  c.arrange(*this);
 
   WriteViasToLayout(host, FourLayerDefs(), Folder() + c.subfolder, services.services);
 
@@ -300,16 +300,12 @@ TEST_P(WriteViasFailure, IsReportedOnceAndWhatWasDoneStays) {
   EXPECT_EQ(Imports(), c.imports);
 }
 
-bool Nothing(WriteVias&) { return true; }
-bool FolderOfThatName(WriteVias& t) { return fs::create_directory(t.Path()); }
-bool RefusedImport(WriteVias& t) {
+void Nothing(WriteVias&) {}
+void FolderOfThatName(WriteVias& t) { fs::create_directory(t.Path()); }
+void RefusedImport(WriteVias& t) {
   t.editor->InjectFault({"Document.ImportNetList", 0, 1234, "Import refused", false});
-  return true;
 }
-bool NoOpenDesign(WriteVias& t) {
-  t.editor->CloseBoard();
-  return true;
-}
+void NoOpenDesign(WriteVias& t) { t.editor->CloseBoard(); }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, WriteViasFailure, ::testing::Values(
@@ -328,7 +324,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WriteViasFailure, ::testing::Values(
 // goes, its target stays as it was, and the definitions are imported from a
 // file of the program's own.
 TEST_F(WriteVias, APlantedLinkIsReplacedNotWrittenThrough) {
-  if (!testsupport::CanMakeFileLinks()) GTEST_SKIP() << "no file links here";
+  if (!testsupport::CanMakeFileLinks()) GTEST_SKIP() << "no symbolic links for this process";
   const std::string target = testsupport::WriteFile(folder.File("precious.txt"), "keep");
   for (const std::string& to : {target, folder.File("not-yet.txt")}) {
     fs::create_symlink(to, Path());

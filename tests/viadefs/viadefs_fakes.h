@@ -10,6 +10,7 @@
 
 #include "host/failure.h"
 #include "host/session.h"
+#include "platform/file_access.h"
 #include "platform/number_text.h"
 #include "platform/services.h"
 #include "sim/sim_application.h"
@@ -63,7 +64,7 @@ inline host::HostState HostWithoutEditor() {
 
 // The file's bytes; empty when it cannot be read.
 inline std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(platform::PathFromUtf8(path), std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();

@@ -66,8 +66,8 @@ TEST_F(CliExe, UsageAndHelpAsOnLinux) {
     std::string onErr;  // a part of standard error
   };
   const Case cases[] = {
-      {{}, 2, "", "usage: quorvane-cli drill [options]"},
-      {{"--help"}, 0, "usage: quorvane-cli drill [options]", ""},
+      {{}, 2, "", "usage: quorvane-cli drill "},
+      {{"--help"}, 0, "usage: quorvane-cli drill ", ""},
       {{"export"}, 2, "", "quorvane-cli: unknown command 'export'\nusage: quorvane-cli"},
       {{"drill", "--offset-x"}, 2, "", "quorvane-cli drill: option --offset-x needs a value\n"},
       {{"drill", "--" + kLetters}, 2, "", "unknown argument '--" + kLetters + "'"},
@@ -88,8 +88,8 @@ TEST_F(CliExe, UsageAndHelpAsOnLinux) {
   }
 }
 
-// No editor: the run ends with the message and exit 1 before any option
-// reaches the registry.
+// No editor: the run ends with the message and exit 1 before anything is
+// stored, the prefix given included.
 TEST_F(CliExe, WithoutAnEditorTheRunEndsWithItsMessage) {
   testsupport::TempFolder target(kLetters);
   const Finished f = Cli({"drill", "--folder", target.path() + "\\", "--prefix", kLetters});

@@ -34,6 +34,22 @@ TEST(WindowsPaths, Utf8BecomesTheWideTextTheSystemGets) {
             L"b");
 }
 
+// What the console writer may hand on now, and what waits for its next bytes.
+TEST(WindowsText, AWriteCutInsideACharacterKeepsItsStartBack) {
+  const std::pair<std::string, std::size_t> cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"a\xC3", 1},          // the first byte of "\u00fc"
+      {"a\xC3\xBC", 3},      // "a\u00fc" whole
+      {"\xE2\x82", 0},       // two bytes of "\u20ac"
+      {"x\xE2\x82\xAC", 4},  // "x\u20ac" whole
+      {"\xF0\x9F\x98", 0},   // three bytes of a four-byte character
+      {"\xF0\x9F\x98\x80", 4},
+      {"\x80\x80", 2},  // no lead byte at all: nothing to wait for
+  };
+  for (const auto& [text, whole] : cases) EXPECT_EQ(WholeUtf8Length(text), whole) << text.size();
+}
+
 TEST(WindowsPaths, FilesOpenedByUtf8PathAreTheFilesOfThatName) {
   testsupport::TempFolder folder(kLetters);
   const std::string path = folder.path() + "\\" + kLetters + ".drl";

@@ -101,7 +101,8 @@ SimRun RunLayoutSim(const std::vector<std::string>& args, int timeoutMs) {
   const std::string errorFile = NewErrorFile();
   const PROCESS_INFORMATION info = Launch(args, errorFile);
   SimRun run;
-  run.finished = ::WaitForSingleObject(info.hProcess, static_cast<DWORD>(timeoutMs)) == WAIT_OBJECT_0;
+  run.finished =
+      ::WaitForSingleObject(info.hProcess, static_cast<DWORD>(timeoutMs)) == WAIT_OBJECT_0;
   if (!run.finished) {
     ::TerminateProcess(info.hProcess, 99);
     ::WaitForSingleObject(info.hProcess, INFINITE);
@@ -217,11 +218,11 @@ void ComControl::ClearFaults() { impl_->Call("ClearFaults", {}, nullptr); }
 std::int32_t ComControl::HandleCount() const { return impl_->Number("HandleCount"); }
 std::int32_t ComControl::ProcessId() const { return impl_->Number("ProcessId"); }
 
-void ComControl::SetDelay(const std::string& operation, std::int32_t milliseconds) {
+void ComControl::DelayOperation(const std::string& operation, std::int32_t milliseconds) {
   std::vector<com::Arg> args;
   args.push_back(com::Arg::ByRefString(operation));
   args.push_back(com::Arg::Int32(milliseconds));
-  impl_->Call("SetDelay", args, nullptr);
+  impl_->Call("DelayOperation", args, nullptr);
 }
 
 void ComControl::OpenBoard(const std::string& path) {

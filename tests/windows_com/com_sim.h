@@ -54,7 +54,7 @@ class ComControl : public sim::Control {
   std::int64_t CallCount(const std::string& operation) const;
   std::int32_t HandleCount() const;
   std::int32_t ProcessId() const;
-  void SetDelay(const std::string& operation, std::int32_t milliseconds);
+  void DelayOperation(const std::string& operation, std::int32_t milliseconds);
   void OpenBoard(const std::string& path);
   void Quit();
 

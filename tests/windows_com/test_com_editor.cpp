@@ -8,6 +8,7 @@
 #include <oleauto.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -26,8 +27,8 @@ namespace quorvane::platform {
 namespace {
 
 using comtest::ComSimProcess;
-using testsupport::TempFolder;
 using ::testing::HasSubstr;
+using testsupport::TempFolder;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kGone = "The remote server machine does not exist or is unavailable";
@@ -42,7 +43,6 @@ Failure FailureOf(const std::function<void()>& call) {
   ADD_FAILURE() << "the call did not fail";
   return Failure(0, "");
 }
-
 
 class ComEditorTest : public ::testing::Test {
  protected:
@@ -138,25 +138,50 @@ TEST_F(ComEditorTest, AnEditorEndingDuringACallIs462) {
   EXPECT_EQ(FailureOf([&] { (void)app->Name(); }).number(), 462);
 }
 
-TEST_F(ComEditorTest, ACallPastItsTimeLimitBreaksTheSessionAndTheProgramGoesOn) {
-  com::Timeouts shortLimits;
-  shortLimits.liveness = shortLimits.ordinary = std::chrono::milliseconds(300);
-  auto app = AttachComEditor(shortLimits);
+// The limits come from $QUORVANE_CALL_TIMEOUTS as on Linux: the liveness
+// limit for the application's Name, the normal one for the rest.
+struct TimeLimitCase {
+  const char* limits;
+  const char* operation;
+  std::function<void(host::Application&)> call;
+  const char* text;
+};
+
+class ComTimeLimitTest : public ComEditorTest, public ::testing::WithParamInterface<TimeLimitCase> {
+ protected:
+  ~ComTimeLimitTest() override { ::_putenv_s("QUORVANE_CALL_TIMEOUTS", ""); }
+};
+
+TEST_P(ComTimeLimitTest, ACallPastItsLimitBreaksTheSessionAndTheProgramGoesOn) {
+  const TimeLimitCase& c = GetParam();
+  ASSERT_EQ(::_putenv_s("QUORVANE_CALL_TIMEOUTS", c.limits), 0);
+  auto app = AttachComEditor();
   auto design = app->ActiveDocument();
-  sim.control().SetDelay("Document.FullName", 2000);
+  sim.control().DelayOperation(c.operation, 2500);
 
   const auto start = Clock::now();
-  const Failure f = FailureOf([&] { (void)design->FullName(); });
+  const Failure f = FailureOf([&] { c.call(*app); });
   EXPECT_EQ(f.number(), 462);
-  EXPECT_EQ(f.description(), "The editor did not answer within 300 ms");
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_EQ(f.description(), c.text);
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2000));
   EXPECT_EQ(FailureOf([&] { (void)design->Name(); }).number(), 462);
   EXPECT_EQ(FailureOf([&] { (void)app->Name(); }).number(), 462);
 
   // The editor itself was only busy: once it answers again, a new attach works.
-  sim.control().ClearFaults();
+  sim.control().DelayOperation(c.operation, 0);
   EXPECT_EQ(AttachComEditor()->ActiveDocument()->Name(), "small.asc");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ComTimeLimitTest,
+    ::testing::Values(TimeLimitCase{"normal=300,liveness=20000", "Document.FullName",
+                                    [](host::Application& a) {
+                                      (void)a.ActiveDocument()->FullName();
+                                    },
+                                    "The editor did not answer within 300 ms"},
+                      TimeLimitCase{"normal=20000,liveness=400", "Application.Name",
+                                    [](host::Application& a) { (void)a.Name(); },
+                                    "The editor did not answer within 400 ms"}));
 
 TEST_F(ComEditorTest, TheEditorsOwnFailuresKeepTheirNumberAndText) {
   auto design = AttachComEditor()->ActiveDocument();
@@ -199,8 +224,8 @@ TEST_F(ComEditorTest, UnknownMembersAre438AndWrongArgumentsAre13) {
   EXPECT_EQ(unknown.description(), "Object doesn't support this property or method");
 
   com::Variant result;
-  com::Invoke(*app.get(), ids.Find(*app.get(), com::Kind::Application, "ActiveDocument"),
-              com::kGet, {}, result.get());
+  com::Invoke(*app.get(), ids.Find(*app.get(), com::Kind::Application, "ActiveDocument"), com::kGet,
+              {}, result.get());
   const com::ComPtr<IDispatch> design = com::ToDispatch(*result);
   std::vector<com::Arg> notANumber;
   notANumber.push_back(com::Arg::ByRefString("Top"));
@@ -335,6 +360,16 @@ TEST_F(ComRegistrationTest, RefusesToTakeOverAnotherServersProgIdUnlessForced) {
   EXPECT_NE(Registered(), other);
   // Registering again over its own entry needs no force.
   EXPECT_EQ(comtest::RunLayoutSim({"--register"}).exitCode, 0);
+}
+
+TEST_F(ComRegistrationTest, AnUnregisteredProgIdIsNoEditorEvenWithOneRunning) {
+  TempFolder folder;
+  ComSimProcess sim({.board = testsupport::WriteSmallBoard(folder)});
+  ASSERT_EQ(comtest::RunLayoutSim({"--unregister"}).exitCode, 0);
+  EXPECT_EQ(Registered(), L"");
+  const Failure f = FailureOf([] { AttachComEditor(); });
+  EXPECT_EQ(f.number(), 429);
+  EXPECT_EQ(f.description(), "ActiveX component can't create object");
 }
 
 }  // namespace

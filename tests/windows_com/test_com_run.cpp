@@ -6,9 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 #include "export/run.h"
 #include "platform/com_editor.h"
@@ -41,15 +41,31 @@ class HookedView : public runtest::RecordingView {
   std::function<void(const std::string&)> onCaption;
 };
 
+// The one-run-at-a-time lock, held or not.
+class CountingRunLock : public RunLock {
+ public:
+  bool TryLock() override {
+    ++held;
+    return true;
+  }
+  void Unlock() override { --held; }
+  int held = 0;
+};
+
 class ComRunTest : public runtest::RunFixture {
  protected:
-  ComRunTest() { host.attach = [] { return platform::AttachComEditor(); }; }
+  ComRunTest() {
+    host.attach = [] { return platform::AttachComEditor(); };
+  }
 
   RunOutcome RunWith(exporting::RunView& v) {
-    exporting::RunContext context{host, fakes.services, scratch.FolderText(), exportFolder,
-                                  viaCount};
+    exporting::RunContext context{host,         fakes.services, scratch.FolderText(),
+                                  exportFolder, viaCount,       &runLock};
     return exporting::cmdRun(context, inputs, v);
   }
+  RunOutcome Run() { return RunWith(view); }
+
+  CountingRunLock runLock;
 
   void ExpectEditorReleased(std::int16_t unit) {
     EXPECT_EQ(sim.control().LockDepth(), 0);
@@ -77,8 +93,7 @@ TEST_P(ComDrillCaseTest, WritesTheLinuxBuildsFilesByteForByte) {
 
   const char* source = std::getenv("QUORVANE_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
-  const fs::path expected =
-      platform::PathFromUtf8(source) / "tests" / "run" / "expected" / c.name;
+  const fs::path expected = platform::PathFromUtf8(source) / "tests" / "run" / "expected" / c.name;
   ASSERT_TRUE(fs::is_directory(expected)) << expected.string();
   EXPECT_EQ(runtest::DrillFiles(out.path()), runtest::ExpectedDrillFiles(expected));
   ExpectEditorReleased(host::units::kMils);
@@ -94,7 +109,7 @@ class ComSmallBoardRunTest : public ComRunTest {
 };
 
 TEST_F(ComSmallBoardRunTest, NonAsciiFoldersAndPrefixReachTheDiskIntact) {
-  testsupport::TempFolder designs(" Prüfung €"), target(" Prüfung €");
+  testsupport::TempFolder designs(" Prüfung €");
   sim.Start({.board = testsupport::WriteSmallBoard(designs, "Prüfung €.asc")});
   testsupport::TempFolder scratchHere(" Prüfung €");
   inputs.prefix = "Prüfung €";  // the run names its files from its own prefix
@@ -138,6 +153,7 @@ TEST_F(ComSmallBoardRunTest, AnEditorKilledBetweenTwoCallsEndsTheRunWith462AndNo
   EXPECT_EQ(RunWith(hooked), RunOutcome::kEnded);
   EXPECT_EQ(fakes.messages.shown, std::vector<std::string>{kGoneInRun});
   EXPECT_TRUE(runtest::DrillFiles(out.path()).empty());
+  EXPECT_EQ(runLock.held, 0);
 
   // The dead session is replaced by the next run once an editor runs again.
   StartSmall();
@@ -165,10 +181,17 @@ TEST_F(ComSmallBoardRunTest, AnEditorEndingDuringACallEndsTheRunWith462AndNoFile
       EXPECT_EQ(fakes.messages.shown.front(),
                 "Error 462 The remote server machine does not exist or is unavailable in "
                 "function 'ReadViaTypes'.");
+    } else if (std::string(operation) == "Via.PositionX") {
+      // The via reading counts what it could not read and writes nothing.
+      EXPECT_NE(fakes.messages.shown.front().find("Error 462 "), std::string::npos)
+          << fakes.messages.shown.front();
+      EXPECT_EQ(fakes.messages.shown.back(),
+                "4 of 4 vias could not be read. No drill files were written.");
     } else {
       EXPECT_EQ(fakes.messages.shown.back(), kGoneInRun);
     }
     EXPECT_TRUE(runtest::DrillFiles(out.path()).empty());
+    EXPECT_EQ(runLock.held, 0);
     EXPECT_FALSE(sim.running());
   }
 }
@@ -192,6 +215,7 @@ TEST_P(ComRunFaultTest, ReportsAsOnLinuxAndLeavesTheEditorAsItWas) {
   EXPECT_EQ(shown.back(), c.lastMessage);
   runtest::ExpectNoTruncatedFile(out.path());
   runtest::ExpectNoTruncatedFile(boards.path());
+  EXPECT_EQ(runLock.held, 0);
   sim.control().ClearFaults();
   EXPECT_EQ(sim.control().LockDepth(), c.lockDepth);
   EXPECT_EQ(sim.control().CurrentUnit(), c.leftInMillimetres ? host::units::kMillimetres : unit);
