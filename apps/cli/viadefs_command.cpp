@@ -33,7 +33,7 @@ OptionWords Words() {
 
 struct ViadefsOptions {
   std::optional<std::string> prefix;
-  std::map<int, std::string> sizes;        // box index -> text as typed
+  std::map<int, std::string> sizes;  // box index -> text as typed
   std::optional<bool> excludeTopToBottom;  // unset: the stored choice
 };
 

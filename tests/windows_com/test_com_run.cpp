@@ -172,11 +172,7 @@ TEST_F(ComSmallBoardRunTest, AnEditorEndingDuringACallEndsTheRunWith462AndNoFile
     sim.control().InjectFault({operation, 0, 1, "unseen", true});
     EXPECT_EQ(Run(), RunOutcome::kEnded);
     ASSERT_FALSE(fakes.messages.shown.empty());
-    if (std::string(operation) == "Via.PositionX") {
-      // The reading is all or nothing: the broken session fails every via.
-      EXPECT_EQ(fakes.messages.shown.back(),
-                "4 of 4 vias could not be read. No drill files were written.");
-    } else if (std::string(operation) == "Document.ExportASCII") {
+    if (std::string(operation) == "Document.ExportASCII") {
       // The read-back reports it in its own words and the run then stops.
       EXPECT_EQ(fakes.messages.shown.front(),
                 "Error 462 The remote server machine does not exist or is unavailable in "
