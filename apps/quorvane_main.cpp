@@ -38,8 +38,6 @@ int main(int argc, char** argv) {
   // the main loop, so the exit waits until only the main loop is left and
   // the run has gone out through its guards.
   quorvane::platform::StopSignals stopSignals;
-  stopSignals.OnSignal(
-      [](int signal) { ExitWhenIdle(quorvane::platform::SignalExitCode(signal)); });
   quorvane::platform::UserRunLock runLock;
 
   quorvane::platform::QtLocaleNumbers locale;
@@ -55,6 +53,11 @@ int main(int argc, char** argv) {
   quorvane::mainwindow::OstrelMain window(host, services, quorvane::platform::ScratchFolder(),
                                           picker, fileManager);
   window.SetRunLock(&runLock);
+  // A run that is going stops as if Cancel were pressed, then the program ends.
+  stopSignals.OnSignal([&window](int signal) {
+    window.StopRun();
+    ExitWhenIdle(quorvane::platform::SignalExitCode(signal));
+  });
   messages.SetOwner(&window);
   window.show();
   return app.exec();

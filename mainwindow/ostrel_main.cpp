@@ -1,12 +1,13 @@
 #include "mainwindow/ostrel_main.h"
 
+#include <QAbstractButton>
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QProgressBar>
+#include <QStatusBar>
 
-#include "host/design_summary.h"
-#include "host/failure.h"
 #include "platform/app_paths.h"
 #include "settings/check_value.h"
-#include "settings/settings.h"
 #include "ui_ostrel_main.h"
 #ifdef QUORVANE_HAVE_VIADEFS_UI
 #include "viadefs/open_via_setup.h"
@@ -15,13 +16,6 @@
 namespace quorvane::mainwindow {
 namespace {
 
-constexpr const char* kNoSessionAtStart =
-    "No Layout session detected. Please check and click 'Refresh'.";
-constexpr const char* kNoSession = "No Layout session detected.";
-constexpr const char* kPrefixKey = "FNprefix";
-constexpr const char* kPartialOnlyKey = "partialonly";
-constexpr const char* kSizeLimitKey = "partialmaxsize";
-
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
@@ -29,182 +23,44 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 OstrelMain::OstrelMain(host::HostState& host, const Services& services, std::string scratchFolder,
                        platform::FolderPicker& picker, platform::FileManager& fileManager,
                        QWidget* parent)
-    : QWidget(parent),
+    : QMainWindow(parent),
       ui_(std::make_unique<Ui::OstrelMain>()),
       host_(host),
       services_(services),
       scratchFolder_(std::move(scratchFolder)),
       picker_(picker),
-      fileManager_(fileManager),
-      endProgram_([] { QCoreApplication::exit(0); }) {
+      endProgram_([] { QCoreApplication::exit(0); }),
+      presenter_(*this, host, services,
+                 WindowPlatform{fileManager, scratchFolder_, platform::FolderSeparator()}) {
   ui_->setupUi(this);
+  progress_ = new QProgressBar(ui_->statusBar);
+  progress_->setObjectName(QStringLiteral("runProgress"));
+  // Counts, not a percentage: vias read of the design's, then files written.
+  progress_->setFormat(QStringLiteral("%v of %m"));
+  progress_->setVisible(false);
+  ui_->statusBar->addPermanentWidget(progress_, 1);
   ConnectControls();
-  StartUp();
+  presenter_.StartUp();
 }
 
 OstrelMain::~OstrelMain() = default;
 
 void OstrelMain::ConnectControls() {
-  connect(ui_->cmdRefresh, &QPushButton::clicked, this, [this] { RefreshCommand(); });
-  connect(ui_->cmdBrowse, &QPushButton::clicked, this, [this] { BrowseCommand(); });
-  connect(ui_->cmdExplore, &QPushButton::clicked, this, [this] { ExploreCommand(); });
-  connect(ui_->cmdClose, &QPushButton::clicked, this, [this] { CloseCommand(); });
-  connect(ui_->cmdRun, &QPushButton::clicked, this, [this] { RunCommand(); });
-  connect(ui_->cmdReport, &QPushButton::clicked, this, [this] { ReportCommand(); });
-  connect(ui_->cmdSetVias, &QPushButton::clicked, this, [this] { SetViasCommand(); });
+  MainPresenter* p = &presenter_;
+  connect(ui_->cmdRefresh, &QPushButton::clicked, this, [p] { p->RefreshCommand(); });
+  connect(ui_->cmdBrowse, &QPushButton::clicked, this, [p] { p->BrowseCommand(); });
+  connect(ui_->cmdExplore, &QPushButton::clicked, this, [p] { p->ExploreCommand(); });
+  connect(ui_->cmdClose, &QPushButton::clicked, this, [p] { p->CloseCommand(); });
+  connect(ui_->cmdRun, &QPushButton::clicked, this, [p] { p->RunCommand(); });
+  connect(ui_->cmdReport, &QPushButton::clicked, this, [p] { p->ReportCommand(); });
+  connect(ui_->cmdSetVias, &QPushButton::clicked, this, [p] { p->SetViasCommand(); });
   // textChanged and toggled, not textEdited and clicked: a change made from
   // code must reach the handlers too, and IsLoading is what holds them back.
-  connect(ui_->txbFnamePrefix, &QLineEdit::textChanged, this, &OstrelMain::PrefixChanged);
-  connect(ui_->chkPartialViasOnly, &QCheckBox::toggled, this, &OstrelMain::PartialOnlyClicked);
+  connect(ui_->txbFnamePrefix, &QLineEdit::textChanged, this, [p] { p->PrefixChanged(); });
+  connect(ui_->chkPartialViasOnly, &QCheckBox::toggled, this, [p] { p->PartialOnlyClicked(); });
 }
 
-void OstrelMain::StartUp() {
-  WhileLoading([this] {
-    setWindowTitle(QStringLiteral("Quorvane output V.") + QStringLiteral("1.40"));
-    if (!host::ConnectToLayout(host_.LayoutSession, host_.attach)) {
-      services_.messages.Show(kNoSessionAtStart);
-      ShowRefresh();
-      fillPending_ = true;
-      return;
-    }
-    host::ShowDesignSummary(host_, ViaCount, *this);
-    FillInputs();
-  });
-}
-
-bool OstrelMain::WhileLoading(const std::function<void()>& steps) {
-  IsLoading = host::kTrue;
-  try {
-    steps();
-  } catch (...) {
-    // Down before the message: the window is the user's again from here on.
-    IsLoading = host::kFalse;
-    services_.messages.Show(ErrorText(CurrentFailure()) + ".");
-    return false;
-  }
-  IsLoading = host::kFalse;
-  return true;
-}
-
-void OstrelMain::FillInputs() {
-  if (!host_.LayoutSession) throw Failure::ObjectMissing();
-  ui_->txbExportFolder->setText(Q(exporting::HostFolderText(*host_.LayoutSession)));
-
-  ui_->txbFnamePrefix->setText(Q(exporting::StartUpPrefix(services_)));
-
-  const bool partialOnly = settings::GetpaSettingBool(services_, kPartialOnlyKey);
-  ui_->txbStackedSizeMax->setText(
-      Q(services_.locale.FromDouble(settings::GetpaSettingDbl(services_, kSizeLimitKey))));
-  settings::SetCheckValue(ui_->chkPartialViasOnly, partialOnly);
-  ui_->TxbOffsetX->setText(QStringLiteral("0"));
-  ui_->TxbOffsetY->setText(QStringLiteral("0"));
-}
-
-void OstrelMain::RefreshCommand() {
-  if (!host::ConnectToLayout(host_.LayoutSession, host_.attach)) {
-    services_.messages.Show(kNoSession);
-    return;
-  }
-  try {
-    host::ShowDesignSummary(host_, ViaCount, *this);
-  } catch (...) {
-    services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'cmdRefresh'.");
-    return;
-  }
-  if (fillPending_ && WhileLoading([this] { FillInputs(); })) fillPending_ = false;
-}
-
-void OstrelMain::BrowseCommand() {
-  std::string chosen;
-  try {
-    if (!host_.LayoutSession) throw Failure::ObjectMissing();
-    const std::string start = exporting::HostFolderText(*host_.LayoutSession);
-    chosen = BrowseDirectory("Please browse to select export folder...", start, this);
-  } catch (...) {
-    services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'cmdBrowse'.");
-    return;
-  }
-  // The separator goes on even when the path already ends in one.
-  ui_->txbExportFolder->setText(chosen.empty() ? QString()
-                                               : Q(chosen + platform::FolderSeparator()));
-}
-
-std::string OstrelMain::BrowseDirectory(const std::string& title, const std::string& startFolder,
-                                        QWidget* owner) {
-  try {
-    const std::optional<std::string> chosen = picker_.PickFolder(title, startFolder, owner);
-    return chosen ? *chosen : startFolder;
-  } catch (...) {
-    services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'BrowseDirectory'.");
-    return std::string();
-  }
-}
-
-void OstrelMain::ExploreCommand() {
-  if (!host::ConnectToLayout(host_.LayoutSession, host_.attach)) {
-    services_.messages.Show(kNoSession);
-    return;
-  }
-  try {
-    fileManager_.OpenFolder(ui_->txbExportFolder->text().toStdString());
-  } catch (...) {
-    services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'cmdExplore'.");
-  }
-}
-
-void OstrelMain::CloseCommand() { endProgram_(); }
-
-void OstrelMain::RunCommand() {
-  exporting::RunInputs inputs;
-  inputs.exportFolder = ui_->txbExportFolder->text().toStdString();
-  inputs.partialOnly = ui_->chkPartialViasOnly->isChecked();
-  inputs.sizeLimit = ui_->txbStackedSizeMax->text().toStdString();
-  inputs.offsetX = ui_->TxbOffsetX->text().toStdString();
-  inputs.offsetY = ui_->TxbOffsetY->text().toStdString();
-  inputs.prefix = ui_->txbFnamePrefix->text().toStdString();
-  exporting::RunContext context{host_, services_, scratchFolder_, ExportFolder, ViaCount, runLock_};
-  context.record = latestReport_.ForRun();
-  exporting::cmdRun(context, inputs, *this);
-  // Report belongs to the latest run: after one that wrote nothing, the
-  // files on the disk are no longer that run's.
-  ui_->cmdReport->setVisible(latestReport_.RunEnded());
-}
-
-void OstrelMain::ReportCommand() {
-  if (!latestReport_.available()) return;
-  // One report window, on the latest run; an older one gives way.
-  if (reportWindow_) reportWindow_->close();
-  auto* window = new ReportWindow(latestReport_.record(), services_.messages, this);
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  reportWindow_ = window;
-  window->show();
-  window->raise();
-  window->activateWindow();
-}
-
-void OstrelMain::SetViasCommand() {
-#ifdef QUORVANE_HAVE_VIADEFS_UI
-  viadefs::OpenViaSetup(*this, host_, services_, scratchFolder_);
-#endif
-}
-
-void OstrelMain::PrefixChanged(const QString& text) {
-  if (IsLoading) return;
-  settings::SavepaSetting(services_, kPrefixKey, text.toStdString());
-}
-
-void OstrelMain::PartialOnlyClicked(bool checked) {
-  if (IsLoading) return;
-  try {
-    settings::SavepaSettingBool(services_, kPartialOnlyKey, checked);
-  } catch (...) {
-    services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'chkPartialViasOnly'.");
-  }
-}
-
-void OstrelMain::SetMainWindowVisible(bool visible) { setVisible(visible); }
-
-void OstrelMain::SetRunEnabled(bool enabled) { ui_->cmdRun->setEnabled(enabled); }
+void OstrelMain::SetTitle(const std::string& title) { setWindowTitle(Q(title)); }
 
 void OstrelMain::SetStatusCaption(const std::string& caption) {
   ui_->Label1->setText(Q(caption));
@@ -214,12 +70,120 @@ void OstrelMain::SetStatusCaption(const std::string& caption) {
   ui_->Label1->repaint();
 }
 
-void OstrelMain::ShowRefresh() { ui_->cmdRefresh->setVisible(true); }
-
-void OstrelMain::SetExportFolderText(const std::string& text) {
-  ui_->txbExportFolder->setText(Q(text));
+QWidget* OstrelMain::Widget(Control control) const {
+  switch (control) {
+    case Control::cmdSetVias:
+      return ui_->cmdSetVias;
+    case Control::cmdRefresh:
+      return ui_->cmdRefresh;
+    case Control::txbExportFolder:
+      return ui_->txbExportFolder;
+    case Control::cmdBrowse:
+      return ui_->cmdBrowse;
+    case Control::txbFnamePrefix:
+      return ui_->txbFnamePrefix;
+    case Control::chkPartialViasOnly:
+      return ui_->chkPartialViasOnly;
+    case Control::txbStackedSizeMax:
+      return ui_->txbStackedSizeMax;
+    case Control::TxbOffsetX:
+      return ui_->TxbOffsetX;
+    case Control::TxbOffsetY:
+      return ui_->TxbOffsetY;
+    case Control::cmdRun:
+      return ui_->cmdRun;
+    case Control::cmdClose:
+      return ui_->cmdClose;
+    case Control::cmdExplore:
+      return ui_->cmdExplore;
+  }
+  return nullptr;
 }
 
-void OstrelMain::SetSizeLimitEnabled(bool enabled) { ui_->txbStackedSizeMax->setEnabled(enabled); }
+QLineEdit* OstrelMain::Box(Control box) const { return qobject_cast<QLineEdit*>(Widget(box)); }
+
+std::string OstrelMain::Text(Control box) const {
+  QLineEdit* edit = Box(box);
+  return edit ? edit->text().toStdString() : std::string();
+}
+
+void OstrelMain::SetText(Control box, const std::string& text) {
+  if (QLineEdit* edit = Box(box)) edit->setText(Q(text));
+}
+
+bool OstrelMain::PartialOnlyChecked() const { return ui_->chkPartialViasOnly->isChecked(); }
+
+void OstrelMain::SetPartialOnlyChecked(bool checked) {
+  settings::SetCheckValue(ui_->chkPartialViasOnly, checked);
+}
+
+void OstrelMain::SetEnabled(Control control, bool enabled) {
+  if (QWidget* widget = Widget(control)) widget->setEnabled(enabled);
+}
+
+void OstrelMain::SetCaption(Control button, const std::string& caption) {
+  if (auto* widget = qobject_cast<QAbstractButton*>(Widget(button))) widget->setText(Q(caption));
+}
+
+void OstrelMain::ShowRefresh() { ui_->cmdRefresh->setVisible(true); }
+
+void OstrelMain::SetWaitCursor(bool wait) {
+  // On the window, not the application: message boxes of the run keep the
+  // arrow, and so does the one button that can still be pressed.
+  if (wait) {
+    setCursor(Qt::WaitCursor);
+    ui_->cmdRun->setCursor(Qt::ArrowCursor);
+  } else {
+    unsetCursor();
+    ui_->cmdRun->unsetCursor();
+  }
+}
+
+void OstrelMain::ShowProgress(bool shown) { progress_->setVisible(shown); }
+
+void OstrelMain::SetProgress(std::int32_t done, std::int32_t total) {
+  progress_->setRange(0, total);
+  progress_->setValue(done);
+}
+
+void OstrelMain::ProcessEvents() { QCoreApplication::processEvents(); }
+
+void OstrelMain::closeEvent(QCloseEvent* event) {
+  if (presenter_.CloseRequested()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+std::optional<std::string> OstrelMain::PickFolder(const std::string& title,
+                                                  const std::string& startFolder) {
+  return picker_.PickFolder(title, startFolder, this);
+}
+
+void OstrelMain::OpenViaSetup(viadefs::MainWindowLink& link) {
+#ifdef QUORVANE_HAVE_VIADEFS_UI
+  viadefs::OpenViaSetup(link, host_, services_, scratchFolder_);
+#else
+  (void)link;
+#endif
+}
+
+void OstrelMain::SetVisible(bool visible) { setVisible(visible); }
+
+void OstrelMain::EndProgram() { endProgram_(); }
+
+void OstrelMain::SetReportAvailable(bool available) { ui_->cmdReport->setVisible(available); }
+
+void OstrelMain::OpenReport(std::shared_ptr<const exporting::RunRecord> record) {
+  // One report window, on the latest run; an older one gives way.
+  if (reportWindow_) reportWindow_->close();
+  auto* window = new ReportWindow(std::move(record), services_.messages, this);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  reportWindow_ = window;
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
 
 }  // namespace quorvane::mainwindow

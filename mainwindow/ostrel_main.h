@@ -1,23 +1,24 @@
 #pragma once
-// The main window: the design summary, the inputs of the drill export and the
-// buttons that start both jobs. The commands' logic lives in host/ and
-// export/; this class wires the widgets to it and keeps the window's state.
+// The main window in Qt: the form of ostrel_main.ui as a MainView. Every
+// event goes to the MainPresenter, which holds the window's state and logic.
 
+#include <QMainWindow>
 #include <QPointer>
-#include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "export/run.h"
 #include "host/session.h"
-#include "mainwindow/latest_report.h"
+#include "mainwindow/main_presenter.h"
+#include "mainwindow/main_view.h"
 #include "mainwindow/report_window.h"
 #include "platform/file_manager.h"
 #include "platform/folder_picker.h"
 #include "platform/services.h"
-#include "viadefs/main_window_link.h"
+
+class QLineEdit;
+class QProgressBar;
 
 namespace Ui {
 class OstrelMain;
@@ -25,7 +26,7 @@ class OstrelMain;
 
 namespace quorvane::mainwindow {
 
-class OstrelMain : public QWidget, public exporting::RunView, public viadefs::MainWindowLink {
+class OstrelMain : public QMainWindow, private MainView {
  public:
   // Runs the start-up sequence before returning, so before the first show.
   OstrelMain(host::HostState& host, const Services& services, std::string scratchFolder,
@@ -36,61 +37,56 @@ class OstrelMain : public QWidget, public exporting::RunView, public viadefs::Ma
   // What Close does to end the program; QCoreApplication::exit unless replaced.
   void SetEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
   // The one-run-at-a-time lock the runs take; none unless given.
-  void SetRunLock(RunLock* lock) { runLock_ = lock; }
+  void SetRunLock(RunLock* lock) { presenter_.SetRunLock(lock); }
+  // Asks a run that is going to stop, as Cancel does; a stop signal's way in.
+  void StopRun() { presenter_.StopRun(); }
 
-  // viadefs::MainWindowLink
-  void RefreshCommand() override;
-  void SetMainWindowVisible(bool visible) override;
-
-  // exporting::RunView
-  void SetRunEnabled(bool enabled) override;
-  void SetStatusCaption(const std::string& caption) override;
-  void ShowRefresh() override;
-  void SetExportFolderText(const std::string& text) override;
-  void SetSizeLimitEnabled(bool enabled) override;
-
-  const std::string& exportFolder() const { return ExportFolder; }
-  std::int32_t viaCount() const { return ViaCount; }
+  const std::string& exportFolder() const { return presenter_.exportFolder(); }
+  std::int32_t viaCount() const { return presenter_.viaCount(); }
   // The report window Report opened last, while it is open.
   ReportWindow* reportWindow() const { return reportWindow_; }
 
+ protected:
+  // During a run, closing the window is Cancel and the window stays.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void ConnectControls();
-  void StartUp();
-  // Start-up steps 5 to 10: folder from the editor, the rest from the store.
-  void FillInputs();
-  // Runs start-up steps with IsLoading set, reporting a failure as the
-  // start-up does ("Error N D."); false when one ended them.
-  bool WhileLoading(const std::function<void()>& steps);
-  void BrowseCommand();
-  std::string BrowseDirectory(const std::string& title, const std::string& startFolder,
-                              QWidget* owner);
-  void ExploreCommand();
-  void CloseCommand();
-  void RunCommand();
-  void ReportCommand();
-  void SetViasCommand();
-  void PrefixChanged(const QString& text);
-  void PartialOnlyClicked(bool checked);
+
+  // MainView
+  void SetTitle(const std::string& title) override;
+  void SetStatusCaption(const std::string& caption) override;
+  std::string Text(Control box) const override;
+  void SetText(Control box, const std::string& text) override;
+  bool PartialOnlyChecked() const override;
+  void SetPartialOnlyChecked(bool checked) override;
+  void SetEnabled(Control control, bool enabled) override;
+  void SetCaption(Control button, const std::string& caption) override;
+  void ShowRefresh() override;
+  void SetWaitCursor(bool wait) override;
+  void ShowProgress(bool shown) override;
+  void SetProgress(std::int32_t done, std::int32_t total) override;
+  void ProcessEvents() override;
+  std::optional<std::string> PickFolder(const std::string& title,
+                                        const std::string& startFolder) override;
+  void OpenViaSetup(viadefs::MainWindowLink& link) override;
+  void SetVisible(bool visible) override;
+  void EndProgram() override;
+  void SetReportAvailable(bool available) override;
+  void OpenReport(std::shared_ptr<const exporting::RunRecord> record) override;
+
+  QWidget* Widget(Control control) const;
+  QLineEdit* Box(Control box) const;
 
   std::unique_ptr<Ui::OstrelMain> ui_;
   host::HostState& host_;
   const Services& services_;
   std::string scratchFolder_;
   platform::FolderPicker& picker_;
-  platform::FileManager& fileManager_;
   std::function<void()> endProgram_;
-  RunLock* runLock_ = nullptr;
-
-  LatestReport latestReport_;
+  QProgressBar* progress_ = nullptr;  // in the status bar, shown during a run
   QPointer<ReportWindow> reportWindow_;
-
-  std::int16_t IsLoading = host::kFalse;
-  std::string ExportFolder;
-  std::int32_t ViaCount = 0;
-  // The start-up found no editor: the first Refresh that finds one fills the
-  // inputs, so that the folder and offsets are not left empty for good.
-  bool fillPending_ = false;
+  MainPresenter presenter_;
 };
 
 }  // namespace quorvane::mainwindow

@@ -99,4 +99,13 @@ void FrmViasetup::ClearList() { ui_->lstVias->clear(); }
 
 void FrmViasetup::AddToList(const std::string& name) { ui_->lstVias->addItem(ToQt(name)); }
 
+void FrmViasetup::SetWaitCursor(bool wait) {
+  // On the dialog only: a message box about the import keeps its arrow.
+  if (wait) {
+    setCursor(Qt::WaitCursor);
+  } else {
+    unsetCursor();
+  }
+}
+
 }  // namespace quorvane::viadefs

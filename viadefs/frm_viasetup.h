@@ -48,6 +48,7 @@ class FrmViasetup : public QWidget, private ViaSetupView {
   void SetExcludeChecked(bool checked) override;
   void ClearList() override;
   void AddToList(const std::string& name) override;
+  void SetWaitCursor(bool wait) override;
 
   QLineEdit* txbTop(int index) const;
   void ConnectHandlers();

@@ -26,6 +26,7 @@ class PlainViaSetupView : public ViaSetupView {
   void SetExcludeChecked(bool checked) override;
   void ClearList() override { list_.clear(); }
   void AddToList(const std::string& name) override { list_.push_back(name); }
+  void SetWaitCursor(bool) override {}  // no pointer to change
 
   const std::string& note() const { return note_; }
   bool saveEnabled() const { return saveEnabled_; }

@@ -45,6 +45,18 @@ class LoadingScope {
   ViaSetupState& state_;
 };
 
+// The wait cursor for as long as the scope lasts, however it is left.
+class WaitCursor {
+ public:
+  explicit WaitCursor(ViaSetupView& view) : view_(view) { view_.SetWaitCursor(true); }
+  ~WaitCursor() { view_.SetWaitCursor(false); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  ViaSetupView& view_;
+};
+
 }  // namespace
 
 bool ReadTextBoxNumber(const LocaleNumbers& locale, const std::string& text, double& value) {
@@ -151,6 +163,7 @@ void SaveToLayout(ViaSetupForm& form) {
     def.EndPad = end;
     def.Drill = drill;
   }
+  WaitCursor wait(form.view);
   WriteViasToLayout(form.host, state.table.Defs, form.scratchFolder, form.services);
 }
 

@@ -31,6 +31,9 @@ class ViaSetupView : public SpanView {
   virtual void SetExcludeChecked(bool checked) = 0;
   virtual void ClearList() = 0;
   virtual void AddToList(const std::string& name) = 0;
+  // Over the dialog while the editor imports the definitions; the import of a
+  // large design takes a while and holds the thread.
+  virtual void SetWaitCursor(bool wait) = 0;
 };
 
 struct ViaSetupState {

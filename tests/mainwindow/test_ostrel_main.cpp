@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QProgressBar>
+#include <QStatusBar>
 #include <QTest>
 
 #include "tests/mainwindow/window_fixture.h"
@@ -88,6 +91,17 @@ TEST_F(WindowTest, EveryLabelOfABoxIsItsBuddyAndTabOrderFollowsTheForm) {
     w = w->nextInFocusChain();
   } while (w != Find<QWidget>("cmdSetVias") && order.size() < 40);
   EXPECT_EQ(order, expected);
+}
+
+TEST_F(WindowTest, ScreenReadersSeeAFrameWithAStatusBarWhoseProgressWaitsForARun) {
+  Open();
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(window.get());
+  ASSERT_NE(accessible, nullptr);
+  EXPECT_EQ(accessible->role(), QAccessible::Window);  // "frame", not "filler"
+  auto* progress = Find<QProgressBar>("runProgress");
+  ASSERT_NE(progress, nullptr);
+  EXPECT_TRUE(window->statusBar()->isAncestorOf(progress));
+  EXPECT_FALSE(progress->isVisibleTo(window.get()));
 }
 
 struct StartUpCase {

@@ -123,6 +123,42 @@ TEST_F(WindowRunTest, AnEmptyOffsetIsTheRunsTypeMismatch) {
   EXPECT_EQ(editor->LockDepth(), 0);
 }
 
+// Another run of this user holds the lock; counts the tries.
+class HeldLock : public RunLock {
+ public:
+  bool TryLock() override {
+    ++tries;
+    return false;
+  }
+  void Unlock() override { ADD_FAILURE() << "unlocked a lock it never took"; }
+  int tries = 0;
+};
+
+TEST_F(WindowRunTest, ARunWhileAnotherHoldsTheUsersLockTouchesNothing) {
+  HeldLock lock;
+  window->SetRunLock(&lock);
+  Find<QLineEdit>("txbFnamePrefix")->setText("OTHER");
+  store.writes.clear();
+  Click("cmdRun");
+  EXPECT_EQ(lock.tries, 1);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Another drill export is running."});
+  EXPECT_TRUE(DrillFiles(out.path()).empty());
+  EXPECT_TRUE(store.writes.empty());
+  EXPECT_EQ(editor->LockDepth(), 0);
+  EXPECT_EQ(Find<QPushButton>("cmdRun")->text().toStdString(), "Run");
+}
+
+TEST_F(WindowRunTest, TheFilesAreNamedFromThePrefixBoxNotFromTheStore) {
+  Find<QLineEdit>("txbFnamePrefix")->setText("BOX");
+  store.values["FNprefix"] = "STORED";  // another run stored its own meanwhile
+  Click("cmdRun");
+  std::map<std::string, std::string> expected;
+  for (const auto& [name, text] : runtest::SmallBoardDrillFiles()) {
+    expected["BOX" + name.substr(std::string("PVias").size())] = text;
+  }
+  EXPECT_EQ(DrillFiles(out.path()), expected);
+}
+
 // Counts what Label1 showed each time it was painted.
 class PaintLog : public QObject {
  public:

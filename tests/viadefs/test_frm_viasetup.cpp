@@ -235,6 +235,45 @@ TEST_F(ViaSetupDialog, SaveNamesTheFirstBoxThatIsNoNumberAndWritesNothing) {
   EXPECT_EQ(Imports(), 1);
 }
 
+// Notes the dialog's cursor at each message, so that a message raised inside
+// the import shows what the user saw while the editor worked.
+class CursorAtMessage : public Messages {
+ public:
+  void Show(const std::string& text) override {
+    shown.push_back(text);
+    cursors.push_back(dialog ? dialog->cursor().shape() : Qt::BlankCursor);
+  }
+  bool AskOkCancel(const std::string& text) override {
+    Show(text);
+    return true;
+  }
+  const QWidget* dialog = nullptr;
+  std::vector<std::string> shown;
+  std::vector<Qt::CursorShape> cursors;
+};
+
+TEST_F(ViaSetupDialog, SaveWaitsWithTheCursorOnlyWhileTheEditorImports) {
+  CursorAtMessage messages;
+  const Services watched{messages, services.locale, services.store};
+  FrmViasetup d(link, host, watched, Folder());
+  messages.dialog = &d;
+  d.Load();
+  d.show();
+
+  editor->InjectFault({"Document.ImportNetList", 0, 1004, "Import refused", false});
+  QTest::mouseClick(Button(&d, "cmdSavetoLayout"), Qt::LeftButton);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_NE(messages.shown[0].find("Import refused"), std::string::npos) << messages.shown[0];
+  EXPECT_EQ(messages.cursors[0], Qt::WaitCursor);
+  EXPECT_EQ(d.cursor().shape(), Qt::ArrowCursor);
+
+  // A check that stops the save before the import never shows the wait cursor.
+  Size(&d, 0)->setText("x");
+  QTest::mouseClick(Button(&d, "cmdSavetoLayout"), Qt::LeftButton);
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.cursors[1], Qt::ArrowCursor);
+}
+
 TEST_F(ViaSetupDialog, APrefixChangeReachesTheNamesOnlyWithRegenerate) {
   auto d = Open();
   Type(Box(d.get(), "txbPrefix"), "pv");

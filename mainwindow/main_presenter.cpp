@@ -1,0 +1,193 @@
+#include "mainwindow/main_presenter.h"
+
+#include <optional>
+
+#include "host/design_summary.h"
+#include "host/failure.h"
+#include "settings/settings.h"
+
+namespace quorvane::mainwindow {
+namespace {
+
+constexpr const char* kTitleStem = "Quorvane output V.";
+constexpr const char* kVersion = "1.40";
+constexpr const char* kNoSessionAtStart =
+    "No Layout session detected. Please check and click 'Refresh'.";
+constexpr const char* kNoSession = "No Layout session detected.";
+constexpr const char* kBrowseTitle = "Please browse to select export folder...";
+constexpr const char* kPrefixKey = "FNprefix";
+constexpr const char* kPartialOnlyKey = "partialonly";
+constexpr const char* kSizeLimitKey = "partialmaxsize";
+
+// Marks the presenter busy with a run for as long as the scope lasts.
+class InRun {
+ public:
+  explicit InRun(bool& flag) : flag_(flag) { flag_ = true; }
+  ~InRun() { flag_ = false; }
+  InRun(const InRun&) = delete;
+  InRun& operator=(const InRun&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+MainPresenter::MainPresenter(MainView& view, host::HostState& host, const Services& services,
+                             WindowPlatform platform)
+    : view_(view),
+      host_(host),
+      services_(services),
+      platform_(std::move(platform)),
+      run_(view, platform_.now) {}
+
+void MainPresenter::StartUp() {
+  WhileLoading([this] {
+    view_.SetTitle(std::string(kTitleStem) + kVersion);
+    if (!host::ConnectToLayout(host_.LayoutSession, host_.attach)) {
+      services_.messages.Show(kNoSessionAtStart);
+      view_.ShowRefresh();
+      fillPending_ = true;
+      return;
+    }
+    host::ShowDesignSummary(host_, ViaCount, run_);
+    FillInputs();
+  });
+}
+
+bool MainPresenter::WhileLoading(const std::function<void()>& steps) {
+  IsLoading = host::kTrue;
+  try {
+    steps();
+  } catch (...) {
+    // Down before the message: the window is the user's again from here on.
+    IsLoading = host::kFalse;
+    services_.messages.Show(ErrorText(CurrentFailure()) + ".");
+    return false;
+  }
+  IsLoading = host::kFalse;
+  return true;
+}
+
+void MainPresenter::FillInputs() {
+  if (!host_.LayoutSession) throw Failure::ObjectMissing();
+  view_.SetText(Control::txbExportFolder, exporting::HostFolderText(*host_.LayoutSession));
+  view_.SetText(Control::txbFnamePrefix, exporting::StartUpPrefix(services_));
+  const bool partialOnly = settings::GetpaSettingBool(services_, kPartialOnlyKey);
+  view_.SetText(Control::txbStackedSizeMax,
+                services_.locale.FromDouble(settings::GetpaSettingDbl(services_, kSizeLimitKey)));
+  view_.SetPartialOnlyChecked(partialOnly);
+  view_.SetText(Control::TxbOffsetX, "0");
+  view_.SetText(Control::TxbOffsetY, "0");
+}
+
+void MainPresenter::RefreshCommand() {
+  if (!host::ConnectToLayout(host_.LayoutSession, host_.attach)) {
+    services_.messages.Show(kNoSession);
+    return;
+  }
+  try {
+    host::ShowDesignSummary(host_, ViaCount, run_);
+  } catch (...) {
+    services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'cmdRefresh'.");
+    return;
+  }
+  if (fillPending_ && WhileLoading([this] { FillInputs(); })) fillPending_ = false;
+}
+
+void MainPresenter::BrowseCommand() {
+  std::string chosen;
+  try {
+    if (!host_.LayoutSession) throw Failure::ObjectMissing();
+    const std::string start = exporting::HostFolderText(*host_.LayoutSession);
+    chosen = BrowseDirectory(kBrowseTitle, start);
+  } catch (...) {
+    services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'cmdBrowse'.");
+    return;
+  }
+  // The separator goes on even when the path already ends in one.
+  view_.SetText(Control::txbExportFolder,
+                chosen.empty() ? std::string() : chosen + platform_.folderSeparator);
+}
+
+std::string MainPresenter::BrowseDirectory(const std::string& title,
+                                           const std::string& startFolder) {
+  try {
+    const std::optional<std::string> chosen = view_.PickFolder(title, startFolder);
+    return chosen ? *chosen : startFolder;
+  } catch (...) {
+    services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'BrowseDirectory'.");
+    return std::string();
+  }
+}
+
+void MainPresenter::ExploreCommand() {
+  if (!host::ConnectToLayout(host_.LayoutSession, host_.attach)) {
+    services_.messages.Show(kNoSession);
+    return;
+  }
+  try {
+    platform_.fileManager.OpenFolder(view_.Text(Control::txbExportFolder));
+  } catch (...) {
+    services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'cmdExplore'.");
+  }
+}
+
+void MainPresenter::CloseCommand() { view_.EndProgram(); }
+
+void MainPresenter::RunCommand() {
+  if (run_.running()) {
+    run_.RequestStop();
+    return;
+  }
+  // A click that reaches here while the run is still starting up (inside a
+  // call that handles events) must not start a second run on top of it.
+  if (inRun_) return;
+  InRun inRun(inRun_);
+  exporting::RunInputs inputs;
+  inputs.exportFolder = view_.Text(Control::txbExportFolder);
+  inputs.partialOnly = view_.PartialOnlyChecked();
+  inputs.sizeLimit = view_.Text(Control::txbStackedSizeMax);
+  inputs.offsetX = view_.Text(Control::TxbOffsetX);
+  inputs.offsetY = view_.Text(Control::TxbOffsetY);
+  inputs.prefix = view_.Text(Control::txbFnamePrefix);
+  exporting::RunContext context{host_,        services_, platform_.scratchFolder,
+                                ExportFolder, ViaCount,  platform_.runLock};
+  // The report belongs to the latest run: gone while this one goes, back
+  // only when it wrote files, since after one that wrote none the files on
+  // the disk are no longer the latest run's.
+  view_.SetReportAvailable(false);
+  context.record = report_.ForRun();
+  exporting::cmdRun(context, inputs, run_);
+  view_.SetReportAvailable(report_.RunEnded());
+}
+
+void MainPresenter::ReportCommand() {
+  if (report_.available()) view_.OpenReport(report_.record());
+}
+
+bool MainPresenter::CloseRequested() {
+  if (!inRun_) return true;
+  run_.RequestStop();
+  return false;
+}
+
+void MainPresenter::SetViasCommand() { view_.OpenViaSetup(*this); }
+
+void MainPresenter::PrefixChanged() {
+  if (loading()) return;
+  settings::SavepaSetting(services_, kPrefixKey, view_.Text(Control::txbFnamePrefix));
+}
+
+void MainPresenter::PartialOnlyClicked() {
+  if (loading()) return;
+  try {
+    settings::SavepaSettingBool(services_, kPartialOnlyKey, view_.PartialOnlyChecked());
+  } catch (...) {
+    services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'chkPartialViasOnly'.");
+  }
+}
+
+void MainPresenter::SetMainWindowVisible(bool visible) { view_.SetVisible(visible); }
+
+}  // namespace quorvane::mainwindow

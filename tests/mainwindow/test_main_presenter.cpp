@@ -1,0 +1,138 @@
+// The window's logic as both windows share it, without a toolkit: what a
+// click on Run does while a run is going, and what the window's own close
+// control does then, against the in-process stand-in editor.
+
+#include "mainwindow/main_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "sim/sim_application.h"
+#include "tests/mainwindow/fake_main_view.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/temp_board.h"
+
+namespace quorvane::mainwindow {
+namespace {
+
+class NullFileManager : public platform::FileManager {
+ public:
+  void OpenFolder(const std::string&) override {}
+};
+
+class PresenterTest : public ::testing::Test {
+ protected:
+  PresenterTest() {
+    sim::SimOptions options;
+    options.camDir = out.path() + "/";
+    options.hasCamDir = true;
+    editor = std::make_shared<sim::SimApplication>(options);
+    editor->OpenBoard(testsupport::WriteSmallBoard(boards));
+    host.attach = [this]() -> std::shared_ptr<host::Application> { return editor; };
+    store.values["FNprefix"] = "PVias";
+    view.Attach(presenter);
+    presenter.StartUp();
+  }
+
+  testsupport::TempFolder boards;
+  testsupport::TempFolder scratch;
+  testsupport::TempFolder out;
+  std::shared_ptr<sim::SimApplication> editor;
+  host::HostState host;
+  quorvane::testing::RecordingMessages messages;
+  quorvane::testing::PointLocale locale;
+  quorvane::testing::MemoryStore store;
+  Services services{messages, locale, store};
+  NullFileManager files;
+  testing::FakeMainView view;
+  MainPresenter presenter{view, host, services, WindowPlatform{files, scratch.path() + "/", "/"}};
+};
+
+// Report stands for the latest run: offered after a run that wrote files,
+// hidden while a run goes and after one that wrote none.
+TEST_F(PresenterTest, ReportIsOfferedOnlyAfterARunThatWroteFiles) {
+  EXPECT_FALSE(view.reportAvailable);
+  presenter.ReportCommand();
+  EXPECT_TRUE(view.reports.empty());
+
+  bool shownDuringRun = true;
+  view.onEvents = [&] { shownDuringRun = view.reportAvailable; };
+  presenter.RunCommand();
+  EXPECT_FALSE(shownDuringRun);
+  ASSERT_TRUE(view.reportAvailable);
+  presenter.ReportCommand();
+  ASSERT_EQ(view.reports.size(), 1u);
+  const exporting::RunRecord& record = *view.reports[0];
+  EXPECT_EQ(record.pairs.size(), 3u);
+  EXPECT_EQ(record.filesWritten, 3u);
+  EXPECT_EQ(record.fileNames[0], out.path() + "/PVias1-2.drl");
+
+  // Cancelled: nothing written, nothing to report.
+  view.onEvents = [&] { presenter.RunCommand(); };
+  presenter.RunCommand();
+  EXPECT_EQ(view.captions.back(), "Cancelled.");
+  EXPECT_FALSE(view.reportAvailable);
+  presenter.ReportCommand();
+  EXPECT_EQ(view.reports.size(), 1u);
+  // The window that has it keeps the earlier run's record.
+  EXPECT_EQ(view.reports[0]->pairs.size(), 3u);
+}
+
+struct StopCase {
+  const char* name;
+  // What the user does while the run hands the events over; for the close
+  // control, whether the window may close then.
+  std::function<std::optional<bool>(MainPresenter&)> act;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class PresenterStopTest : public PresenterTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(PresenterStopTest, StopsTheRunAtItsNextPollAndKeepsTheWindow) {
+  ASSERT_TRUE(messages.shown.empty()) << messages.shown.front();
+  int acts = 0;
+  std::optional<bool> mayClose;
+  view.onEvents = [&] {
+    if (acts++ == 0) mayClose = GetParam().act(presenter);
+  };
+
+  presenter.RunCommand();
+
+  EXPECT_EQ(acts, 1);
+  if (mayClose) {
+    EXPECT_FALSE(*mayClose) << "a close during a run is only its Cancel";
+  }
+  EXPECT_EQ(view.captions.back(), "Cancelled.");
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(editor->LockDepth(), 0);
+  EXPECT_FALSE(presenter.running());
+  EXPECT_EQ(view.ended, 0);
+  // Outside a run the close control closes, and a click on Run runs again.
+  EXPECT_TRUE(presenter.CloseRequested());
+  view.onEvents = nullptr;
+  presenter.RunCommand();
+  EXPECT_EQ(view.captions.back(), "Completed.");
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Stops, PresenterStopTest, ::testing::Values(
+    StopCase{"RunBecameCancel", [](MainPresenter& p) -> std::optional<bool> {
+      p.RunCommand();
+      return std::nullopt;
+    }},
+    StopCase{"CloseControl", [](MainPresenter& p) -> std::optional<bool> {
+      return p.CloseRequested();
+    }},
+    StopCase{"StopSignal", [](MainPresenter& p) -> std::optional<bool> {
+      p.StopRun();
+      return std::nullopt;
+    }}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+}  // namespace
+}  // namespace quorvane::mainwindow
