@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
       control.ResetCallCounts();
       const auto t = Clock::now();
       const std::vector<ex::LayerPair> pairs =
-          ex::BuildLayerPairs(*design, 0, 0, fake.services, observer);
+          ex::BuildLayerPairs(*design, 0, 0, observer);
       buildMs.push_back(MsSince(t));
       counts = control.CallCounts();
       hitVias = static_cast<std::size_t>(counts["Via.Name"]);

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
 
     const auto start = Clock::now();
     std::vector<ex::LayerPair> pairs = ex::BuildLayerPairs(
-        *design, 0.5, -0.5, fake.services, {[&](const std::string&) { ++captions; }});
+        *design, 0.5, -0.5, {[&](const std::string&) { ++captions; }});
     const double buildMs = MsSince(start);
     std::vector<std::string> names;
     auto t = Clock::now();

@@ -85,7 +85,7 @@ std::string UnreadViasText(std::size_t unread, std::size_t total) {
 }
 
 std::vector<LayerPair> BuildLayerPairs(host::Design& design, double offsetX, double offsetY,
-                                       const Services& services, const ReadObserver& observer) {
+                                       const ReadObserver& observer) {
   const std::int16_t n = ToInt16(static_cast<std::int64_t>(design.ElectricalLayerCount()));
   if (n < 2) {
     throw Failure(err::kSubscript,
@@ -157,11 +157,7 @@ std::vector<LayerPair> BuildLayerPairs(host::Design& design, double offsetX, dou
     }
     if (observer.progress) observer.progress(static_cast<std::int32_t>(v) + 1, total);
   }
-  if (firstReport) {
-    services.messages.Show(*firstReport);
-    services.messages.Show(UnreadViasText(unread, items.size()));
-    throw RunReported{};
-  }
+  if (firstReport) throw RunReported{{*firstReport, UnreadViasText(unread, items.size())}};
 
   for (std::int32_t k = 0; k <= last; ++k) {
     if (k > 0) show(k);

@@ -50,16 +50,17 @@ struct ReadObserver {
 // PositionX, PositionY, DrillSize and Name of a via in at least one pair.
 //
 // A table without some via is a drill file without its hole, so a via read
-// that fails gives no table at all: the first failure is shown once (a layer
-// read as IsLayer reports it, "... in function 'IsLayer'.", any other member
-// "... in function 'BuildLayerPairs'."), then how many vias could not be
-// read, and RunReported is thrown. An editor that is gone or frozen (462)
+// that fails gives no table at all: RunReported is thrown with two reports,
+// the first failure (a layer read as IsLayer reports it, "... in function
+// 'IsLayer'.", any other member "... in function 'BuildLayerPairs'.") and how
+// many vias could not be read; the caller shows them once the editor is
+// released. An editor that is gone or frozen (462)
 // ends the reading at once; the vias not yet read count as unread. Every
 // other failure (layers, the collection) is thrown as quorvane::Failure, as
 // is a design of fewer than two layers.
 // The caller holds the editor's lock.
 std::vector<LayerPair> BuildLayerPairs(host::Design& design, double offsetX, double offsetY,
-                                       const Services& services, const ReadObserver& observer);
+                                       const ReadObserver& observer);
 
 // "12 of 20000 vias could not be read. No drill files were written."
 std::string UnreadViasText(std::size_t unread, std::size_t total);

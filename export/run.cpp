@@ -220,7 +220,7 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
     view.SetProgress(done, total);
   };
   observer.stop = [&view] { return view.StopRequested(); };
-  std::vector<LayerPair> pairs = BuildLayerPairs(*design, offsetX, offsetY, services, observer);
+  std::vector<LayerPair> pairs = BuildLayerPairs(*design, offsetX, offsetY, observer);
 
   std::vector<std::string> names;
   bool reported = !GenerateFilenames(pairs, context.exportFolder, inputs.prefix, services, names);
@@ -302,7 +302,8 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
     // The guards inside RunLocked have released the editor by now.
     view.SetStatusCaption("Cancelled.");
     return RunOutcome::kCancelled;
-  } catch (const RunReported&) {
+  } catch (const RunReported& ended) {
+    for (const std::string& report : ended.reports) context.services.messages.Show(report);
     return RunOutcome::kEnded;
   } catch (...) {
     // The guards inside RunLocked have released the editor by now.

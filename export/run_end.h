@@ -3,12 +3,19 @@
 // that the way out passes the run's guards (unlock, unit) exactly as a
 // failure does; only cmdRun catches them.
 
+#include <string>
+#include <vector>
+
 namespace quorvane::exporting {
 
 // The view's StopRequested answered true (Cancel, or a signal).
 struct RunStopped {};
 
-// The step has shown why the run ends; nothing more is to be said.
-struct RunReported {};
+// The step found why the run must end, in the words the user is to read.
+// cmdRun shows them only once the guards have let go of the editor: a
+// message box left open must not keep the design locked and in millimetres.
+struct RunReported {
+  std::vector<std::string> reports;
+};
 
 }  // namespace quorvane::exporting

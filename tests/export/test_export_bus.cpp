@@ -44,7 +44,7 @@ TEST(ExportOverTheBus, SmallBoardGivesTheExpectedDrillFiles) {
   design->setUnit(host::units::kMillimetres);
   control.ResetCallCounts();
   std::vector<LayerPair> pairs = BuildLayerPairs(
-      *design, 0, 0, fake.services, {[&](const std::string& c) { captions.push_back(c); }});
+      *design, 0, 0, {[&](const std::string& c) { captions.push_back(c); }});
   const auto counts = control.CallCounts();
   std::vector<std::string> names;
   ASSERT_TRUE(GenerateFilenames(pairs, out.text(), "PVias", fake.services, names));

@@ -47,26 +47,13 @@ class BuildLayerPairsTest : public ::testing::Test {
   }
 
   std::vector<LayerPair> Build(double dx = 0, double dy = 0) {
-    return BuildLayerPairs(*design, dx, dy, services,
+    return BuildLayerPairs(*design, dx, dy,
                            {[this](const std::string& caption) { log.push_back(caption); }});
   }
 
   sim::SimApplication sim;
   std::shared_ptr<host::Design> design;
-  // Messages and captions go to one log, in the order the user sees them.
-  struct LoggingMessages : testing::RecordingMessages {
-    explicit LoggingMessages(std::vector<std::string>& log) : log_(log) {}
-    void Show(const std::string& text) override {
-      RecordingMessages::Show(text);
-      log_.push_back(text);
-    }
-    std::vector<std::string>& log_;
-  };
-  std::vector<std::string> log;
-  LoggingMessages messages{log};
-  testing::PointLocale locale;
-  testing::MemoryStore store;
-  Services services{messages, locale, store};
+  std::vector<std::string> log;  // the captions, in order
 };
 
 std::vector<std::string> HitNames(const LayerPair& pair) {
@@ -230,7 +217,6 @@ TEST_F(BuildLayerPairsTest, EqualsTheTableOfOneScanPerPair) {
   }
   EXPECT_GT(total, 2000u);  // some vias span several pairs
   EXPECT_TRUE(quiet.shown.empty());
-  EXPECT_TRUE(messages.shown.empty());
 }
 
 // A via whose layers cannot be read would be a hole missing from a file, so
@@ -253,8 +239,13 @@ TEST_P(UnreadViasTable, GiveNoTableAndOneReportWithTheCount) {
   const UnreadCase& c = GetParam();
   Open(BoardOf(4, c.vias));
   sim.InjectFault({c.operation, c.after, c.number, "Injected", false});
-  EXPECT_THROW(Build(), RunReported);
-  EXPECT_EQ(log, (std::vector<std::string>{"Processing 0 of 2.", c.first, c.count}));
+  try {
+    Build();
+    ADD_FAILURE() << "a table came out although a via was not read";
+  } catch (const RunReported& ended) {
+    EXPECT_EQ(ended.reports, (std::vector<std::string>{c.first, c.count}));
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"Processing 0 of 2."}));
 }
 
 // clang-format off
@@ -307,10 +298,9 @@ TEST_F(BuildLayerPairsTest, ReportsProgressPerViaAndStopsBeforeTheNextVia) {
     progress.emplace_back(done, total);
   };
   observer.stop = [&] { return progress.size() == 2; };
-  EXPECT_THROW(BuildLayerPairs(*design, 0, 0, services, observer), RunStopped);
+  EXPECT_THROW(BuildLayerPairs(*design, 0, 0, observer), RunStopped);
   EXPECT_EQ(progress, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 7}, {2, 7}}));
   EXPECT_EQ(sim.CallCounts().at("Via.StartLayer"), 2);
-  EXPECT_TRUE(messages.shown.empty());
 }
 
 // A fake via that counts its reads, for the test itself.

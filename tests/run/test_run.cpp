@@ -243,6 +243,35 @@ TEST_F(RunTest, AFileThatCannotBeWrittenEndsWithErrorsNotSuccess) {
   ExpectEditorReleased();
 }
 
+// A box left open on the screen must not keep the design locked and in
+// millimetres: the reports of vias that could not be read come once the
+// editor is released.
+TEST_F(RunTest, UnreadViasAreReportedWithTheEditorReleased) {
+  struct EditorStateAtShow : testing::RecordingMessages {
+    explicit EditorStateAtShow(sim::SimApplication& editor) : sim(editor) {}
+    void Show(const std::string& text) override {
+      RecordingMessages::Show(text);
+      states.emplace_back(sim.LockDepth(), sim.CurrentUnit());
+    }
+    sim::SimApplication& sim;
+    std::vector<std::pair<std::int32_t, std::int16_t>> states;
+  } messages(*sim);
+  const Services services{messages, fakes.locale, fakes.store};
+  RunContext context{host, services, scratch.path() + "/", exportFolder, viaCount};
+  sim->InjectFault({"Via.StartLayer", 1, 1001, "Injected fault", false});
+
+  EXPECT_EQ(cmdRun(context, inputs, view), RunOutcome::kEnded);
+
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown.front(), "Error 1001 Injected fault in function 'IsLayer'.");
+  EXPECT_NE(messages.shown.back().find("No drill files were written."), std::string::npos);
+  for (const auto& [lockDepth, unit] : messages.states) {
+    EXPECT_EQ(lockDepth, 0);
+    EXPECT_EQ(unit, originalUnit);
+  }
+  EXPECT_TRUE(DrillFiles(out.path()).empty());
+}
+
 class RunFaultTest : public RunTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(RunFaultTest, IsReportedAndNeverLeavesTheEditorLockedOrAFileHalfWritten) {
