@@ -376,7 +376,7 @@ TEST(LayerNamesFromLabels, RecoversTheNamesTheTableWasBuiltWith) {
     sim.OpenBoard(board, "/jobs/b.pcb");
     testing::FakeServices fakes;
     const std::vector<LayerPair> pairs =
-        BuildLayerPairs(*sim.ActiveDocument(), 0, 0, fakes.services, {});
+        BuildLayerPairs(*sim.ActiveDocument(), 0, 0, {});
     std::vector<std::string> expected = c.expected.empty() ? c.names : c.expected;
     // The stand-in names a layer without a name of its own.
     for (std::size_t n = 0; n < expected.size(); ++n) {
