@@ -32,7 +32,7 @@ class ComDesign final : public host::Design, Handle {
     return Read("ElectricalLayerCount", ordinary(), AsInt32);
   }
   std::int16_t unit() override { return Read("unit", ordinary(), AsInt16); }
-  void setUnit(std::int16_t code) override { Put("unit", ordinary(), Short(code)); }
+  void setUnit(std::int16_t code) override { PutRestoring("unit", ordinary(), Short(code)); }
 
   std::shared_ptr<host::ViaCollection> Vias() override {
     return MakeViaCollection(session(), Read("Vias", ordinary(), TakeObject));
@@ -72,7 +72,7 @@ class ComApplication final : public host::Application, Handle {
                 {Text(section), Text(key), Text(fallback)});
   }
   void lockserver() override { CallMethod("lockserver", ordinary()); }
-  void unlockserver() override { CallMethod("unlockserver", ordinary()); }
+  void unlockserver() override { CallRestoring("unlockserver", ordinary()); }
 
   std::shared_ptr<host::Design> ActiveDocument() override {
     IDispatch* design = Read("ActiveDocument", ordinary(), TakeObject);

@@ -101,6 +101,26 @@ class Handle {
     });
   }
 
+  // CallMethod and Put for the members that put the editor back: they still
+  // reach an editor whose session broke (Session::RunOrQueue).
+  void CallRestoring(const char* name, Limit limit) {
+    IDispatch* object = ObjectEvenIfBroken();
+    const Kind kind = kind_;
+    session_->RunOrQueue(limit, [=](DispIdCache& ids) {
+      Variant result;
+      Invoke(*object, ids.Find(*object, kind, name), kGet, {}, result.get());
+    });
+  }
+
+  void PutRestoring(const char* name, Limit limit, ArgValue value) {
+    IDispatch* object = ObjectEvenIfBroken();
+    const Kind kind = kind_;
+    session_->RunOrQueue(limit, [=](DispIdCache& ids) {
+      const std::vector<Arg> made = MakeArgs({value});
+      PutProperty(*object, ids.Find(*object, kind, name), made.front());
+    });
+  }
+
   const SessionPtr& session() const { return session_; }
   Limit ordinary() const { return session_->timeouts().ordinary; }
   Limit files() const { return session_->timeouts().files; }
@@ -108,6 +128,11 @@ class Handle {
 
   IDispatch* Object() const {
     ExpectUsable(*session_, object_);
+    return object_;
+  }
+
+  IDispatch* ObjectEvenIfBroken() const {
+    if (!object_) throw Failure::ObjectMissing();
     return object_;
   }
 

@@ -14,7 +14,9 @@
 #include <utility>
 
 #include "host/call_timeouts.h"
+#include "host/failure.h"
 #include "platform/com_dispatch.h"
+#include "platform/com_failure.h"
 #include "platform/com_thread.h"
 
 namespace quorvane::platform::com {
@@ -48,6 +50,20 @@ class Session {
                    limit);
       return std::move(*result);
     }
+  }
+
+  // For the members that put the editor back as a run found it (unlock, the
+  // unit). On a broken session the work is still queued, unwaited, behind the
+  // call the editor never answered, and the caller hears 462 as from Run: an
+  // editor that was only frozen finds itself unlocked and in its own unit
+  // when it wakes up, as on the bus.
+  template <typename F>
+  void RunOrQueue(std::chrono::milliseconds limit, F work) {
+    if (broken()) {
+      thread_.Post([work = std::move(work), ids = ids_]() mutable { work(*ids); });
+      throw Failure(kUnavailable, kUnavailableText);
+    }
+    Run(limit, std::move(work));
   }
 
   // Gives an object of the editor back from the editor thread, unwaited.

@@ -172,6 +172,36 @@ TEST_P(ComTimeLimitTest, ACallPastItsLimitBreaksTheSessionAndTheProgramGoesOn) {
   EXPECT_EQ(AttachComEditor()->ActiveDocument()->Name(), "small.asc");
 }
 
+// A run's guards on a session that broke: the unlock and the unit are still
+// queued behind the call the editor never answered, so an editor that was
+// only busy ends up unlocked and in its own unit once it answers again.
+TEST_F(ComEditorTest, ABrokenSessionStillPutsTheEditorBackWhenItAnswersAgain) {
+  ASSERT_EQ(::_putenv_s("QUORVANE_CALL_TIMEOUTS", "normal=300,liveness=20000"), 0);
+  auto app = AttachComEditor();
+  auto design = app->ActiveDocument();
+  const std::int16_t unit = design->unit();
+  app->lockserver();
+  design->setUnit(host::units::kMillimetres);
+  sim.control().DelayOperation("Document.FullName", 1500);
+
+  EXPECT_EQ(FailureOf([&] { (void)design->FullName(); }).number(), 462);
+  EXPECT_EQ(FailureOf([&] { design->setUnit(unit); }).number(), 462);
+  EXPECT_EQ(FailureOf([&] { app->unlockserver(); }).number(), 462);
+  EXPECT_EQ(FailureOf([&] { (void)design->Name(); }).number(), 462);
+
+  // The control object waits for the stand-in, which is still in the delayed
+  // call; the queued guards follow it.
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while ((sim.control().LockDepth() != 0 || sim.control().CurrentUnit() != unit) &&
+         Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(sim.control().LockDepth(), 0);
+  EXPECT_EQ(sim.control().CurrentUnit(), unit);
+  sim.control().DelayOperation("Document.FullName", 0);
+  ::_putenv_s("QUORVANE_CALL_TIMEOUTS", "");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Limits, ComTimeLimitTest,
     ::testing::Values(TimeLimitCase{"normal=300,liveness=20000", "Document.FullName",
