@@ -12,6 +12,7 @@
 #include "export/layer_pairs.h"
 #include "export/read_back.h"
 #include "export/run_end.h"
+#include "export/run_lock_hold.h"
 #include "export/stale_files.h"
 #include "host/failure.h"
 #include "platform/file_access.h"
@@ -21,28 +22,6 @@ namespace quorvane::exporting {
 namespace {
 
 constexpr const char* kNoSession = "No Layout session detected. Please check and click 'Refresh'.";
-
-// The one-run lock for the whole run; a run without a lock is unguarded.
-class RunLockHold {
- public:
-  explicit RunLockHold(RunLock* lock) : lock_(lock) {}
-  ~RunLockHold() {
-    if (held_) lock_->Unlock();
-  }
-  RunLockHold(const RunLockHold&) = delete;
-  RunLockHold& operator=(const RunLockHold&) = delete;
-
-  // False when another run holds it. Throws Failure.
-  bool Take() {
-    if (!lock_) return true;
-    held_ = lock_->TryLock();
-    return held_;
-  }
-
- private:
-  RunLock* lock_;
-  bool held_ = false;
-};
 
 // SetRunning(true) for the lifetime of the object, false however it ends.
 class RunningState {

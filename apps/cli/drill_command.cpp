@@ -13,6 +13,7 @@
 #include "apps/cli/report_outputs.h"
 #include "apps/cli/stream_messages.h"
 #include "export/run.h"
+#include "export/run_lock_hold.h"
 #include "export/stale_files.h"
 #include "host/failure.h"
 #include "settings/settings.h"
@@ -131,29 +132,6 @@ bool StartUpInputs(host::HostState& host, const Services& services, exporting::R
   return true;
 }
 
-// The user's run lock from before the start-up fill to the end, so that a
-// refused run has not even stored its --prefix.
-class HeldRunLock {
- public:
-  explicit HeldRunLock(RunLock* lock) : lock_(lock) {}
-  ~HeldRunLock() {
-    if (held_) lock_->Unlock();
-  }
-  HeldRunLock(const HeldRunLock&) = delete;
-  HeldRunLock& operator=(const HeldRunLock&) = delete;
-
-  // False when another run holds it. Throws Failure.
-  bool Take() {
-    if (!lock_) return true;
-    held_ = lock_->TryLock();
-    return held_;
-  }
-
- private:
-  RunLock* lock_;
-  bool held_ = false;
-};
-
 }  // namespace
 
 int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
@@ -172,7 +150,9 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   CountingMessages messages(stream);
   const Services services{messages, context.locale, context.store};
 
-  HeldRunLock oneRun(context.runLock);
+  // Held from before the start-up fill to the end, so that a refused run has
+  // not even stored its --prefix.
+  exporting::RunLockHold oneRun(context.runLock);
   try {
     if (!oneRun.Take()) {
       messages.Show(exporting::kAnotherRunText);
