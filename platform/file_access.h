@@ -23,7 +23,8 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 // Puts what was written to file on the disk; false with errno set.
 bool SyncFile(std::FILE* file);
 
-// True for the errno values that mean the disk (or the user's quota) is full.
+// True for the errno values that mean the disk (or the user's quota, or the
+// size a file may reach) takes no more bytes.
 bool IsDiskFullError(int error);
 
 }  // namespace quorvane::platform

@@ -15,6 +15,8 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
 
 bool SyncFile(std::FILE* file) { return ::fsync(fileno(file)) == 0; }
 
-bool IsDiskFullError(int error) { return error == ENOSPC || error == EDQUOT; }
+// A file past the size the system allows (EFBIG) takes no more bytes, just
+// as a full disk or a spent quota: to the user all three are a full disk.
+bool IsDiskFullError(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 }  // namespace quorvane::platform
