@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "export/layer_pairs.h"
 #include "host/automation.h"
 #include "platform/dbus_editor.h"
@@ -26,12 +27,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using quorvane::bench::Clock;
+using quorvane::bench::MsSince;
 namespace ex = quorvane::exporting;
-
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // The six members of every via once; the sum keeps the reads in.
 double BareLoop(quorvane::host::Design& design) {
@@ -69,12 +67,7 @@ int main(int argc, char** argv) {
   options.layers = 12;
   options.vias = 20000;
   int rounds = 3;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const int value = std::atoi(argv[i + 1]);
-    if (!std::strcmp(argv[i], "--layers")) options.layers = value;
-    if (!std::strcmp(argv[i], "--vias")) options.vias = value;
-    if (!std::strcmp(argv[i], "--rounds")) rounds = std::max(1, value);
-  }
+  quorvane::bench::ReadBoardArguments(argc, argv, options, rounds);
   if (!std::getenv("QUORVANE_LAYOUT_SIM")) {
     const std::string beside = QCoreApplication::applicationDirPath().toStdString() + "/layout-sim";
     setenv("QUORVANE_LAYOUT_SIM", beside.c_str(), 0);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "host/automation.h"
 #include "platform/dbus_editor.h"
 #include "sim/board_writer.h"
@@ -27,7 +28,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using quorvane::bench::Clock;
+using quorvane::bench::MsSince;
 
 struct Settings {
   int calls = 2000;
@@ -52,10 +54,6 @@ double Percentile(std::vector<double> sorted, double p) {
   std::sort(sorted.begin(), sorted.end());
   const std::size_t i = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
   return sorted[i];
-}
-
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 void PrintSpread(const char* what, int calls, const std::vector<double>& us) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "export/run.h"
 #include "host/failure.h"
 #include "platform/com_dispatch.h"
@@ -34,13 +35,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using quorvane::bench::Clock;
+using quorvane::bench::MsSince;
 using namespace quorvane;
 namespace com = platform::com;
-
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 struct Spread {
   double median, p10, p90;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "export/drill_tools.h"
 #include "export/drill_writer.h"
 #include "export/layer_pairs.h"
@@ -25,12 +26,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using quorvane::bench::Clock;
+using quorvane::bench::MsSince;
 namespace ex = quorvane::exporting;
-
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 long PeakKiB() {
   rusage usage{};

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "export/drill_report.h"
 #include "export/report_svg.h"
 #include "export/report_text.h"
@@ -24,17 +25,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using quorvane::bench::Clock;
+using quorvane::bench::MsSince;
+using quorvane::bench::Median;
 namespace ex = quorvane::exporting;
-
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 class NoView : public ex::RunView {
  public:
@@ -91,12 +85,7 @@ int main(int argc, char** argv) {
   options.layers = 12;
   options.vias = 20000;
   int rounds = 11;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const int value = std::atoi(argv[i + 1]);
-    if (!std::strcmp(argv[i], "--layers")) options.layers = value;
-    if (!std::strcmp(argv[i], "--vias")) options.vias = value;
-    if (!std::strcmp(argv[i], "--rounds")) rounds = value;
-  }
+  quorvane::bench::ReadBoardArguments(argc, argv, options, rounds);
 
   auto sim = std::make_shared<quorvane::sim::SimApplication>();
   sim->OpenBoard(quorvane::sim::GenerateBoard(options), "/bench/generated.pcb");

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "export/drill_report.h"
 #include "export/run.h"
 #include "platform/dbus_editor.h"
@@ -26,17 +27,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using quorvane::bench::Clock;
+using quorvane::bench::MsSince;
+using quorvane::bench::Median;
 namespace ex = quorvane::exporting;
-
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 class NoView : public ex::RunView {
  public:
@@ -55,12 +49,7 @@ int main(int argc, char** argv) {
   options.layers = 12;
   options.vias = 5000;
   int rounds = 5;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const int value = std::atoi(argv[i + 1]);
-    if (!std::strcmp(argv[i], "--layers")) options.layers = value;
-    if (!std::strcmp(argv[i], "--vias")) options.vias = value;
-    if (!std::strcmp(argv[i], "--rounds")) rounds = std::max(1, value);
-  }
+  quorvane::bench::ReadBoardArguments(argc, argv, options, rounds);
   if (!std::getenv("QUORVANE_LAYOUT_SIM")) {
     const std::string beside = QCoreApplication::applicationDirPath().toStdString() + "/layout-sim";
     setenv("QUORVANE_LAYOUT_SIM", beside.c_str(), 0);

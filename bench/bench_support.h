@@ -1,0 +1,40 @@
+#pragma once
+// What the benchmark programs share: wall time in milliseconds, the median
+// of a series of rounds, and the options of a generated board.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "sim/generator/board_generator.h"
+
+namespace quorvane::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The middle of the rounds: robust against the odd round that the machine
+// spent on something else.
+inline double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// --layers N, --vias N and --rounds N (at least one round, so that a median
+// exists); other words are the caller's.
+inline void ReadBoardArguments(int argc, char** argv, sim::GeneratorOptions& options,
+                               int& rounds) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const int value = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--layers")) options.layers = value;
+    if (!std::strcmp(argv[i], "--vias")) options.vias = value;
+    if (!std::strcmp(argv[i], "--rounds")) rounds = std::max(1, value);
+  }
+}
+
+}  // namespace quorvane::bench
