@@ -10,16 +10,7 @@ shift || true
 
 packages=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools libgtest-dev libgmock-dev
           wine wine64 fonts-wine)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+"$here/scripts/install-packages.sh" "${packages[@]}"
 
 # Release: the zip is what users get, and without debug information the
 # statically linked programs link much faster.
