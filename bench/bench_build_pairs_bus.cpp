@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/bus_bench_support.h"
 #include "export/layer_pairs.h"
 #include "host/automation.h"
 #include "platform/dbus_editor.h"
@@ -68,10 +69,7 @@ int main(int argc, char** argv) {
   options.vias = 20000;
   int rounds = 3;
   quorvane::bench::ReadBoardArguments(argc, argv, options, rounds);
-  if (!std::getenv("QUORVANE_LAYOUT_SIM")) {
-    const std::string beside = QCoreApplication::applicationDirPath().toStdString() + "/layout-sim";
-    setenv("QUORVANE_LAYOUT_SIM", beside.c_str(), 0);
-  }
+  quorvane::bench::UseLayoutSimBeside();
 
   try {
     quorvane::testsupport::TempFolder folder;

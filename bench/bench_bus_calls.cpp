@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/bus_bench_support.h"
 #include "host/automation.h"
 #include "platform/dbus_editor.h"
 #include "sim/board_writer.h"
@@ -95,10 +96,7 @@ double ReadAllVias(quorvane::host::Application& app) {
 int main(int argc, char** argv) {
   QCoreApplication qt(argc, argv);
   const Settings settings = Parse(argc, argv);
-  if (!std::getenv("QUORVANE_LAYOUT_SIM")) {
-    const std::string beside = QCoreApplication::applicationDirPath().toStdString() + "/layout-sim";
-    ::setenv("QUORVANE_LAYOUT_SIM", beside.c_str(), 1);
-  }
+  quorvane::bench::UseLayoutSimBeside();
   if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
     std::fprintf(stderr, "no session bus: run under dbus-run-session\n");
     return 1;

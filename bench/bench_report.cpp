@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/no_view.h"
 #include "export/drill_report.h"
 #include "export/report_svg.h"
 #include "export/report_text.h"
@@ -30,14 +31,7 @@ using quorvane::bench::MsSince;
 using quorvane::bench::Median;
 namespace ex = quorvane::exporting;
 
-class NoView : public ex::RunView {
- public:
-  void SetRunEnabled(bool) override {}
-  void SetStatusCaption(const std::string&) override {}
-  void ShowRefresh() override {}
-  void SetExportFolderText(const std::string&) override {}
-  void SetSizeLimitEnabled(bool) override {}
-};
+using quorvane::bench::NoView;
 
 struct Bench {
   quorvane::host::HostState& host;

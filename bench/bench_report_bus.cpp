@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/bus_bench_support.h"
+#include "bench/no_view.h"
 #include "export/drill_report.h"
 #include "export/run.h"
 #include "platform/dbus_editor.h"
@@ -32,14 +34,7 @@ using quorvane::bench::MsSince;
 using quorvane::bench::Median;
 namespace ex = quorvane::exporting;
 
-class NoView : public ex::RunView {
- public:
-  void SetRunEnabled(bool) override {}
-  void SetStatusCaption(const std::string&) override {}
-  void ShowRefresh() override {}
-  void SetExportFolderText(const std::string&) override {}
-  void SetSizeLimitEnabled(bool) override {}
-};
+using quorvane::bench::NoView;
 
 }  // namespace
 
@@ -50,10 +45,7 @@ int main(int argc, char** argv) {
   options.vias = 5000;
   int rounds = 5;
   quorvane::bench::ReadBoardArguments(argc, argv, options, rounds);
-  if (!std::getenv("QUORVANE_LAYOUT_SIM")) {
-    const std::string beside = QCoreApplication::applicationDirPath().toStdString() + "/layout-sim";
-    setenv("QUORVANE_LAYOUT_SIM", beside.c_str(), 0);
-  }
+  quorvane::bench::UseLayoutSimBeside();
 
   try {
     quorvane::testsupport::TempFolder folder;
