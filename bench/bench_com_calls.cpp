@@ -25,13 +25,13 @@
 #include "bench/bench_support.h"
 #include "export/run.h"
 #include "host/failure.h"
-#include "platform/com_dispatch.h"
-#include "platform/com_editor.h"
-#include "sim/board_writer.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/editor.h"
+#include "sim/model/board_writer.h"
 #include "sim/generator/board_generator.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/temp_board.h"
-#include "tests/windows_com/com_sim.h"
+#include "tests/support/com/com_sim.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "export/drill_writer.h"
 #include "export/layer_pairs.h"
 #include "sim/generator/board_generator.h"
-#include "sim/sim_application.h"
+#include "sim/model/sim_application.h"
 #include "tests/export/temp_folder.h"
 #include "tests/support/fake_services.h"
 

@@ -15,12 +15,12 @@
 
 #include "bench/bench_support.h"
 #include "bench/no_view.h"
-#include "export/drill_report.h"
-#include "export/report_svg.h"
-#include "export/report_text.h"
+#include "export/report/drill_report.h"
+#include "export/report/report_svg.h"
+#include "export/report/report_text.h"
 #include "export/run.h"
 #include "sim/generator/board_generator.h"
-#include "sim/sim_application.h"
+#include "sim/model/sim_application.h"
 #include "tests/export/temp_folder.h"
 #include "tests/support/fake_services.h"
 

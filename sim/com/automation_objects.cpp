@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/failure.h"
-#include "sim/operations.h"
+#include "sim/model/operations.h"
 
 namespace quorvane::sim::com {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "host/failure.h"
-#include "sim/board_writer.h"
+#include "sim/model/board_writer.h"
 #include "sim/com/dispatch_object.h"
-#include "sim/operations.h"
+#include "sim/model/operations.h"
 
 namespace quorvane::sim::com {
 namespace {

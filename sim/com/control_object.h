@@ -6,7 +6,7 @@
 #include <oaidl.h>
 
 #include "sim/com/server_state.h"
-#include "sim/sim_application.h"
+#include "sim/model/sim_application.h"
 
 namespace quorvane::sim::com {
 

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "host/failure.h"
-#include "platform/com_text.h"
+#include "platform/com/text.h"
 
 namespace quorvane::sim::com {
 namespace {

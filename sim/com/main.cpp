@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "host/failure.h"
-#include "platform/win_text.h"
+#include "platform/win32/text.h"
 #include "sim/com/automation_objects.h"
 #include "sim/com/control_object.h"
 #include "sim/com/registration.h"
 #include "sim/com/server_ids.h"
-#include "sim/sim_application.h"
+#include "sim/model/sim_application.h"
 
 namespace {
 

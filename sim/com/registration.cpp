@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/win_text.h"
+#include "platform/win32/text.h"
 #include "sim/com/server_ids.h"
 
 namespace quorvane::sim::com {

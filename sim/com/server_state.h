@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "sim/operations.h"
+#include "sim/model/operations.h"
 
 namespace quorvane::sim::com {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/failure.h"
-#include "sim/board_writer.h"
+#include "sim/model/board_writer.h"
 
 namespace quorvane::sim {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "sim/board.h"
+#include "sim/model/board.h"
 
 namespace quorvane::sim {
 

@@ -10,7 +10,7 @@
 #include "export/drill_tools.h"
 #include "export/drill_writer.h"
 #include "export/layer_pairs.h"
-#include "platform/dbus_editor.h"
+#include "platform/dbus/editor.h"
 #include "tests/export/temp_folder.h"
 #include "tests/support/control_client.h"
 #include "tests/support/fake_services.h"

@@ -5,7 +5,7 @@
 
 #include "host/session.h"
 #include "sim/generator/board_generator.h"
-#include "sim/sim_application.h"
+#include "sim/model/sim_application.h"
 #include "tests/support/fake_services.h"
 
 namespace quorvane::exporting {

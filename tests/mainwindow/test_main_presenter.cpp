@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "sim/sim_application.h"
+#include "sim/model/sim_application.h"
 #include "tests/mainwindow/fake_main_view.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/temp_board.h"

@@ -5,8 +5,8 @@
 #include <QMap>
 #include <QStringList>
 
-#include "platform/dbus_call.h"
-#include "platform/dbus_protocol.h"
+#include "platform/dbus/call.h"
+#include "platform/dbus/protocol.h"
 
 namespace quorvane::testsupport {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "sim/control.h"
+#include "sim/model/control.h"
 
 namespace quorvane::testsupport {
 

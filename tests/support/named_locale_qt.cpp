@@ -2,7 +2,7 @@
 #include <QString>
 #include <stdexcept>
 
-#include "platform/qt_locale_numbers.h"
+#include "platform/qt/locale_numbers.h"
 #include "tests/support/named_locale.h"
 
 namespace quorvane::testsupport {

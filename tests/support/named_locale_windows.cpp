@@ -1,6 +1,6 @@
 #include <stdexcept>
 
-#include "platform/win_locale_numbers.h"
+#include "platform/win32/locale_numbers.h"
 #include "tests/support/named_locale.h"
 
 namespace quorvane::testsupport {

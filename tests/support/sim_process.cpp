@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/dbus_protocol.h"
+#include "platform/dbus/protocol.h"
 
 namespace quorvane::testsupport {
 namespace {

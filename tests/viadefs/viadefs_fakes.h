@@ -13,7 +13,7 @@
 #include "platform/file_access.h"
 #include "platform/number_text.h"
 #include "platform/services.h"
-#include "sim/sim_application.h"
+#include "sim/model/sim_application.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/named_locale.h"
 

@@ -1,0 +1,29 @@
+#include "apps/quorvane-cli/command_line.h"
+
+namespace quorvane::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quorvane-cli drill [options]     (see quorvane-cli drill --help)\n"
+    "       quorvane-cli viadefs [options]   (see quorvane-cli viadefs --help)\n";
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& words, CliContext& context) {
+  if (words.empty()) {
+    context.err << kUsage;
+    return kExitUsage;
+  }
+  const std::string& command = words.front();
+  if (command == "--help" || command == "-h") {
+    context.out << kUsage;
+    return kExitOk;
+  }
+  const std::vector<std::string> args(words.begin() + 1, words.end());
+  if (command == "drill") return RunDrillCommand(args, context);
+  if (command == "viadefs") return RunViadefsCommand(args, context);
+  context.err << "quorvane-cli: unknown command '" << command << "'\n" << kUsage;
+  return kExitUsage;
+}
+
+}  // namespace quorvane::cli

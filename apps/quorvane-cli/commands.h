@@ -1,0 +1,42 @@
+#pragma once
+// The subcommands of quorvane-cli. Each runs the same code as its window,
+// against a view that prints: messages to err, status captions and results
+// to out. Exit codes: 0 completed without a reported failure, 1 ended with a
+// message or a failure, 2 usage error, 128 + N a drill run stopped by signal N
+// (nothing written, editor unlocked, unit restored).
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "export/report/report_files.h"
+#include "host/session.h"
+#include "platform/services.h"
+
+namespace quorvane::cli {
+
+struct CliContext {
+  host::HostState& host;
+  LocaleNumbers& locale;
+  KeyValueStore& store;
+  std::string scratchFolder;
+  std::ostream& out;
+  std::ostream& err;
+  // One drill run at a time for the user; null: unguarded.
+  RunLock* runLock = nullptr;
+  // The stop signal received so far, 0 while none; empty: never stopped.
+  std::function<int()> stopSignal = {};
+  // Writes the report's PNG pictures; empty where the platform has none.
+  exporting::PngWriter png = {};
+};
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// args: the arguments after the subcommand name.
+int RunDrillCommand(const std::vector<std::string>& args, CliContext& context);
+int RunViadefsCommand(const std::vector<std::string>& args, CliContext& context);
+
+}  // namespace quorvane::cli

@@ -1,0 +1,218 @@
+// quorvane-cli drill: the main window's drill export without the window. The
+// inputs start as the window fills them at start-up; options replace them.
+
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apps/quorvane-cli/commands.h"
+#include "apps/quorvane-cli/options.h"
+#include "apps/quorvane-cli/report_outputs.h"
+#include "apps/quorvane-cli/stream_messages.h"
+#include "export/run.h"
+#include "export/run_lock_hold.h"
+#include "export/stale_files.h"
+#include "host/failure.h"
+#include "settings/settings.h"
+
+namespace quorvane::cli {
+namespace {
+
+constexpr const char* kDrillUsage =
+    "usage: quorvane-cli drill [--folder DIR] [--prefix P] [--partial-only | --no-partial-only]\n"
+    "                          [--max SIZE] [--offset-x X] [--offset-y Y] [--yes]\n";
+
+constexpr const char* kNoEditor =
+    "No Layout session detected. Start the editor (or layout-sim) and run again.";
+
+std::string Usage() { return std::string(kDrillUsage) + kReportUsage; }
+
+struct DrillOptions {
+  std::optional<std::string> folder;
+  std::optional<std::string> prefix;
+  std::optional<bool> partialOnly;  // unset: the stored choice
+  std::optional<std::string> max;
+  std::optional<std::string> offsetX;
+  std::optional<std::string> offsetY;
+  bool yes = false;
+  ReportRequest report;
+};
+
+OptionWords DrillWords() {
+  OptionWords words{{"--folder", "--prefix", "--max", "--offset-x", "--offset-y"},
+                    {"--partial-only", "--no-partial-only", "--yes"}};
+  AddReportWords(words);
+  return words;
+}
+
+// False with a reason on a usage error.
+bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
+                  std::string& problem) {
+  const OptionWords words = DrillWords();
+  std::map<std::string, std::string> given;
+  if (!ParseOptionWords(args, words, given, problem)) return false;
+  auto take = [&given](const char* name, std::optional<std::string>& target) {
+    if (const auto it = given.find(name); it != given.end()) target = it->second;
+  };
+  take("--folder", options.folder);
+  take("--prefix", options.prefix);
+  take("--max", options.max);
+  take("--offset-x", options.offsetX);
+  take("--offset-y", options.offsetY);
+  if (given.count("--partial-only") && given.count("--no-partial-only")) {
+    problem = "--partial-only and --no-partial-only exclude each other";
+    return false;
+  }
+  if (given.count("--partial-only")) options.partialOnly = true;
+  if (given.count("--no-partial-only")) options.partialOnly = false;
+  options.yes = given.count("--yes") > 0;
+  options.report = TakeReportOptions(given);
+  return true;
+}
+
+// Counts the plain message boxes: a run that completed shows exactly one,
+// its closing message; any other was a reported failure. The note on older
+// drill files is no failure: this run's files are whole.
+class CountingMessages : public Messages {
+ public:
+  explicit CountingMessages(Messages& inner) : inner_(inner) {}
+  void Show(const std::string& text) override {
+    if (!text.starts_with(exporting::kStaleFilesLead)) ++shown_;
+    inner_.Show(text);
+  }
+  bool AskOkCancel(const std::string& text) override { return inner_.AskOkCancel(text); }
+  void Notice(const std::string& text) override { inner_.Notice(text); }
+  int shown() const { return shown_; }
+
+ private:
+  Messages& inner_;
+  int shown_ = 0;
+};
+
+class StreamRunView : public exporting::RunView {
+ public:
+  StreamRunView(std::ostream& out, const std::function<int()>& stopSignal)
+      : out_(out), stopSignal_(stopSignal) {}
+  bool StopRequested() override { return stopSignal_ && stopSignal_() != 0; }
+  void SetStatusCaption(const std::string& caption) override {
+    std::string text;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+      if (caption[i] == '\r' && i + 1 < caption.size() && caption[i + 1] == '\n') continue;
+      text += caption[i] == '\r' ? '\n' : caption[i];
+    }
+    out_ << text << std::endl;
+  }
+  void SetRunEnabled(bool) override {}
+  void ShowRefresh() override {}
+  void SetExportFolderText(const std::string&) override {}
+  void SetSizeLimitEnabled(bool) override {}
+
+ private:
+  std::ostream& out_;
+  const std::function<int()>& stopSignal_;
+};
+
+// The window's start-up fill (folder from the editor, the rest from the
+// store) without the window. False when there is no editor to run against.
+bool StartUpInputs(host::HostState& host, const Services& services, exporting::RunInputs& inputs) {
+  inputs = {};
+  inputs.sizeLimit = "0";
+  if (!host::ConnectToLayout(host.LayoutSession, host.attach)) return false;
+
+  inputs.exportFolder = exporting::HostFolderText(*host.LayoutSession);
+  inputs.prefix = exporting::StartUpPrefix(services);
+  inputs.partialOnly = settings::GetpaSettingBool(services, "partialonly");
+  inputs.sizeLimit =
+      services.locale.FromDouble(settings::GetpaSettingDbl(services, "partialmaxsize"));
+  inputs.offsetX = "0";
+  inputs.offsetY = "0";
+  return true;
+}
+
+}  // namespace
+
+int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
+  if (WantsHelp(args, DrillWords())) {
+    context.out << Usage();
+    return kExitOk;
+  }
+  DrillOptions options;
+  std::string problem;
+  if (!ParseOptions(args, options, problem)) {
+    context.err << "quorvane-cli drill: " << problem << '\n' << Usage();
+    return kExitUsage;
+  }
+
+  StreamMessages stream(context.err, options.yes);
+  CountingMessages messages(stream);
+  const Services services{messages, context.locale, context.store};
+
+  // Held from before the start-up fill to the end, so that a refused run has
+  // not even stored its --prefix.
+  exporting::RunLockHold oneRun(context.runLock);
+  try {
+    if (!oneRun.Take()) {
+      messages.Show(exporting::kAnotherRunText);
+      return kExitFailed;
+    }
+  } catch (...) {
+    messages.Show(ErrorText(CurrentFailure()) + ".");
+    return kExitFailed;
+  }
+
+  exporting::RunInputs inputs;
+  try {
+    // The window's text for this points at its Refresh button.
+    if (!StartUpInputs(context.host, services, inputs)) {
+      messages.Show(kNoEditor);
+      return kExitFailed;
+    }
+  } catch (...) {
+    messages.Show(ErrorText(CurrentFailure()) + ".");
+    return kExitFailed;
+  }
+
+  if (options.folder) inputs.exportFolder = *options.folder;
+  if (options.prefix) {
+    // Stored as the window's box stores it, and used for this run whatever
+    // the store makes of it.
+    settings::SavepaSetting(services, "FNprefix", *options.prefix);
+    inputs.prefix = *options.prefix;
+  }
+  if (options.partialOnly) inputs.partialOnly = *options.partialOnly;
+  if (options.max) inputs.sizeLimit = *options.max;
+  if (options.offsetX) inputs.offsetX = *options.offsetX;
+  if (options.offsetY) inputs.offsetY = *options.offsetY;
+
+  std::string exportFolder;
+  std::int32_t viaCount = 0;
+  // The lock is held already, by oneRun.
+  exporting::RunContext run{context.host, services, context.scratchFolder, exportFolder, viaCount};
+  exporting::RunRecord record;
+  if (options.report.any()) run.record = &record;
+  // With --json, standard output carries the report alone.
+  std::ostringstream held;
+  StreamRunView view(options.report.json ? held : context.out, context.stopSignal);
+  const exporting::RunOutcome outcome = exporting::cmdRun(run, inputs, view);
+  // A signal ends the program as the signal itself would have, by its
+  // number, even when it came too late to stop the writing.
+  if (const int signal = context.stopSignal ? context.stopSignal() : 0; signal != 0) {
+    return 128 + signal;
+  }
+  bool ok = outcome == exporting::RunOutcome::kCompleted && messages.shown() == 1;
+  if (options.report.any()) {
+    if (record.pairs.empty()) {
+      context.err << "quorvane-cli drill: no report: the run wrote no drill files\n";
+      ok = false;
+    } else if (!WriteRequestedReport(options.report, record, context.png, context.out,
+                                     context.err)) {
+      ok = false;
+    }
+  }
+  return ok ? kExitOk : kExitFailed;
+}
+
+}  // namespace quorvane::cli

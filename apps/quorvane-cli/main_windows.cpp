@@ -1,0 +1,33 @@
+// quorvane-cli.exe: the same subcommands as on Linux, over the Windows
+// services: the editor through COM, the registry store, the user's locale
+// separators, the scratch folder beside the program, the run lock and the
+// console's stop events.
+
+#include <iostream>
+
+#include "apps/quorvane-cli/command_line.h"
+#include "host/session.h"
+#include "platform/app_paths.h"
+#include "platform/com/editor.h"
+#include "platform/win32/registry_store.h"
+#include "platform/win32/console.h"
+#include "platform/win32/locale_numbers.h"
+#include "platform/win32/run_lock.h"
+#include "platform/win32/stop_events.h"
+
+int main() {
+  // Caught before anything reaches the editor, so that no Ctrl-C can end the
+  // program between a lock and its unlock.
+  quorvane::platform::WinStopEvents stopEvents;
+  quorvane::platform::WinRunLock runLock;
+
+  const quorvane::platform::ConsoleStreams console;
+  quorvane::platform::WinLocaleNumbers locale;
+  quorvane::platform::RegistryStore store;
+  quorvane::host::HostState host;
+  host.attach = [] { return quorvane::platform::AttachComEditor(); };
+  quorvane::cli::CliContext context{
+      host, locale, store, quorvane::platform::ScratchFolder(), std::cout, std::cerr, &runLock};
+  context.stopSignal = [&stopEvents] { return stopEvents.received(); };
+  return quorvane::cli::RunCommandLine(quorvane::platform::CommandLineWords(), context);
+}

@@ -1,0 +1,106 @@
+// quorvane-cli viadefs: the via setup dialog's load, the given options entered
+// into their boxes, then "Save to Layout", all through the dialog's handlers.
+
+#include <map>
+#include <optional>
+
+#include "apps/quorvane-cli/commands.h"
+#include "apps/quorvane-cli/options.h"
+#include "apps/quorvane-cli/stream_messages.h"
+#include "viadefs/plain_via_setup_view.h"
+#include "viadefs/via_setup.h"
+
+namespace quorvane::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quorvane-cli viadefs [--prefix P] [--start S] [--inner I] [--end E] [--drill D] "
+    "[--exclude-top-to-bottom | --include-top-to-bottom]";
+
+constexpr const char* kNoEditor =
+    "No Layout session detected. Start the editor (or layout-sim) and run again.";
+
+const std::map<std::string, int> kSizeBoxes = {{"--start", viadefs::kStartSizeBox},
+                                               {"--inner", viadefs::kInnerSizeBox},
+                                               {"--end", viadefs::kEndSizeBox},
+                                               {"--drill", viadefs::kDrillSizeBox}};
+
+OptionWords Words() {
+  OptionWords words{{"--prefix"}, {"--exclude-top-to-bottom", "--include-top-to-bottom"}};
+  for (const auto& entry : kSizeBoxes) words.valued.insert(entry.first);
+  return words;
+}
+
+struct ViadefsOptions {
+  std::optional<std::string> prefix;
+  std::map<int, std::string> sizes;        // box index -> text as typed
+  std::optional<bool> excludeTopToBottom;  // unset: the stored choice
+};
+
+// Fills options from args; false, with the reason in error, on a usage error.
+bool ParseOptions(const std::vector<std::string>& args, ViadefsOptions& options,
+                  std::string& error) {
+  std::map<std::string, std::string> given;
+  if (!ParseOptionWords(args, Words(), given, error)) return false;
+  if (given.count("--exclude-top-to-bottom") && given.count("--include-top-to-bottom")) {
+    error = "--exclude-top-to-bottom and --include-top-to-bottom exclude each other";
+    return false;
+  }
+  for (const auto& [name, value] : given) {
+    if (name == "--prefix") {
+      options.prefix = value;
+    } else if (name == "--exclude-top-to-bottom") {
+      options.excludeTopToBottom = true;
+    } else if (name == "--include-top-to-bottom") {
+      options.excludeTopToBottom = false;
+    } else {
+      options.sizes[kSizeBoxes.at(name)] = value;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunViadefsCommand(const std::vector<std::string>& args, CliContext& context) {
+  if (WantsHelp(args, Words())) {
+    context.out << kUsage << '\n';
+    return kExitOk;
+  }
+  ViadefsOptions options;
+  std::string error;
+  if (!ParseOptions(args, options, error)) {
+    context.err << "quorvane-cli viadefs: " << error << '\n' << kUsage << '\n';
+    return kExitUsage;
+  }
+
+  StreamMessages messages(context.err, false);
+  const Services services{messages, context.locale, context.store};
+  viadefs::PlainViaSetupView view;
+  viadefs::ViaSetupForm form{view, context.host, services, context.scratchFolder, {}};
+  view.Attach(form);
+
+  viadefs::LoadViaSetup(form);
+  // Entered as the user would type them: each stores its setting as an edit of
+  // its box does, and a text that is no number stores nothing.
+  if (options.prefix) view.SetPrefixText(*options.prefix);
+  for (const auto& [index, text] : options.sizes) view.SetSizeText(index, text);
+  if (options.excludeTopToBottom) view.SetExcludeChecked(*options.excludeTopToBottom);
+  // Names and spans follow the prefix and the exclusion only after a
+  // regeneration; a command line that gives them means them for this save.
+  if (options.prefix || options.excludeTopToBottom) viadefs::Regenerate(form);
+
+  if (!view.saveEnabled()) {
+    // The button is disabled: the note says why nothing can be saved. The
+    // note for a missing editor asks for a retry in the dialog; here the
+    // editor has to be started first.
+    context.err << (view.note() == viadefs::kNoConnectionNote ? kNoEditor : view.note()) << '\n';
+    return kExitFailed;
+  }
+  viadefs::SaveToLayout(form);
+  if (messages.count() > 0) return kExitFailed;
+  for (const std::string& name : view.list()) context.out << name << '\n';
+  return kExitOk;
+}
+
+}  // namespace quorvane::cli

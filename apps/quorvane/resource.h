@@ -1,0 +1,4 @@
+// The program's own resources beside the two dialogs' templates.
+#pragma once
+
+#define IDI_Quorvane 102

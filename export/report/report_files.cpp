@@ -1,0 +1,83 @@
+#include "export/report/report_files.h"
+
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "export/file_replace.h"
+#include "export/report/report_svg.h"
+#include "export/report/report_text.h"
+#include "host/failure.h"
+
+namespace quorvane::exporting {
+namespace {
+
+bool EndsWithPng(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".png";
+}
+
+std::string Joined(const std::string& folder, const std::string& name) {
+  return (std::filesystem::path(folder) / name).string();
+}
+
+}  // namespace
+
+std::string MapFileName(const ReportPair& pair) {
+  std::string base = pair.fileName.empty() ? pair.stem : pair.fileName;
+  if (base.size() > 4 && base.compare(base.size() - 4, 4, ".drl") == 0) {
+    base.resize(base.size() - 4);
+  }
+  return base + "-map.svg";
+}
+
+void WriteReportText(const DrillReport& report, const std::string& path) {
+  ReplaceFileContents(path, ReportText(report));
+}
+
+void WriteStackup(const DrillReport& report, const std::string& path, const PngWriter& png) {
+  const std::string svg = StackupSvg(report);
+  if (!EndsWithPng(path)) {
+    ReplaceFileContents(path, svg);
+    return;
+  }
+  std::string problem = "PNG pictures are not made on this platform; write .svg";
+  if (!png || !png(svg, path, problem)) {
+    throw Failure(err::kInvalidCall, "Could not write '" + path + "': " + problem);
+  }
+}
+
+std::vector<std::string> WriteDrillMaps(const DrillReport& report, const RunRecord& record,
+                                        const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::vector<std::string> paths;
+  for (std::size_t k = 0; k < report.pairs.size() && k < record.pairs.size(); ++k) {
+    const std::string path = Joined(folder, MapFileName(report.pairs[k]));
+    ReplaceFileContents(path, DrillMapSvg(report, record, k));
+    paths.push_back(path);
+  }
+  return paths;
+}
+
+std::vector<std::string> SaveReportBeside(const DrillReport& report, const RunRecord& record,
+                                          const std::string& textPath) {
+  const std::filesystem::path text(textPath);
+  const std::string base = (text.parent_path() / text.stem()).string();
+  std::vector<std::string> paths;
+  WriteReportText(report, textPath);
+  paths.push_back(textPath);
+  const std::string stackup = base + "-stackup.svg";
+  ReplaceFileContents(stackup, StackupSvg(report));
+  paths.push_back(stackup);
+  for (std::size_t k = 0; k < report.pairs.size() && k < record.pairs.size(); ++k) {
+    const std::string map = base + "-" + MapFileName(report.pairs[k]);
+    ReplaceFileContents(map, DrillMapSvg(report, record, k));
+    paths.push_back(map);
+  }
+  return paths;
+}
+
+}  // namespace quorvane::exporting

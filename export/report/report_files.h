@@ -1,0 +1,39 @@
+#pragma once
+// The report's files: the text report, the stack-up picture and one drill map
+// per pair, written where the command line or the window's Save asks. The
+// PNG form of a picture is the platform's (Qt SVG on Linux), handed in.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "export/report/drill_report.h"
+
+namespace quorvane::exporting {
+
+// Writes svg as a PNG file at path; false with the reason in problem.
+using PngWriter =
+    std::function<bool(const std::string& svg, const std::string& path, std::string& problem)>;
+
+// The map file of a pair: its drill file's name with "-map.svg" in place of
+// ".drl" (PVias1-2-map.svg), or the pair's stem when the run had no name.
+std::string MapFileName(const ReportPair& pair);
+
+// The report's text, or its stack-up as SVG or, for a path ending in ".png"
+// (any case), as PNG through png. Each file is put in place whole. Throws
+// quorvane::Failure: 5 "Invalid procedure call or argument" for a PNG
+// without a PNG writer or one it could not write, the file errors of
+// ReplaceFileContents otherwise.
+void WriteReportText(const DrillReport& report, const std::string& path);
+void WriteStackup(const DrillReport& report, const std::string& path, const PngWriter& png);
+// One map per pair into folder (created when missing); returns the paths.
+std::vector<std::string> WriteDrillMaps(const DrillReport& report, const RunRecord& record,
+                                        const std::string& folder);
+
+// The window's "Save report...": the text at textPath and beside it the
+// stack-up (<base>-stackup.svg) and the maps (<base>-<map file name>), where
+// base is textPath without its extension. Returns every path written.
+std::vector<std::string> SaveReportBeside(const DrillReport& report, const RunRecord& record,
+                                          const std::string& textPath);
+
+}  // namespace quorvane::exporting

@@ -1,0 +1,183 @@
+#include "mainwindow/qt/ostrel_main.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include "platform/app_paths.h"
+#include "viadefs/qt/check_value.h"
+#include "ui_ostrel_main.h"
+#include "viadefs/qt/open_via_setup.h"
+
+namespace quorvane::mainwindow {
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+OstrelMain::OstrelMain(host::HostState& host, const Services& services, std::string scratchFolder,
+                       platform::FolderPicker& picker, platform::FileManager& fileManager,
+                       QWidget* parent)
+    : QMainWindow(parent),
+      ui_(std::make_unique<Ui::OstrelMain>()),
+      host_(host),
+      services_(services),
+      scratchFolder_(std::move(scratchFolder)),
+      picker_(picker),
+      endProgram_([] { QCoreApplication::exit(0); }),
+      presenter_(*this, host, services,
+                 WindowPlatform{fileManager, scratchFolder_, platform::FolderSeparator()}) {
+  ui_->setupUi(this);
+  progress_ = new QProgressBar(ui_->statusBar);
+  progress_->setObjectName(QStringLiteral("runProgress"));
+  // Counts, not a percentage: vias read of the design's, then files written.
+  progress_->setFormat(QStringLiteral("%v of %m"));
+  progress_->setVisible(false);
+  ui_->statusBar->addPermanentWidget(progress_, 1);
+  ConnectControls();
+  presenter_.StartUp();
+}
+
+OstrelMain::~OstrelMain() = default;
+
+void OstrelMain::ConnectControls() {
+  MainPresenter* p = &presenter_;
+  connect(ui_->cmdRefresh, &QPushButton::clicked, this, [p] { p->RefreshCommand(); });
+  connect(ui_->cmdBrowse, &QPushButton::clicked, this, [p] { p->BrowseCommand(); });
+  connect(ui_->cmdExplore, &QPushButton::clicked, this, [p] { p->ExploreCommand(); });
+  connect(ui_->cmdClose, &QPushButton::clicked, this, [p] { p->CloseCommand(); });
+  connect(ui_->cmdRun, &QPushButton::clicked, this, [p] { p->RunCommand(); });
+  connect(ui_->cmdReport, &QPushButton::clicked, this, [p] { p->ReportCommand(); });
+  connect(ui_->cmdSetVias, &QPushButton::clicked, this, [p] { p->SetViasCommand(); });
+  // textChanged and toggled, not textEdited and clicked: a change made from
+  // code must reach the handlers too, and IsLoading is what holds them back.
+  connect(ui_->txbFnamePrefix, &QLineEdit::textChanged, this, [p] { p->PrefixChanged(); });
+  connect(ui_->chkPartialViasOnly, &QCheckBox::toggled, this, [p] { p->PartialOnlyClicked(); });
+}
+
+void OstrelMain::SetTitle(const std::string& title) { setWindowTitle(Q(title)); }
+
+void OstrelMain::SetStatusCaption(const std::string& caption) {
+  ui_->Label1->setText(Q(caption));
+  ui_->Label1->setVisible(true);
+  // The run holds the event loop; without a repaint now, the progress of a
+  // long run would never reach the screen.
+  ui_->Label1->repaint();
+}
+
+QWidget* OstrelMain::Widget(Control control) const {
+  switch (control) {
+    case Control::cmdSetVias:
+      return ui_->cmdSetVias;
+    case Control::cmdRefresh:
+      return ui_->cmdRefresh;
+    case Control::txbExportFolder:
+      return ui_->txbExportFolder;
+    case Control::cmdBrowse:
+      return ui_->cmdBrowse;
+    case Control::txbFnamePrefix:
+      return ui_->txbFnamePrefix;
+    case Control::chkPartialViasOnly:
+      return ui_->chkPartialViasOnly;
+    case Control::txbStackedSizeMax:
+      return ui_->txbStackedSizeMax;
+    case Control::TxbOffsetX:
+      return ui_->TxbOffsetX;
+    case Control::TxbOffsetY:
+      return ui_->TxbOffsetY;
+    case Control::cmdRun:
+      return ui_->cmdRun;
+    case Control::cmdClose:
+      return ui_->cmdClose;
+    case Control::cmdExplore:
+      return ui_->cmdExplore;
+  }
+  return nullptr;
+}
+
+QLineEdit* OstrelMain::Box(Control box) const { return qobject_cast<QLineEdit*>(Widget(box)); }
+
+std::string OstrelMain::Text(Control box) const {
+  QLineEdit* edit = Box(box);
+  return edit ? edit->text().toStdString() : std::string();
+}
+
+void OstrelMain::SetText(Control box, const std::string& text) {
+  if (QLineEdit* edit = Box(box)) edit->setText(Q(text));
+}
+
+bool OstrelMain::PartialOnlyChecked() const { return ui_->chkPartialViasOnly->isChecked(); }
+
+void OstrelMain::SetPartialOnlyChecked(bool checked) {
+  settings::SetCheckValue(ui_->chkPartialViasOnly, checked);
+}
+
+void OstrelMain::SetEnabled(Control control, bool enabled) {
+  if (QWidget* widget = Widget(control)) widget->setEnabled(enabled);
+}
+
+void OstrelMain::SetCaption(Control button, const std::string& caption) {
+  if (auto* widget = qobject_cast<QAbstractButton*>(Widget(button))) widget->setText(Q(caption));
+}
+
+void OstrelMain::ShowRefresh() { ui_->cmdRefresh->setVisible(true); }
+
+void OstrelMain::SetWaitCursor(bool wait) {
+  // On the window, not the application: message boxes of the run keep the
+  // arrow, and so does the one button that can still be pressed.
+  if (wait) {
+    setCursor(Qt::WaitCursor);
+    ui_->cmdRun->setCursor(Qt::ArrowCursor);
+  } else {
+    unsetCursor();
+    ui_->cmdRun->unsetCursor();
+  }
+}
+
+void OstrelMain::ShowProgress(bool shown) { progress_->setVisible(shown); }
+
+void OstrelMain::SetProgress(std::int32_t done, std::int32_t total) {
+  progress_->setRange(0, total);
+  progress_->setValue(done);
+}
+
+void OstrelMain::ProcessEvents() { QCoreApplication::processEvents(); }
+
+void OstrelMain::closeEvent(QCloseEvent* event) {
+  if (presenter_.CloseRequested()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+std::optional<std::string> OstrelMain::PickFolder(const std::string& title,
+                                                  const std::string& startFolder) {
+  return picker_.PickFolder(title, startFolder, this);
+}
+
+void OstrelMain::OpenViaSetup(viadefs::MainWindowLink& link) {
+  viadefs::OpenViaSetup(link, host_, services_, scratchFolder_);
+}
+
+void OstrelMain::SetVisible(bool visible) { setVisible(visible); }
+
+void OstrelMain::EndProgram() { endProgram_(); }
+
+void OstrelMain::SetReportAvailable(bool available) { ui_->cmdReport->setVisible(available); }
+
+void OstrelMain::OpenReport(std::shared_ptr<const exporting::RunRecord> record) {
+  // One report window, on the latest run; an older one gives way.
+  if (reportWindow_) reportWindow_->close();
+  auto* window = new ReportWindow(std::move(record), services_.messages, this);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  reportWindow_ = window;
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+}  // namespace quorvane::mainwindow

@@ -1,0 +1,75 @@
+#pragma once
+// The main window as a native dialog: the template IDD_OstrelMain as a
+// MainView. Every event goes to the same MainPresenter the Qt window uses.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "host/session.h"
+#include "mainwindow/main_presenter.h"
+#include "mainwindow/main_view.h"
+#include "platform/qt/file_manager.h"
+#include "platform/services.h"
+
+namespace quorvane::windows {
+
+class ViaSetupDialog;
+
+class MainDialog : private mainwindow::MainView {
+ public:
+  // Creates the dialog hidden and runs the start-up sequence; Show() then.
+  MainDialog(HINSTANCE instance, host::HostState& host, const Services& services,
+             std::string scratchFolder, platform::FileManager& fileManager, RunLock* runLock);
+  ~MainDialog() override;
+  MainDialog(const MainDialog&) = delete;
+  MainDialog& operator=(const MainDialog&) = delete;
+
+  void Show(int how);
+  HWND hwnd() const { return hwnd_; }
+  // The window message boxes belong to: the via setup dialog while it is
+  // open (this window is hidden then), else this one.
+  HWND Front() const;
+  // A stop request from the system (the session ends): as Cancel.
+  void StopRun() { presenter_.StopRun(); }
+
+ private:
+  static INT_PTR CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void Command(int id, int code);
+
+  // MainView
+  void SetTitle(const std::string& title) override;
+  void SetStatusCaption(const std::string& caption) override;
+  std::string Text(mainwindow::Control box) const override;
+  void SetText(mainwindow::Control box, const std::string& text) override;
+  bool PartialOnlyChecked() const override;
+  void SetPartialOnlyChecked(bool checked) override;
+  void SetEnabled(mainwindow::Control control, bool enabled) override;
+  void SetCaption(mainwindow::Control button, const std::string& caption) override;
+  void ShowRefresh() override;
+  void SetWaitCursor(bool wait) override;
+  void ShowProgress(bool shown) override;
+  void SetProgress(std::int32_t done, std::int32_t total) override;
+  void ProcessEvents() override;
+  std::optional<std::string> PickFolder(const std::string& title,
+                                        const std::string& startFolder) override;
+  void OpenViaSetup(viadefs::MainWindowLink& link) override;
+  void SetVisible(bool visible) override;
+  void EndProgram() override;
+
+  HWND Item(mainwindow::Control control) const;
+
+  HINSTANCE instance_;
+  host::HostState& host_;
+  const Services& services_;
+  std::string scratchFolder_;
+  HWND hwnd_ = nullptr;
+  bool waitCursor_ = false;
+  std::wstring runCaption_;  // cmdRun's caption in the template, with its mnemonic
+  std::unique_ptr<ViaSetupDialog> viaSetup_;
+  mainwindow::MainPresenter presenter_;
+};
+
+}  // namespace quorvane::windows

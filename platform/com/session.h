@@ -1,0 +1,83 @@
+#pragma once
+// What every object of one COM attach shares: the editor thread that owns
+// the connection, the member ids looked up so far and the time limits. The
+// objects of platform/com/editor.cpp are thin handles onto it.
+
+// First: the other Windows headers need what it defines.
+#include <windows.h>
+
+#include <oaidl.h>
+
+#include <chrono>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "host/call_timeouts.h"
+#include "host/failure.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/failure.h"
+#include "platform/com/thread.h"
+
+namespace quorvane::platform::com {
+
+// The limits of host::CallTimeouts, as the editor thread waits for them.
+struct Timeouts {
+  explicit Timeouts(const host::CallTimeouts& t)
+      : liveness(t.livenessMs), ordinary(t.normalMs), files(t.longMs) {}
+  std::chrono::milliseconds liveness;  // the application's Name
+  std::chrono::milliseconds ordinary;
+  std::chrono::milliseconds files;  // ExportASCII, ImportNetList
+};
+
+class Session {
+ public:
+  explicit Session(Timeouts timeouts) : timeouts_(timeouts) {}
+
+  const Timeouts& timeouts() const { return timeouts_; }
+
+  // Runs work(ids) on the editor thread within limit and hands back its
+  // result. work is copied into the job and must capture only by value: a
+  // call given up on may still be running there after this has returned.
+  template <typename F>
+  auto Run(std::chrono::milliseconds limit, F work) -> std::invoke_result_t<F&, DispIdCache&> {
+    using Result = std::invoke_result_t<F&, DispIdCache&>;
+    if constexpr (std::is_void_v<Result>) {
+      thread_.Call([work = std::move(work), ids = ids_]() mutable { work(*ids); }, limit);
+    } else {
+      auto result = std::make_shared<Result>();
+      thread_.Call([work = std::move(work), ids = ids_, result]() mutable { *result = work(*ids); },
+                   limit);
+      return std::move(*result);
+    }
+  }
+
+  // For the members that put the editor back as a run found it (unlock, the
+  // unit). On a broken session the work is still queued, unwaited, behind the
+  // call the editor never answered, and the caller hears 462 as from Run: an
+  // editor that was only frozen finds itself unlocked and in its own unit
+  // when it wakes up, as on the bus.
+  template <typename F>
+  void RunOrQueue(std::chrono::milliseconds limit, F work) {
+    if (broken()) {
+      thread_.Post([work = std::move(work), ids = ids_]() mutable { work(*ids); });
+      throw Failure(kUnavailable, kUnavailableText);
+    }
+    Run(limit, std::move(work));
+  }
+
+  // Gives an object of the editor back from the editor thread, unwaited.
+  void Release(IUnknown* object) noexcept {
+    if (object) thread_.Post([object] { object->Release(); });
+  }
+
+  bool broken() const { return thread_.broken(); }
+
+ private:
+  Timeouts timeouts_;
+  // Touched on the editor thread only; shared with jobs that may outlive this.
+  std::shared_ptr<DispIdCache> ids_ = std::make_shared<DispIdCache>();
+  EditorThread thread_;  // last member: it must stop before what it uses goes
+};
+
+}  // namespace quorvane::platform::com

@@ -1,0 +1,148 @@
+#include "platform/dbus/call.h"
+
+#include <QCoreApplication>
+#include <QDBusError>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
+
+#include "platform/dbus/protocol.h"
+
+namespace quorvane::platform {
+namespace {
+
+const QString kDaemon = QStringLiteral("org.freedesktop.DBus");
+const QString kDaemonPath = QStringLiteral("/org/freedesktop/DBus");
+
+Failure Unavailable() { return Failure(bus_failure::kUnavailable, bus_failure::kUnavailableText); }
+
+Failure NoEditor() { return Failure(bus_failure::kNoEditor, bus_failure::kNoEditorText); }
+
+// Asks the bus daemon, which answers even when the editor is frozen.
+QDBusMessage AskDaemon(const QDBusConnection& connection, const char* member, const QString& name,
+                       int timeoutMs) {
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kDaemon, kDaemonPath, kDaemon, QLatin1String(member));
+  call.setAutoStartService(false);
+  call << name;
+  return connection.call(call, QDBus::Block, timeoutMs);
+}
+
+bool HasOwner(const QDBusConnection& connection, const QString& name, int timeoutMs) {
+  const QDBusMessage reply = AskDaemon(connection, "NameHasOwner", name, timeoutMs);
+  return reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("b") &&
+         reply.arguments().constFirst().toBool();
+}
+
+Failure EditorFailure(const QString& message) {
+  // "<number>\t<description>"; the description may itself hold tabs.
+  const qsizetype tab = message.indexOf(QLatin1Char('\t'));
+  bool ok = false;
+  const int number = tab > 0 ? message.left(tab).toInt(&ok) : 0;
+  if (!ok) {
+    return Failure(bus_failure::kAutomationError, "Automation error: " + message.toStdString());
+  }
+  return Failure(number, message.mid(tab + 1).toStdString());
+}
+
+Failure Translate(const EditorAddress& editor, const QDBusMessage& reply, int timeoutMs) {
+  const QString name = reply.errorName();
+  if (name == QLatin1String(dbus::kErrorName)) return EditorFailure(reply.errorMessage());
+  const QDBusError::ErrorType type = QDBusError(reply).type();
+  if (type == QDBusError::NoReply || type == QDBusError::Timeout || type == QDBusError::TimedOut) {
+    // No answer: either the editor went away while we waited, or it is alive
+    // and stuck. Only the daemon can tell which.
+    if (HasOwner(editor.connection, editor.owner, editor.timeoutMs)) {
+      return Failure(bus_failure::kUnavailable,
+                     "The editor did not answer within " + std::to_string(timeoutMs) + " ms");
+    }
+    return Unavailable();
+  }
+  if (type == QDBusError::ServiceUnknown || type == QDBusError::Disconnected ||
+      name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) {
+    return Unavailable();
+  }
+  return Failure(bus_failure::kAutomationError, "Automation error: " + name.toStdString() + ": " +
+                                                    reply.errorMessage().toStdString());
+}
+
+QDBusMessage MakeCall(const EditorAddress& editor, const char* path, const char* interface,
+                      const char* member, const QVariantList& args) {
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      editor.owner, QLatin1String(path), QLatin1String(interface), QLatin1String(member));
+  call.setAutoStartService(false);
+  call.setArguments(args);
+  return call;
+}
+
+QDBusMessage WaitForReply(const QDBusConnection& connection, const QDBusMessage& call,
+                          int timeoutMs) {
+  QDBusPendingCall pending = connection.asyncCall(call, timeoutMs);
+  if (!pending.isFinished()) {
+    QDBusPendingCallWatcher watcher(pending);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    if (!pending.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  // QCoreApplication::exit ends every loop of the thread, this one too; the
+  // call still gets its answer or its timeout, just without repaints.
+  pending.waitForFinished();
+  return pending.reply();
+}
+
+}  // namespace
+
+EditorAddress FindEditor(int timeoutMs) {
+  if (!QCoreApplication::instance()) {
+    throw Failure(err::kInvalidCall, "The bus client needs a QCoreApplication");
+  }
+  EditorAddress editor;
+  editor.connection = QDBusConnection::sessionBus();
+  editor.timeoutMs = timeoutMs;
+  if (!editor.connection.isConnected()) throw NoEditor();
+  const QString service = QLatin1String(dbus::kService);
+  if (!HasOwner(editor.connection, service, timeoutMs)) throw NoEditor();
+  const QDBusMessage reply = AskDaemon(editor.connection, "GetNameOwner", service, timeoutMs);
+  // The owner may have gone between the two questions.
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("s")) {
+    throw NoEditor();
+  }
+  editor.owner = reply.arguments().constFirst().toString();
+  return editor;
+}
+
+QDBusMessage CallEditor(const EditorAddress& editor, const char* path, const char* interface,
+                        const char* member, const QVariantList& args, int timeoutMs) {
+  if (!editor.connection.isConnected()) throw Unavailable();
+  if (timeoutMs < 0) timeoutMs = editor.timeoutMs;
+  const QDBusMessage reply =
+      WaitForReply(editor.connection, MakeCall(editor, path, interface, member, args), timeoutMs);
+  if (reply.type() == QDBusMessage::ReplyMessage) return reply;
+  if (reply.type() == QDBusMessage::ErrorMessage) throw Translate(editor, reply, timeoutMs);
+  throw Unavailable();
+}
+
+void SendToEditor(const EditorAddress& editor, const char* path, const char* interface,
+                  const char* member, const QVariantList& args) {
+  if (!QCoreApplication::instance() || !editor.connection.isConnected()) return;
+  editor.connection.send(MakeCall(editor, path, interface, member, args));
+}
+
+QVariant ReplyValue(const QDBusMessage& reply, const char* signature) {
+  if (reply.signature() != QLatin1String(signature) || reply.arguments().size() != 1) {
+    throw Failure(bus_failure::kAutomationError, "Automation error: the editor answered '" +
+                                                     reply.signature().toStdString() + "' where '" +
+                                                     signature + "' was expected");
+  }
+  return reply.arguments().constFirst();
+}
+
+void ExpectEmptyReply(const QDBusMessage& reply) {
+  if (!reply.arguments().isEmpty()) {
+    throw Failure(bus_failure::kAutomationError, "Automation error: the editor answered '" +
+                                                     reply.signature().toStdString() +
+                                                     "' where nothing was expected");
+  }
+}
+
+}  // namespace quorvane::platform

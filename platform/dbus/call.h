@@ -1,0 +1,62 @@
+#pragma once
+// Calling the editor over the session bus, for the bus client and for tools
+// beside it (the test support's control client). Qt-facing; the product's
+// logic sees only platform/dbus/editor.h.
+//
+// Every call goes to the unique bus name the editor had when it was found, so
+// a restarted editor is never mistaken for the one attached before; every
+// call has auto-start off and an explicit timeout.
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QString>
+#include <QVariantList>
+
+#include "host/failure.h"
+
+namespace quorvane::platform {
+
+// The failures of the bus itself (an editor's own failures keep its number).
+namespace bus_failure {
+inline constexpr std::int32_t kNoEditor = 429;
+inline constexpr const char* kNoEditorText = "ActiveX component can't create object";
+inline constexpr std::int32_t kUnavailable = 462;
+inline constexpr const char* kUnavailableText =
+    "The remote server machine does not exist or is unavailable";
+inline constexpr std::int32_t kAutomationError = 440;
+}  // namespace bus_failure
+
+struct EditorAddress {
+  QDBusConnection connection{QString()};
+  QString owner;  // unique name, e.g. ":1.42"
+  // For questions to the bus daemon, and calls that name no timeout.
+  int timeoutMs = 5000;
+};
+
+// Finds the running owner of the editor's well-known name by asking the bus
+// daemon; never activates or starts anything. Throws Failure 429 when no
+// editor owns the name (or there is no session bus), 5 when the process has
+// no QCoreApplication.
+EditorAddress FindEditor(int timeoutMs);
+
+// One call that returns with its reply, at most timeoutMs (editor.timeoutMs
+// when negative). The wait runs a local event loop that leaves user input
+// queued, so a window stays painted while a long export runs, but nothing
+// can be clicked into the middle of a run. An error reply is thrown as
+// Failure: the editor's own failures with its number and text, a vanished
+// editor as 462 "The remote server machine does not exist or is
+// unavailable", an editor that does not answer in time as 462 "The editor
+// did not answer within N ms".
+QDBusMessage CallEditor(const EditorAddress& editor, const char* path, const char* interface,
+                        const char* member, const QVariantList& args = {}, int timeoutMs = -1);
+
+// Sends without waiting for any answer; failures are ignored.
+void SendToEditor(const EditorAddress& editor, const char* path, const char* interface,
+                  const char* member, const QVariantList& args);
+
+// The only result of a reply, when the reply's signature is exactly the one
+// given; otherwise Failure 440.
+QVariant ReplyValue(const QDBusMessage& reply, const char* signature);
+void ExpectEmptyReply(const QDBusMessage& reply);
+
+}  // namespace quorvane::platform

@@ -1,0 +1,140 @@
+#include "platform/qt/settings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRandomGenerator>
+#include <cstdio>
+
+#include "host/failure.h"
+#include "platform/qt/settings_file_check.h"
+
+namespace quorvane::platform {
+namespace {
+
+constexpr const char* kSection = "quorvane";
+
+QString KeyPath(const std::string& key) {
+  return QString::fromLatin1(kSection) + QLatin1Char('/') + QString::fromStdString(key);
+}
+
+void ThrowOnBadStatus(const QSettings& settings) {
+  switch (settings.status()) {
+    case QSettings::NoError:
+      return;
+    case QSettings::AccessError:
+      throw Failure(err::kPermissionDenied, "Permission denied");
+    case QSettings::FormatError:
+      throw Failure(err::kPathFileAccess, "Path/File access error");
+  }
+}
+
+// QSettings keeps the contents of every INI file it has opened in one cache
+// per process, unsaved changes included: after a save that failed, every
+// later QSettings on that file would try the save again, fail and report it
+// on a mere read. So the change is made on a copy of the file, which then
+// takes the file's place; the file's own cache entry never holds a change.
+void WriteIniThroughCopy(const QString& fileName, const QString& keyPath, const QString& value) {
+  const QFileInfo info(fileName);
+  // A link to a settings file stays a link: the file it leads to is replaced.
+  const QString target = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+  if (info.exists() && !info.isWritable()) throw Failure(err::kPermissionDenied, "Permission denied");
+  const QString folder = QFileInfo(target).absolutePath();
+  if (!QDir().mkpath(folder)) throw Failure(err::kPathNotFound, "Path not found");
+
+  // The lock QSettings itself takes on the file, so that other programs that
+  // use QSettings on it wait for us as they would for each other.
+  QLockFile lock(target + QStringLiteral(".lock"));
+  if (!lock.tryLock(10000)) throw Failure(err::kPermissionDenied, "Permission denied");
+
+  const QString copy = folder + QStringLiteral("/.Tavo-") +
+                       QString::number(QRandomGenerator::global()->generate(), 36) +
+                       QStringLiteral(".ini");
+  if (QFileInfo::exists(target) && !QFile::copy(target, copy)) {
+    QFile::remove(copy);
+    throw Failure(err::kPermissionDenied, "Permission denied");
+  }
+  QSettings::Status status = QSettings::NoError;
+  {
+    QSettings settings(copy, QSettings::IniFormat);
+    settings.setValue(keyPath, value);
+    settings.sync();
+    status = settings.status();
+  }
+  if (status == QSettings::NoError && QFileInfo::exists(target)) {
+    QFile::setPermissions(copy, QFile::permissions(target));
+  }
+  if (status != QSettings::NoError ||
+      std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0) {
+    QFile::remove(copy);
+    throw Failure(err::kPermissionDenied, "Permission denied");
+  }
+}
+
+}  // namespace
+
+QtSettingsStore::QtSettingsStore() = default;
+
+QtSettingsStore::QtSettingsStore(const QString& iniFilePath) : iniFilePath_(iniFilePath) {}
+
+std::unique_ptr<QSettings> QtSettingsStore::Open() const {
+  if (!iniFilePath_.isEmpty()) {
+    return std::make_unique<QSettings>(iniFilePath_, QSettings::IniFormat);
+  }
+#ifdef Q_OS_WIN
+  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                     QStringLiteral("VB and VBA Program Settings"),
+                                     QStringLiteral("Tavo"));
+#else
+  // Organisation "Tavo" without an application name is the file Tavo.ini,
+  // so the application is the file and the section its group, as on Windows.
+  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                     QStringLiteral("Tavo"), QString());
+#endif
+}
+
+QString QtSettingsStore::fileName() const { return Open()->fileName(); }
+
+std::string QtSettingsStore::Location() const { return ShownPath(fileName().toStdString()); }
+
+bool QtSettingsStore::Usable() {
+  std::unique_ptr<QSettings> settings = Open();
+  if (settings->format() != QSettings::IniFormat) return true;
+  const std::string path = settings->fileName().toStdString();
+  const std::optional<std::string> problem = SettingsFileProblem(path);
+  if (!problem) return true;
+  if (!noticeGiven_ && pendingNotice_.empty()) pendingNotice_ = SettingsFileNotice(path, *problem);
+  return false;
+}
+
+std::string QtSettingsStore::TakeNotice() {
+  if (noticeGiven_) return std::string();
+  Usable();
+  if (pendingNotice_.empty()) return std::string();
+  noticeGiven_ = true;
+  return std::move(pendingNotice_);
+}
+
+std::optional<std::string> QtSettingsStore::Read(const std::string& key) {
+  if (!Usable()) return std::nullopt;
+  const std::unique_ptr<QSettings> settings = Open();
+  ThrowOnBadStatus(*settings);
+  const QString path = KeyPath(key);
+  if (!settings->contains(path)) return std::nullopt;
+  return settings->value(path).toString().toStdString();
+}
+
+void QtSettingsStore::Write(const std::string& key, const std::string& value) {
+  if (!Usable()) return;
+  const std::unique_ptr<QSettings> settings = Open();
+  if (settings->format() == QSettings::IniFormat) {
+    WriteIniThroughCopy(settings->fileName(), KeyPath(key), QString::fromStdString(value));
+    return;
+  }
+  settings->setValue(KeyPath(key), QString::fromStdString(value));
+  settings->sync();
+  ThrowOnBadStatus(*settings);
+}
+
+}  // namespace quorvane::platform

@@ -1,0 +1,35 @@
+// File access on Windows: the wide C runtime calls, so that any letter of a
+// UTF-8 path reaches the file system as itself.
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/file_access.h"
+#include "platform/win32/text.h"
+
+namespace quorvane::platform {
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+  const std::wstring wide = WideFromUtf8(path);
+  if (std::strcmp(mode, "wbx") == 0) {
+    // The system's C runtime has no "x" mode; the exclusive create is _O_EXCL.
+    const int fd =
+        _wopen(wide.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    std::FILE* file = _wfdopen(fd, L"wb");
+    if (!file) _close(fd);
+    return file;
+  }
+  return _wfopen(wide.c_str(), WideFromUtf8(mode).c_str());
+}
+
+// _commit is the C runtime's FlushFileBuffers, with errno set on failure.
+bool SyncFile(std::FILE* file) { return _commit(_fileno(file)) == 0; }
+
+bool IsDiskFullError(int error) { return error == ENOSPC; }
+
+}  // namespace quorvane::platform

@@ -1,0 +1,38 @@
+#pragma once
+// What every automation object of one stand-in shares: the call counters,
+// the injected faults, the lock depth and the open design. Objects handed out
+// keep it alive, so a design or via held past its application stays usable.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "sim/model/board.h"
+#include "sim/model/control.h"
+#include "sim/model/operations.h"
+
+namespace quorvane::sim::detail {
+
+struct OpenDesign {
+  Board board;
+  std::string fullName;
+  std::string name;
+};
+
+struct SimCore {
+  std::function<void()> exitHook;
+  std::array<std::int64_t, kOpCount> counts{};
+  std::array<std::optional<FaultRule>, kOpCount> faults;
+  bool anyFault = false;
+  std::int32_t lockDepth = 0;
+  std::shared_ptr<OpenDesign> design;
+
+  // Counts one call of op, then fires its fault rule if the call is past the
+  // rule's threshold. Every automation member starts with it.
+  void Enter(Op op);
+};
+
+}  // namespace quorvane::sim::detail

@@ -1,0 +1,346 @@
+// quorvane.exe under Wine, against layout-sim.exe, driven from this process
+// by window and control: start-up with and without an editor, the summary,
+// the registry, a run that writes the Linux build's bytes, the via setup
+// dialog and Close.
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "platform/file_access.h"
+#include "platform/win32/registry_store.h"
+#include "platform/win32/text.h"
+#include "sim/model/board_writer.h"
+#include "sim/generator/board_generator.h"
+#include "tests/export/run_test_support.h"
+#include "tests/support/temp_board.h"
+#include "tests/support/com/com_sim.h"
+#include "tests/e2e/window_driver.h"
+#include "mainwindow/win32/main_dialog_ids.h"
+#include "viadefs/win32/via_setup_dialog_ids.h"
+
+namespace quorvane::guiwin {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::wstring kTitle = L"Quorvane output V.1.40";
+const std::wstring kViaSetupTitle = L"Via Setup for Layout";
+constexpr const char* kSmallSummary =
+    "Connected to small.asc\r\n4 electrical layers\r\n\r\nTotal 4 vias.";
+
+// Every setting the window and the dialog may store: put back as it was.
+const char* const kKeys[] = {"FNprefix", "partialonly", "partialmaxsize",
+                             "prefix",   "Startsize",   "Innersize",
+                             "Endsize",  "Drillsize",   "excludetoptobottom"};
+
+class QuorvaneExe : public ::testing::Test {
+ protected:
+  QuorvaneExe() {
+    SetEnvironmentVariableW(L"QUORVANE_RUN_LOCK",
+                            platform::WideFromUtf8(home.path() + "\\run.lock").c_str());
+    for (const char* key : kKeys) {
+      saved[key] = store.Read(key);
+      Forget(key);
+    }
+  }
+  ~QuorvaneExe() override {
+    for (const auto& [key, value] : saved) {
+      if (value) {
+        store.Write(key, *value);
+      } else {
+        Forget(key);
+      }
+    }
+  }
+  static void Forget(const std::string& key) {
+    RegDeleteKeyValueW(HKEY_CURRENT_USER,
+                       platform::WideFromUtf8(platform::kRegistrySettingsKey).c_str(),
+                       platform::WideFromUtf8(key).c_str());
+  }
+  void StartEditor() {
+    sim.Start({.board = testsupport::WriteSmallBoard(boards), .camDir = out.FolderText()});
+  }
+  std::map<std::string, std::string> DrillFiles() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(platform::PathFromUtf8(out.path()))) {
+      if (entry.path().extension() != ".drl") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      files[platform::Utf8FromPath(entry.path().filename())] = bytes.str();
+    }
+    return files;
+  }
+
+  testsupport::TempFolder home;
+  testsupport::TempFolder boards;
+  testsupport::TempFolder out;
+  platform::RegistryStore store;
+  std::map<std::string, std::optional<std::string>> saved;
+  comtest::ComSimProcess sim;
+};
+
+struct ControlText {
+  int id;
+  const char* text;
+};
+
+TEST_F(QuorvaneExe, WithoutAnEditorItSaysSoAndOpensWithItsInitialTexts) {
+  WindowProgram program;
+  EXPECT_EQ(AnswerMessage(), "No Layout session detected. Please check and click 'Refresh'.");
+  HWND main = WaitForDialog(kTitle);
+  ASSERT_NE(main, nullptr);
+
+  // clang-format off
+  const ControlText texts[] = {
+      {IDC_Frame1, "Pre-Layout - create partial via definitions before routing"},
+      {IDC_cmdSetVias, "Open dialog"}, {IDC_Frame2, "Post Layout - partial via ncdrill export"},
+      {IDC_Label1, ""}, {IDC_cmdRefresh, "Refresh"}, {IDC_Label3, "Export folder"},
+      {IDC_txbExportFolder, ""}, {IDC_cmdBrowse, "Browse"},
+      {IDC_Label4, "Filename prefix (\"prefix<start>-<end>.drl\")"}, {IDC_txbFnamePrefix, "PVias"},
+      {IDC_chkPartialViasOnly, "Include Partial vias only"}, {IDC_Label7, "Partial vias less than"},
+      {IDC_txbStackedSizeMax, "0"}, {IDC_Label5, "X offset"}, {IDC_TxbOffsetX, ""},
+      {IDC_Label6, "Y offset"}, {IDC_TxbOffsetY, ""}, {IDC_cmdRun, "Run"}, {IDC_cmdClose, "Close"},
+      {IDC_Label2, "Output: 3.3 metric, absolute, leading zeros omitted"},
+      {IDC_cmdExplore, "Explore"},
+  };
+  // clang-format on
+  for (const ControlText& c : texts) {
+    EXPECT_EQ(Caption(main, c.id), c.text) << c.id;
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, c.id))) << c.id;
+  }
+  EXPECT_EQ(SendMessageW(GetDlgItem(main, IDC_chkPartialViasOnly), BM_GETCHECK, 0, 0),
+            BST_UNCHECKED);
+
+  // The keyboard order of the form, each label right before the box it names.
+  const int order[] = {IDC_cmdSetVias,        IDC_cmdRefresh,
+                       IDC_txbExportFolder,   IDC_cmdBrowse,
+                       IDC_txbFnamePrefix,    IDC_chkPartialViasOnly,
+                       IDC_txbStackedSizeMax, IDC_TxbOffsetX,
+                       IDC_TxbOffsetY,        IDC_cmdRun,
+                       IDC_cmdClose,          IDC_cmdExplore};
+  HWND item = GetDlgItem(main, order[0]);
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    item = GetNextDlgTabItem(main, item, FALSE);
+    EXPECT_EQ(GetDlgCtrlID(item), order[i]) << i;
+  }
+  const std::pair<int, int> labels[] = {{IDC_Label3, IDC_txbExportFolder},
+                                        {IDC_Label4, IDC_txbFnamePrefix},
+                                        {IDC_Label7, IDC_txbStackedSizeMax},
+                                        {IDC_Label5, IDC_TxbOffsetX},
+                                        {IDC_Label6, IDC_TxbOffsetY}};
+  for (const auto& [label, box] : labels) {
+    EXPECT_EQ(GetWindow(GetDlgItem(main, box), GW_HWNDPREV), GetDlgItem(main, label)) << box;
+  }
+
+  Click(main, IDC_cmdRefresh);
+  EXPECT_EQ(AnswerMessage(), "No Layout session detected.");
+
+  Click(main, IDC_cmdClose);
+  EXPECT_EQ(program.WaitForExit(), 0);
+  for (const char* key : kKeys) EXPECT_FALSE(store.Read(key).has_value()) << key;
+}
+
+TEST_F(QuorvaneExe, WithAnEditorItFillsStoresAndRunsAsTheLinuxBuild) {
+  StartEditor();
+  WindowProgram program;
+  HWND main = WaitForDialog(kTitle);
+  ASSERT_NE(main, nullptr);
+  EXPECT_FALSE(MessageOpen());
+  EXPECT_EQ(Text(main, IDC_Label1), kSmallSummary);
+  EXPECT_EQ(Text(main, IDC_txbExportFolder), out.FolderText());
+  EXPECT_EQ(Text(main, IDC_TxbOffsetX), "0");
+  EXPECT_EQ(store.Read("FNprefix"), "PVias");  // the shown default, on a first start
+
+  // Text put from outside reaches the handler as typing does.
+  SetText(main, IDC_txbFnamePrefix, "W\u00e4hl");
+  EXPECT_EQ(store.Read("FNprefix"), "W\u00e4hl");
+
+  Click(main, IDC_cmdRun);
+  EXPECT_EQ(AnswerMessage(), "Completed. See the *.drl files in the design file's location.");
+  std::map<std::string, std::string> expected;
+  for (const auto& [name, bytes] : runtest::SmallBoardDrillFiles()) {
+    expected["W\u00e4hl" + name.substr(std::string("PVias").size())] = bytes;
+  }
+  EXPECT_EQ(DrillFiles(), expected);
+  EXPECT_EQ(Text(main, IDC_Label1), "Completed.");
+  // The run gives the window back once its closing message is answered.
+  EXPECT_TRUE(WaitFor([main] { return Caption(main, IDC_cmdRun) == "Run"; }));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, IDC_txbFnamePrefix)));
+  EXPECT_EQ(sim.control().LockDepth(), 0);
+
+  // Explore hands nothing but an existing folder to the shell.
+  const std::string notAFolder = testsupport::WriteFile(out.File("tool.cmd"), "exit 3\r\n");
+  SetText(main, IDC_txbExportFolder, notAFolder);
+  Click(main, IDC_cmdExplore);
+  EXPECT_EQ(AnswerMessage(), "Error 53 File not found in function 'cmdExplore'.");
+
+  Click(main, IDC_cmdClose);
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(QuorvaneExe, TheViaSetupDialogRegeneratesSavesAndGivesTheWindowBack) {
+  StartEditor();
+  WindowProgram program;
+  HWND main = WaitForDialog(kTitle);
+  ASSERT_NE(main, nullptr);
+
+  Click(main, IDC_cmdSetVias);
+  HWND dialog = WaitForDialog(kViaSetupTitle);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(WaitFor([main] { return !IsWindowVisible(main); }));
+  EXPECT_EQ(Text(dialog, IDC_lblNote), "4 layers found.");
+  // clang-format off
+  const ControlText captions[] = {
+      {IDC_Label4, "Prefix"}, {IDC_Label6, "Pad sizes by layer"}, {IDC_Label1, "Start"},
+      {IDC_Label2, "Inner"}, {IDC_Label3, "End"}, {IDC_Label5, "Drill size"},
+      {IDC_chkExcludeTopToBottom, "Exclude Top To Bottom"}, {IDC_cmdRereadLayers, "Regenerate"},
+      {IDC_cmdSavetoLayout, "Save to Layout"}, {IDC_cmdClose, "Close"},
+  };
+  // clang-format on
+  for (const ControlText& c : captions) EXPECT_EQ(Caption(dialog, c.id), c.text) << c.id;
+  const int order[] = {IDC_txbPrefix, IDC_txbTop_0,        IDC_txbTop_1,
+                       IDC_txbTop_2,  IDC_txbTop_3,        IDC_chkExcludeTopToBottom,
+                       IDC_lstVias,   IDC_cmdRereadLayers, IDC_cmdSavetoLayout,
+                       IDC_cmdClose};
+  HWND item = GetDlgItem(dialog, order[0]);
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    item = GetNextDlgTabItem(dialog, item, FALSE);
+    EXPECT_EQ(GetDlgCtrlID(item), order[i]) << i;
+  }
+  const std::pair<int, int> labels[] = {{IDC_Label4, IDC_txbPrefix},
+                                        {IDC_Label1, IDC_txbTop_0},
+                                        {IDC_Label2, IDC_txbTop_1},
+                                        {IDC_Label3, IDC_txbTop_2},
+                                        {IDC_Label5, IDC_txbTop_3}};
+  for (const auto& [label, box] : labels) {
+    EXPECT_EQ(GetWindow(GetDlgItem(dialog, box), GW_HWNDPREV), GetDlgItem(dialog, label)) << box;
+  }
+  HWND list = GetDlgItem(dialog, IDC_lstVias);
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 6);
+  EXPECT_EQ(Text(dialog, IDC_txbPrefix), "vp");
+  EXPECT_EQ(Text(dialog, IDC_txbTop_0), "0");
+
+  SetText(dialog, IDC_txbPrefix, "zz");
+  SetText(dialog, IDC_txbTop_0, "0.5");
+  EXPECT_EQ(store.Read("prefix"), "zz");
+  EXPECT_EQ(store.Read("Startsize"), "0.5");
+  Click(dialog, IDC_cmdRereadLayers);
+  auto firstName = [list] {
+    wchar_t name[64] = {};
+    SendMessageW(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(name));
+    return platform::Utf8FromWide(name);
+  };
+  EXPECT_TRUE(WaitFor([&] { return firstName() == "zz1-2"; })) << firstName();
+  EXPECT_FALSE(IsWindowVisible(main));  // Regenerate refreshes the hidden window
+
+  Click(dialog, IDC_cmdSavetoLayout);
+  EXPECT_TRUE(WaitFor([&] { return sim.control().ViaDefinitions().size() >= 6; }));
+  bool saved = false;
+  for (const sim::ViaDefinitionInfo& def : sim.control().ViaDefinitions()) {
+    if (def.name == "zz1-4") saved = true;
+  }
+  EXPECT_TRUE(saved);
+  EXPECT_FALSE(MessageOpen());
+
+  Click(dialog, IDC_cmdClose);
+  EXPECT_TRUE(WaitUntilGone(kViaSetupTitle));
+  EXPECT_TRUE(WaitFor([main] { return IsWindowVisible(main) != FALSE; }));
+
+  Click(main, IDC_cmdClose);
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(QuorvaneExe, ClosingTheViaSetupDialogByItsOwnControlGivesTheWindowBack) {
+  StartEditor();
+  WindowProgram program;
+  HWND main = WaitForDialog(kTitle);
+  ASSERT_NE(main, nullptr);
+  for (int round = 0; round < 2; ++round) {  // and it opens again afresh
+    Click(main, IDC_cmdSetVias);
+    HWND dialog = WaitForDialog(kViaSetupTitle);
+    ASSERT_NE(dialog, nullptr) << round;
+    EXPECT_TRUE(WaitFor([main] { return !IsWindowVisible(main); })) << round;
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntilGone(kViaSetupTitle)) << round;
+    EXPECT_TRUE(WaitFor([main] { return IsWindowVisible(main) != FALSE; })) << round;
+  }
+  Click(main, IDC_cmdClose);
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+struct StopCase {
+  const char* name;
+  void (*stop)(HWND main);
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class QuorvaneExeStop : public QuorvaneExe, public ::testing::WithParamInterface<StopCase> {};
+
+// A board whose reading through COM takes seconds, so that the run is still
+// reading when the test steps in.
+TEST_P(QuorvaneExeStop, ALongRunCountsLocksTheWindowAndStopsCleanly) {
+  sim::GeneratorOptions options;
+  options.layers = 6;
+  options.vias = 1500;
+  options.seed = 7;
+  options.units = sim::FileUnits::Mils;
+  const std::string board = boards.File("long.asc");
+  sim::WriteBoard(sim::GenerateBoard(options), board);
+  sim.Start({.board = board, .camDir = out.FolderText()});
+  const std::int16_t unit = sim.control().CurrentUnit();
+  WindowProgram program;
+  HWND main = WaitForDialog(kTitle);
+  ASSERT_NE(main, nullptr);
+  HWND progress = GetDlgItem(main, IDC_runProgress);
+  EXPECT_FALSE(IsWindowVisible(progress));  // only a run shows it
+
+  Click(main, IDC_cmdRun);
+  ASSERT_TRUE(WaitFor([progress] { return SendMessageW(progress, PBM_GETPOS, 0, 0) >= 50; }))
+      << "the progress never reached 50";
+  EXPECT_TRUE(IsWindowVisible(progress));
+  EXPECT_EQ(SendMessageW(progress, PBM_GETRANGE, FALSE, 0), options.vias);
+  EXPECT_EQ(Caption(main, IDC_cmdRun), "Cancel");
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, IDC_cmdRun)));
+  for (int id : {IDC_txbFnamePrefix, IDC_cmdClose, IDC_cmdSetVias, IDC_chkPartialViasOnly}) {
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(main, id))) << id;
+  }
+
+  GetParam().stop(main);
+
+  EXPECT_TRUE(WaitFor([main] { return Text(main, IDC_Label1) == "Cancelled."; }))
+      << Text(main, IDC_Label1);
+  EXPECT_TRUE(WaitFor([main] { return Caption(main, IDC_cmdRun) == "Run"; }));
+  EXPECT_FALSE(MessageOpen());
+  EXPECT_TRUE(DrillFiles().empty());
+  EXPECT_EQ(sim.control().LockDepth(), 0);
+  EXPECT_EQ(sim.control().CurrentUnit(), unit);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, IDC_txbFnamePrefix)));
+  EXPECT_FALSE(IsWindowVisible(progress));
+  EXPECT_TRUE(IsWindowVisible(main));  // a close during a run is only its Cancel
+
+  Click(main, IDC_cmdClose);
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Stops, QuorvaneExeStop, ::testing::Values(
+    StopCase{"Cancel", [](HWND main) { Click(main, IDC_cmdRun); }},
+    StopCase{"ClosingTheWindow", [](HWND main) { PostMessageW(main, WM_CLOSE, 0, 0); }},
+    StopCase{"Escape", [](HWND main) {
+      PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+}  // namespace
+}  // namespace quorvane::guiwin

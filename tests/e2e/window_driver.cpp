@@ -1,0 +1,111 @@
+#include "tests/e2e/window_driver.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "platform/win32/text.h"
+#include "tests/support/win32/child_process.h"
+#include "platform/win32/window_services.h"
+
+namespace quorvane::guiwin {
+namespace {
+
+constexpr const wchar_t* kDialogClass = L"#32770";
+
+std::wstring WideText(HWND window) {
+  const LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(length + 1),
+               reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+HWND VisibleDialog(const std::wstring& title) {
+  HWND found = FindWindowW(kDialogClass, title.c_str());
+  return found && IsWindowVisible(found) ? found : nullptr;
+}
+
+BOOL CALLBACK LongestStatic(HWND child, LPARAM context) {
+  wchar_t className[16] = {};
+  GetClassNameW(child, className, 16);
+  if (lstrcmpiW(className, L"Static") != 0) return TRUE;
+  auto* longest = reinterpret_cast<std::wstring*>(context);
+  const std::wstring text = WideText(child);
+  if (text.size() > longest->size()) *longest = text;
+  return TRUE;
+}
+
+}  // namespace
+
+WindowProgram::WindowProgram() {
+  std::wstring commandLine =
+      L"\"" + platform::WideFromUtf8(wintest::ThisProgramFolder() + "\\..\\bin\\quorvane.exe") +
+      L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process_)) {
+    throw std::runtime_error("quorvane.exe did not start");
+  }
+}
+
+WindowProgram::~WindowProgram() {
+  if (!process_.hProcess) return;
+  if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+    TerminateProcess(process_.hProcess, 1);
+    WaitForSingleObject(process_.hProcess, 5000);
+  }
+  CloseHandle(process_.hThread);
+  CloseHandle(process_.hProcess);
+}
+
+int WindowProgram::WaitForExit(DWORD timeoutMs) {
+  if (WaitForSingleObject(process_.hProcess, timeoutMs) != WAIT_OBJECT_0) return -1;
+  DWORD code = 0;
+  GetExitCodeProcess(process_.hProcess, &code);
+  return static_cast<int>(code);
+}
+
+HWND WaitForDialog(const std::wstring& title, DWORD timeoutMs) {
+  HWND found = nullptr;
+  WaitFor([&] { return (found = VisibleDialog(title)) != nullptr; }, timeoutMs);
+  return found;
+}
+
+bool WaitUntilGone(const std::wstring& title, DWORD timeoutMs) {
+  return WaitFor([&] { return VisibleDialog(title) == nullptr; }, timeoutMs);
+}
+
+std::string Text(HWND window) { return platform::Utf8FromWide(WideText(window)); }
+
+std::string Text(HWND dialog, int id) { return Text(GetDlgItem(dialog, id)); }
+
+std::string Caption(HWND dialog, int id) {
+  std::string plain;
+  for (char c : Text(dialog, id)) {
+    if (c != '&') plain += c;
+  }
+  return plain;
+}
+
+void SetText(HWND dialog, int id, const std::string& text) {
+  const std::wstring wide = platform::WideFromUtf8(text);
+  SendMessageW(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+void Click(HWND dialog, int id) { PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+bool MessageOpen() { return VisibleDialog(windows::kMessageTitle) != nullptr; }
+
+std::string AnswerMessage(bool ok, DWORD timeoutMs) {
+  HWND box = WaitForDialog(windows::kMessageTitle, timeoutMs);
+  if (!box) return {};
+  std::wstring text;
+  EnumChildWindows(box, &LongestStatic, reinterpret_cast<LPARAM>(&text));
+  PostMessageW(box, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+  WaitFor([box] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000);
+  return platform::Utf8FromWide(text);
+}
+
+}  // namespace quorvane::guiwin

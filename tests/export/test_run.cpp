@@ -1,0 +1,309 @@
+#include "export/run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "sim/model/sim_application.h"
+#include "tests/export/run_test_support.h"
+#include "tests/support/temp_board.h"
+
+namespace quorvane::exporting {
+namespace {
+
+using runtest::CrLf;
+using runtest::DrillFiles;
+using runtest::FaultCase;
+using runtest::kCompletedMessage;
+using testsupport::TempFolder;
+
+constexpr const char* kNoSession = "No Layout session detected. Please check and click 'Refresh'.";
+
+class RunTest : public runtest::RunFixture {
+ protected:
+  RunTest() : sim(std::make_shared<sim::SimApplication>()) {
+    sim->OpenBoard(testsupport::WriteSmallBoard(boards));
+    originalUnit = sim->CurrentUnit();
+    host.attach = [this] { return std::shared_ptr<host::Application>(sim); };
+    host.LayoutSession = sim;
+  }
+
+  std::string DesignFolderText() const { return boards.FolderText(); }
+  std::string Prompt() const {
+    return "No export folder defined.\r\nClick 'Ok'  to use job file folder '" +
+           DesignFolderText() + "' or Cancel.";
+  }
+  const std::vector<std::string>& Shown() const { return fakes.messages.shown; }
+
+  // The editor is left as the run found it, however it ended.
+  void ExpectEditorReleased() const {
+    EXPECT_EQ(sim->LockDepth(), 0);
+    EXPECT_EQ(sim->CurrentUnit(), originalUnit);
+  }
+
+  std::shared_ptr<sim::SimApplication> sim;
+  std::int16_t originalUnit = 0;
+};
+
+struct SuccessCase {
+  const char* name;
+  bool partialOnly;
+  const char* limit;
+  const char* offsetX;
+  const char* offsetY;
+  std::map<std::string, std::string> files;
+};
+
+class RunSuccessTest : public RunTest, public ::testing::WithParamInterface<SuccessCase> {};
+
+TEST_P(RunSuccessTest, WritesEveryPairsFileAndReleasesTheEditor) {
+  const SuccessCase& c = GetParam();
+  inputs.partialOnly = c.partialOnly;
+  inputs.sizeLimit = c.limit;
+  inputs.offsetX = c.offsetX;
+  inputs.offsetY = c.offsetY;
+
+  EXPECT_EQ(Run(), RunOutcome::kCompleted);
+
+  EXPECT_EQ(DrillFiles(out.path()), c.files);
+  EXPECT_EQ(Shown(), std::vector<std::string>{kCompletedMessage});
+  EXPECT_EQ(view.Captions(),
+            (std::vector<std::string>{
+                "Connected to small.asc\r\n4 electrical layers\r\n\r\nTotal 4 vias.",
+                "Processing 0 of 2.", "Processing 1 of 2.", "Processing 2 of 2.", "Completed."}));
+  EXPECT_EQ(view.events.front(), "run:1");
+  EXPECT_NE(
+      std::find(view.events.begin(), view.events.end(), c.partialOnly ? "limit:1" : "limit:0"),
+      view.events.end());
+  EXPECT_EQ(fakes.store.values.at("partialmaxsize"), c.limit);
+  EXPECT_EQ(exportFolder, out.path() + "/");
+  EXPECT_EQ(viaCount, 4);
+  ExpectEditorReleased();
+  EXPECT_TRUE(std::filesystem::exists(scratch.path() + "/$$$tmpvias.asc"));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Inputs, RunSuccessTest, ::testing::Values(
+    SuccessCase{"AllVias", false, "0", "0", "0", runtest::SmallBoardDrillFiles()},
+    SuccessCase{"PartialOnlyKeepsSizesUpToTheLimit", true, "0.2032", "0", "0", {
+        {"PVias1-2.drl", CrLf({"M48", "METRIC,TZ", "%", "T1C0.2032", "X-6363Y7620", "X38100Y-3175", "M30"})},
+        {"PVias2-3.drl", CrLf({"M48", "METRIC,TZ", "%", "T1C0.1524", "X38100Y-3175", "M30"})},
+        {"PVias3-4.drl", CrLf({"M48", "METRIC,TZ", "%", "M30"})}}},
+    SuccessCase{"OffsetsMoveEveryHit", false, "0", "1.5", "-2", {
+        {"PVias1-2.drl", CrLf({"M48", "METRIC,TZ", "%", "T1C0.2032", "X-4863Y5620", "X39600Y-5175",
+                               "T2C0.3048", "X26900Y48800", "M30"})},
+        {"PVias2-3.drl", CrLf({"M48", "METRIC,TZ", "%", "T1C0.1524", "X39600Y-5175", "T2C0.3048",
+                               "X26900Y48800", "M30"})},
+        {"PVias3-4.drl", CrLf({"M48", "METRIC,TZ", "%", "T1C0.3048", "X26900Y48800", "M30"})}}}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+TEST_F(RunTest, NoEditorEndsAtOnceAndShowsRefresh) {
+  host.LayoutSession.reset();
+  host.attach = []() -> std::shared_ptr<host::Application> {
+    throw Failure(429, "ActiveX component can't create object");
+  };
+  EXPECT_EQ(Run(), RunOutcome::kEnded);
+  EXPECT_EQ(Shown(), std::vector<std::string>{kNoSession});
+  EXPECT_EQ(view.events, std::vector<std::string>{"refresh"});
+  EXPECT_TRUE(DrillFiles(out.path()).empty());
+  EXPECT_EQ(sim->CallCounts().at("Application.lockserver"), 0);
+}
+
+TEST_F(RunTest, RunsOnADesignTheSummaryHasJustDisabled) {
+  sim->OpenBoard(runtest::MakeBoard(2, {{1, 2, 10, 100, 200}, {1, 2, 10, -100, 0}}), "/b/two.pcb");
+  EXPECT_EQ(Run(), RunOutcome::kCompleted);
+  EXPECT_EQ(view.events[0], "run:0");
+  EXPECT_EQ(view.Captions()[1], "Processing 0 of 0.");
+  EXPECT_EQ(DrillFiles(out.path()),
+            (std::map<std::string, std::string>{
+                {"PVias1-2.drl",
+                 CrLf({"M48", "METRIC,TZ", "%", "T1C0.254", "X2540Y5080", "X-2540Y0", "M30"})}}));
+  EXPECT_EQ(Shown(), std::vector<std::string>{kCompletedMessage});
+}
+
+TEST_F(RunTest, ADesignWithoutViasWritesEmptyFilesAndSaysSo) {
+  sim->OpenBoard(runtest::MakeBoard(4, {}), "/b/empty.pcb");
+  EXPECT_EQ(Run(), RunOutcome::kCompleted);
+  const std::string empty = CrLf({"M48", "METRIC,TZ", "%", "M30"});
+  EXPECT_EQ(DrillFiles(out.path()),
+            (std::map<std::string, std::string>{
+                {"PVias1-2.drl", empty}, {"PVias2-3.drl", empty}, {"PVias3-4.drl", empty}}));
+  EXPECT_EQ(Shown(), std::vector<std::string>{"No vias in current design."});
+  EXPECT_EQ(view.Captions().back(), "Completed.");
+}
+
+TEST_F(RunTest, BlindViasOfTheFirstPairOnlyStillCountAsHits) {
+  sim->OpenBoard(runtest::MakeBoard(4, {{1, 2, 10, 0, 0}}), "/b/blind.pcb");
+  EXPECT_EQ(Run(), RunOutcome::kCompleted);
+  EXPECT_EQ(Shown(), std::vector<std::string>{kCompletedMessage});
+}
+
+TEST_F(RunTest, OneLayerEndsAsAReportedFailureWithoutFiles) {
+  sim->OpenBoard(runtest::MakeBoard(1, {}), "/b/one.pcb");
+  EXPECT_EQ(Run(), RunOutcome::kEnded);
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].rfind("Error ", 0), 0u);
+  EXPECT_TRUE(Shown()[0].ends_with(" in 'cmdRun'.")) << Shown()[0];
+  EXPECT_TRUE(DrillFiles(out.path()).empty());
+  ExpectEditorReleased();
+}
+
+struct FolderCase {
+  const char* name;
+  bool existingFolder;  // false: the box names no folder
+  const char* boxText;  // used when not existingFolder
+  bool answerOk;
+};
+
+class RunFolderTest : public RunTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(RunFolderTest, AnUnusableFolderAsksForTheDesignFolder) {
+  const FolderCase& c = GetParam();
+  inputs.exportFolder = c.boxText;
+  fakes.messages.answerOk = c.answerOk;
+
+  const RunOutcome outcome = Run();
+
+  ASSERT_FALSE(Shown().empty());
+  EXPECT_EQ(Shown()[0], Prompt());
+  if (c.answerOk) {
+    EXPECT_EQ(outcome, RunOutcome::kCompleted);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{Prompt(), kCompletedMessage}));
+    EXPECT_NE(std::find(view.events.begin(), view.events.end(), "folder:" + DesignFolderText()),
+              view.events.end());
+    EXPECT_EQ(exportFolder, DesignFolderText());
+    EXPECT_EQ(DrillFiles(boards.path()), runtest::SmallBoardDrillFiles());
+  } else {
+    EXPECT_EQ(outcome, RunOutcome::kEnded);
+    EXPECT_EQ(Shown(), std::vector<std::string>{Prompt()});
+    EXPECT_TRUE(DrillFiles(boards.path()).empty());
+    for (const std::string& e : view.events) EXPECT_NE(e.rfind("folder:", 0), 0u) << e;
+  }
+  EXPECT_TRUE(DrillFiles(out.path()).empty());
+  ExpectEditorReleased();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Answers, RunFolderTest, ::testing::Values(
+    FolderCase{"EmptyOk", false, "", true},
+    FolderCase{"EmptyCancel", false, "", false},
+    FolderCase{"MissingOk", false, "/no/such/folder/", true},
+    FolderCase{"MissingCancel", false, "/no/such/folder/", false},
+    FolderCase{"BlanksAreNotTrimmed", false, " ", false}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+TEST_F(RunTest, AFolderWithoutItsSeparatorGetsOne) {
+  inputs.exportFolder = out.path();
+  EXPECT_EQ(Run(), RunOutcome::kCompleted);
+  EXPECT_EQ(DrillFiles(out.path()), runtest::SmallBoardDrillFiles());
+  EXPECT_EQ(exportFolder, out.FolderText());  // the system's own separator
+  EXPECT_FALSE(std::filesystem::exists(out.path() + "PVias1-2.drl"));
+}
+
+TEST_F(RunTest, NonNumericLimitEndsTheRunEvenWithTheOptionOff) {
+  fakes.store.values["partialmaxsize"] = "0.125";
+  inputs.sizeLimit = "abc";
+  EXPECT_EQ(Run(), RunOutcome::kEnded);
+  EXPECT_EQ(Shown(),
+            std::vector<std::string>{"The value for 'Partial vias less than' must be numeric."});
+  EXPECT_EQ(fakes.store.values.at("partialmaxsize"), "0.125");
+  EXPECT_EQ(view.events.back(), "limit:0");
+  EXPECT_TRUE(DrillFiles(out.path()).empty());
+  ExpectEditorReleased();
+}
+
+TEST_F(RunTest, EmptyOffsetFailsAfterTheLimitWasStored) {
+  for (const bool emptyX : {true, false}) {
+    SCOPED_TRACE(emptyX ? "X empty" : "Y empty");
+    fakes.messages.shown.clear();
+    fakes.store.values.erase("partialmaxsize");
+    inputs.sizeLimit = "0.5";
+    inputs.offsetX = emptyX ? "" : "0";
+    inputs.offsetY = emptyX ? "0" : "";
+    EXPECT_EQ(Run(), RunOutcome::kEnded);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Error 13 Type mismatch in 'cmdRun'."});
+    EXPECT_EQ(fakes.store.values.at("partialmaxsize"), "0.5");
+    EXPECT_TRUE(DrillFiles(out.path()).empty());
+    ExpectEditorReleased();
+  }
+}
+
+TEST_F(RunTest, AFileThatCannotBeWrittenEndsWithErrorsNotSuccess) {
+  std::filesystem::create_directory(out.path() + "/PVias2-3.drl");
+  EXPECT_EQ(Run(), RunOutcome::kCompletedWithErrors);
+  ASSERT_EQ(Shown().size(), 2u);
+  EXPECT_EQ(Shown()[0].rfind("WriteFiles: ", 0), 0u) << Shown()[0];
+  EXPECT_EQ(Shown()[1], "Export finished with errors. The drill files are incomplete.");
+  EXPECT_EQ(view.Captions().back(), "Completed with errors.");
+  EXPECT_EQ(DrillFiles(out.path()).at("PVias1-2.drl"),
+            runtest::SmallBoardDrillFiles().at("PVias1-2.drl"));
+  ExpectEditorReleased();
+}
+
+// A box left open on the screen must not keep the design locked and in
+// millimetres: the reports of vias that could not be read come once the
+// editor is released.
+TEST_F(RunTest, UnreadViasAreReportedWithTheEditorReleased) {
+  struct EditorStateAtShow : testing::RecordingMessages {
+    explicit EditorStateAtShow(sim::SimApplication& editor) : sim(editor) {}
+    void Show(const std::string& text) override {
+      RecordingMessages::Show(text);
+      states.emplace_back(sim.LockDepth(), sim.CurrentUnit());
+    }
+    sim::SimApplication& sim;
+    std::vector<std::pair<std::int32_t, std::int16_t>> states;
+  } messages(*sim);
+  const Services services{messages, fakes.locale, fakes.store};
+  RunContext context{host, services, scratch.path() + "/", exportFolder, viaCount};
+  sim->InjectFault({"Via.StartLayer", 1, 1001, "Injected fault", false});
+
+  EXPECT_EQ(cmdRun(context, inputs, view), RunOutcome::kEnded);
+
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown.front(), "Error 1001 Injected fault in function 'IsLayer'.");
+  EXPECT_NE(messages.shown.back().find("No drill files were written."), std::string::npos);
+  for (const auto& [lockDepth, unit] : messages.states) {
+    EXPECT_EQ(lockDepth, 0);
+    EXPECT_EQ(unit, originalUnit);
+  }
+  EXPECT_TRUE(DrillFiles(out.path()).empty());
+}
+
+class RunFaultTest : public RunTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(RunFaultTest, IsReportedAndNeverLeavesTheEditorLockedOrAFileHalfWritten) {
+  const FaultCase& c = GetParam();
+  if (c.emptyFolder) inputs.exportFolder.clear();
+  sim->InjectFault(runtest::FaultRuleOf(c));
+
+  Run();
+
+  ASSERT_FALSE(Shown().empty());
+  EXPECT_EQ(Shown().front(), c.firstMessage);
+  EXPECT_EQ(Shown().back(), c.lastMessage);
+  runtest::ExpectNoTruncatedFile(out.path());
+  runtest::ExpectNoTruncatedFile(boards.path());
+  sim->ClearFaults();
+  EXPECT_EQ(sim->LockDepth(), c.lockDepth);
+  EXPECT_EQ(sim->CurrentUnit(), c.leftInMillimetres ? host::units::kMillimetres : originalUnit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, RunFaultTest, ::testing::ValuesIn(runtest::RunFaultCases()),
+                         runtest::FaultCaseName);
+
+TEST(FolderExists, OnlyAnExistingFolderCounts) {
+  TempFolder folder;
+  const std::string file = testsupport::WriteFile(folder.File("f.txt"), "x");
+  EXPECT_TRUE(FolderExists(folder.path()));
+  EXPECT_TRUE(FolderExists(folder.path() + "/"));
+  EXPECT_FALSE(FolderExists(""));
+  EXPECT_FALSE(FolderExists(file));
+  EXPECT_FALSE(FolderExists(folder.path() + "/missing/"));
+  EXPECT_FALSE(FolderExists(std::string("bad\0path", 8)));
+}
+
+}  // namespace
+}  // namespace quorvane::exporting

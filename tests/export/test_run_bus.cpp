@@ -1,0 +1,88 @@
+// The run against layout-sim on the test's own bus: the same code the window
+// and the command line run, through the real bus client.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "export/run.h"
+#include "platform/dbus/editor.h"
+#include "tests/export/run_test_support.h"
+#include "tests/support/control_client.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/temp_board.h"
+
+namespace quorvane::exporting {
+namespace {
+
+using testsupport::SimProcess;
+
+class BusRunTest : public runtest::RunFixture {
+ protected:
+  BusRunTest() {
+    board = testsupport::WriteSmallBoard(boards);
+    sim.Start({.board = board});
+    host.attach = [] { return platform::AttachDbusEditor(); };
+  }
+
+  std::string board;
+  SimProcess sim;
+};
+
+TEST_F(BusRunTest, WritesTheExpectedFilesAndLeavesTheEditorAsItWas) {
+  testsupport::ControlClient control;
+  const std::int16_t unit = control.CurrentUnit();
+  EXPECT_EQ(Run(), RunOutcome::kCompleted);
+  EXPECT_EQ(runtest::DrillFiles(out.path()), runtest::SmallBoardDrillFiles());
+  EXPECT_EQ(fakes.messages.shown, std::vector<std::string>{runtest::kCompletedMessage});
+  EXPECT_EQ(control.LockDepth(), 0);
+  EXPECT_EQ(control.CurrentUnit(), unit);
+  EXPECT_TRUE(std::filesystem::exists(scratch.path() + "/$$$tmpvias.asc"));
+}
+
+TEST_F(BusRunTest, ARestartedEditorIsFoundByTheNextRun) {
+  ASSERT_EQ(Run(), RunOutcome::kCompleted);
+  sim.Kill();
+  fakes.messages.shown.clear();
+  EXPECT_EQ(Run(), RunOutcome::kEnded);
+  EXPECT_EQ(
+      fakes.messages.shown,
+      std::vector<std::string>{"No Layout session detected. Please check and click 'Refresh'."});
+
+  sim.Start({.board = board});
+  fakes.messages.shown.clear();
+  std::filesystem::remove_all(out.path());
+  std::filesystem::create_directory(out.path());
+  EXPECT_EQ(Run(), RunOutcome::kCompleted);
+  EXPECT_EQ(runtest::DrillFiles(out.path()), runtest::SmallBoardDrillFiles());
+}
+
+class BusRunFaultTest : public BusRunTest,
+                        public ::testing::WithParamInterface<runtest::FaultCase> {};
+
+TEST_P(BusRunFaultTest, IsReportedAndNeverLeavesTheEditorLockedOrAFileHalfWritten) {
+  const runtest::FaultCase& c = GetParam();
+  testsupport::ControlClient control;
+  const std::int16_t unit = control.CurrentUnit();
+  host.LayoutSession = platform::AttachDbusEditor();
+  if (c.emptyFolder) inputs.exportFolder.clear();
+  control.InjectFault(runtest::FaultRuleOf(c));
+
+  Run();
+
+  const std::vector<std::string>& shown = fakes.messages.shown;
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), c.firstMessage);
+  EXPECT_EQ(shown.back(), c.lastMessage);
+  runtest::ExpectNoTruncatedFile(out.path());
+  runtest::ExpectNoTruncatedFile(boards.path());
+  control.ClearFaults();
+  EXPECT_EQ(control.LockDepth(), c.lockDepth);
+  EXPECT_EQ(control.CurrentUnit(), c.leftInMillimetres ? host::units::kMillimetres : unit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, BusRunFaultTest, ::testing::ValuesIn(runtest::RunFaultCases()),
+                         runtest::FaultCaseName);
+
+}  // namespace
+}  // namespace quorvane::exporting

@@ -1,0 +1,134 @@
+// A long run in the window against layout-sim on the suite's own bus: the
+// progress bar counts while the window keeps being painted, and Cancel (or
+// closing the window) ends the run with the editor as it was and no file.
+
+#include <gtest/gtest.h>
+
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <set>
+
+#include "mainwindow/qt/ostrel_main.h"
+#include "platform/dbus/editor.h"
+#include "sim/model/board_writer.h"
+#include "sim/generator/board_generator.h"
+#include "tests/mainwindow/qt/window_fixture.h"
+#include "tests/export/run_test_support.h"
+#include "tests/support/control_client.h"
+#include "tests/support/sim_process.h"
+
+namespace quorvane::guitest {
+namespace {
+
+// Enough vias that reading them over the bus takes seconds, so the run is
+// still reading when the test presses Cancel.
+constexpr std::int32_t kVias = 4000;
+// Vias read before the test steps in.
+constexpr int kCancelAfter = 150;
+
+// Notes what a widget showed each time it was painted.
+class PaintLog : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      values.insert(static_cast<QProgressBar*>(watched)->value());
+    }
+    return false;
+  }
+  std::set<int> values;
+};
+
+struct StopCase {
+  const char* name;
+  // What the user does once the run has read kCancelAfter vias.
+  std::function<void(mainwindow::OstrelMain&)> stop;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowBusRunTest : public WindowTest, public ::testing::WithParamInterface<StopCase> {
+ protected:
+  WindowBusRunTest() {
+    sim::GeneratorOptions options;
+    options.layers = 6;
+    options.vias = kVias;
+    options.seed = 7;
+    options.units = sim::FileUnits::Mils;
+    const std::string path = boards.File("long.asc");
+    sim::WriteBoard(sim::GenerateBoard(options), path);
+    sim.Start({.board = path, .camDir = camDir});
+    host.attach = [] { return platform::AttachDbusEditor(); };
+    store.values["FNprefix"] = "PVias";
+  }
+  testsupport::SimProcess sim;
+};
+
+TEST_P(WindowBusRunTest, TheProgressCountsAndStoppingLeavesTheEditorAsItWas) {
+  testsupport::ControlClient control;
+  const std::int16_t unit = control.CurrentUnit();
+  Open();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  auto* progress = Find<QProgressBar>("runProgress");
+  auto* run = Find<QPushButton>("cmdRun");
+  PaintLog painted;
+  progress->installEventFilter(&painted);
+
+  // Seen at the moment the user steps in, from inside the run.
+  QString runCaption;
+  bool inputsLocked = false;
+  Qt::CursorShape cursor = Qt::ArrowCursor;
+  int maximum = 0;
+  bool asked = false;
+  QObject::connect(progress, &QProgressBar::valueChanged, window.get(), [&](int value) {
+    if (asked || value < kCancelAfter) return;
+    asked = true;
+    runCaption = run->text();
+    inputsLocked = !Find<QWidget>("txbFnamePrefix")->isEnabled() &&
+                   !Find<QWidget>("cmdClose")->isEnabled() && run->isEnabled();
+    cursor = window->cursor().shape();
+    maximum = progress->maximum();
+    // Queued, as a user's click is: it reaches the window only through the
+    // events the run hands over.
+    QTimer::singleShot(0, window.get(), [this] { GetParam().stop(*window); });
+  });
+
+  Click("cmdRun");  // returns once the run has ended
+
+  ASSERT_TRUE(asked) << "the progress never reached " << kCancelAfter;
+  EXPECT_EQ(runCaption.toStdString(), "Cancel");
+  EXPECT_TRUE(inputsLocked);
+  EXPECT_EQ(cursor, Qt::WaitCursor);
+  EXPECT_EQ(maximum, kVias);
+  // Painted while the run held the thread, at more than one count.
+  EXPECT_GE(painted.values.size(), 2u);
+
+  EXPECT_EQ(Find<QLabel>("Label1")->text().toStdString(), "Cancelled.");
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+  EXPECT_TRUE(runtest::DrillFiles(out.path()).empty());
+  EXPECT_EQ(control.LockDepth(), 0);
+  EXPECT_EQ(control.CurrentUnit(), unit);
+  EXPECT_EQ(control.HandleCount(), 0u);
+
+  // The window is the user's again.
+  EXPECT_EQ(run->text().toStdString(), "Run");
+  EXPECT_TRUE(Find<QWidget>("txbFnamePrefix")->isEnabled());
+  EXPECT_FALSE(progress->isVisibleTo(window.get()));
+  EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_TRUE(window->isVisible());  // a close during a run is only its Cancel
+  progress->removeEventFilter(&painted);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Stops, WindowBusRunTest, ::testing::Values(
+    StopCase{"Cancel", [](mainwindow::OstrelMain& w) {
+      QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdRun")), Qt::LeftButton);
+    }},
+    StopCase{"ClosingTheWindow", [](mainwindow::OstrelMain& w) { w.close(); }}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+}  // namespace
+}  // namespace quorvane::guitest

@@ -1,0 +1,143 @@
+// The report window on the offscreen platform: the tree on the report, the
+// map of the selected pair, every control reachable by Tab and named, and
+// Save writing the text with the pictures beside it.
+
+#include "mainwindow/qt/report_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QSvgWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+#include <filesystem>
+#include <set>
+
+#include "export/report/report_files.h"
+#include "export/report/report_svg.h"
+#include "export/report/report_text.h"
+#include "mainwindow/qt/report_items.h"
+#include "tests/export/report/report_fixture.h"
+#include "tests/export/temp_folder.h"
+
+namespace quorvane::mainwindow {
+namespace {
+
+class ReportWindowTest : public ::testing::Test {
+ protected:
+  ReportWindowTest() {
+    const sim::Board board = reporttest::TestBoard(5, 200, 21, 1, false);
+    auto record = std::make_shared<exporting::RunRecord>(
+        reporttest::RecordChain(board, {}, out.text(), fakes));
+    window = std::make_unique<ReportWindow>(record, fakes.messages);
+  }
+
+  QTreeView* Tree() const { return window->findChild<QTreeView*>("tvwReport"); }
+  QModelIndex FilesSection() const { return Tree()->model()->index(1, 0); }
+  QModelIndex FileRow(int k, int column = 0) const {
+    return Tree()->model()->index(k, column, FilesSection());
+  }
+
+  testing::TempFolder out;
+  testing::FakeServices fakes;
+  std::unique_ptr<ReportWindow> window;
+};
+
+TEST_F(ReportWindowTest, TreeListsEveryFileWithItsHitsAndTools) {
+  const QAbstractItemModel* model = Tree()->model();
+  ASSERT_EQ(FilesSection().data().toString(), "Files");
+  const auto& pairs = window->report().pairs;
+  ASSERT_EQ(model->rowCount(FilesSection()), static_cast<int>(pairs.size()));
+  for (int k = 0; k < model->rowCount(FilesSection()); ++k) {
+    const exporting::ReportPair& p = pairs[static_cast<std::size_t>(k)];
+    EXPECT_EQ(FileRow(k).data().toString().toStdString(),
+              p.stem + "  " + p.topName + " --- " + p.bottomName);
+    EXPECT_EQ(FileRow(k, 1).data().toLongLong(), p.hits);
+    EXPECT_EQ(FileRow(k, 2).data().toString().toStdString(), p.fileName);
+    ASSERT_EQ(model->rowCount(FileRow(k)), static_cast<int>(p.tools.size()));
+    for (int j = 0; j < model->rowCount(FileRow(k)); ++j) {
+      const exporting::ReportTool& t = p.tools[static_cast<std::size_t>(j)];
+      EXPECT_EQ(model->index(j, 0, FileRow(k)).data().toString(), QString("T%1").arg(t.number));
+      EXPECT_EQ(model->index(j, 1, FileRow(k)).data().toLongLong(), t.hits);
+      EXPECT_EQ(model->index(j, 2, FileRow(k)).data().toString().toStdString(), t.sizeText + " mm");
+    }
+  }
+}
+
+TEST_F(ReportWindowTest, ShowsTheMapOfThePairSelectedByFileOrTool) {
+  auto* map = window->findChild<QSvgWidget*>("svgDrillMap");
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(window->shownPair(), 0);
+  EXPECT_TRUE(map->accessibleDescription().startsWith("Drill map PVias1-2.drl"));
+
+  // A tool row of the third file selects that file's map.
+  Tree()->setCurrentIndex(Tree()->model()->index(0, 0, FileRow(2)));
+  EXPECT_EQ(window->shownPair(), 2);
+  EXPECT_TRUE(map->accessibleDescription().startsWith("Drill map PVias3-4.drl"))
+      << map->accessibleDescription().toStdString();
+  EXPECT_EQ(window->findChild<QTabWidget*>("tabPictures")->tabText(1), "&Drill map 3-4");
+  EXPECT_FALSE(map->renderer()->defaultSize().isEmpty());
+
+  // Rows outside the files leave the map as it is.
+  Tree()->setCurrentIndex(Tree()->model()->index(2, 0));
+  EXPECT_EQ(window->shownPair(), 2);
+}
+
+TEST_F(ReportWindowTest, EveryControlIsReachableByTabAndNamed) {
+  window->show();
+  QApplication::setActiveWindow(window.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  Tree()->setFocus();
+  std::set<QString> reached;
+  for (int i = 0; i < 12; ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    // The tab bar and the scroll areas are named through their owners.
+    QWidget* named = focus;
+    while (named && named->accessibleName().isEmpty()) named = named->parentWidget();
+    ASSERT_NE(named, nullptr) << "unnamed " << focus->metaObject()->className();
+    reached.insert(named->accessibleName());
+    QTest::keyClick(focus, Qt::Key_Tab);
+  }
+  for (const char* name : {"Report", "Pictures", "Stack-up", "Save report", "Close"}) {
+    EXPECT_TRUE(reached.count(name)) << name;
+  }
+}
+
+TEST_F(ReportWindowTest, SaveWritesTheTextWithThePicturesBesideIt) {
+  testing::TempFolder saved;
+  const std::string path = (saved.path() / "job.txt").string();
+  std::string suggested;
+  window->SetSavePicker([&](QWidget*, const std::string& s) {
+    suggested = s;
+    return std::optional<std::string>(path);
+  });
+  window->findChild<QPushButton*>("cmdSaveReport")->click();
+
+  EXPECT_EQ(suggested, out.text() + "PViasreport.txt");
+  EXPECT_EQ(testing::ReadBytes(path), exporting::ReportText(window->report()));
+  std::vector<std::string> expected{"job-stackup.svg", "job.txt"};
+  for (const auto& p : window->report().pairs)
+    expected.push_back("job-" + exporting::MapFileName(p));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(saved.Entries(), expected);
+  EXPECT_EQ(testing::ReadBytes(saved.path() / "job-stackup.svg"),
+            exporting::StackupSvg(window->report()));
+  EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
+TEST_F(ReportWindowTest, SaveIntoAMissingFolderIsReported) {
+  window->SetSavePicker([&](QWidget*, const std::string&) {
+    return std::optional<std::string>((out.path() / "missing" / "job.txt").string());
+  });
+  window->findChild<QPushButton*>("cmdSaveReport")->click();
+  ASSERT_EQ(fakes.messages.shown.size(), 1u);
+  EXPECT_EQ(fakes.messages.shown[0], "Could not save the report: Error 76 Path not found.");
+}
+
+}  // namespace
+}  // namespace quorvane::mainwindow

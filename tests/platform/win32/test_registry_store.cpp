@@ -1,0 +1,77 @@
+// The registry store: what it writes where, what it reads back, and how it
+// fails, against the registry of the Wine prefix.
+
+#include "platform/win32/registry_store.h"
+
+#include <gtest/gtest.h>
+
+#include "host/failure.h"
+#include "tests/platform/win32/registry_fixture.h"
+
+namespace quorvane::platform {
+namespace {
+
+TEST(RegistryStore, TextsRoundTripAsStringValuesUnderTheirKeys) {
+  wintest::TestRegistryKey key;
+  RegistryStore store(key.subKey());
+  // clang-format off
+  const std::pair<const char*, std::string> cases[] = {
+      {"FNprefix", "Pr\u00fcfung \u20ac"},      // beyond the ANSI code page
+      {"prefix", ""},                             // stored empty is not absent
+      {"partialmaxsize", "0,2032"},
+      {"Startsize", " 1 "},                       // blanks kept
+      {"excludetoptobottom", "True"},
+      {"Pr\u00fcfung", "key beyond ASCII"},
+  };
+  // clang-format on
+  for (const auto& [name, text] : cases) store.Write(name, text);
+  for (const auto& [name, text] : cases) {
+    EXPECT_EQ(store.Read(name), std::optional<std::string>(text)) << name;
+    EXPECT_EQ(key.TypeOf(key.subKey(), name), static_cast<DWORD>(REG_SZ)) << name;
+  }
+  store.Write("FNprefix", "second");
+  EXPECT_EQ(store.Read("FNprefix"), std::optional<std::string>("second"));
+}
+
+TEST(RegistryStore, AbsentKeyOrValueIsNoValue) {
+  wintest::TestRegistryKey key;
+  EXPECT_EQ(RegistryStore(key.subKey()).Read("FNprefix"), std::nullopt);  // no key yet
+  RegistryStore store(key.subKey());
+  store.Write("prefix", "vp");
+  EXPECT_EQ(store.Read("FNprefix"), std::nullopt);  // key, but not this value
+}
+
+TEST(RegistryStore, LongTextsAreReadWhole) {
+  wintest::TestRegistryKey key;
+  RegistryStore store(key.subKey());
+  const std::string text(20000, 'x');
+  store.Write("FNprefix", text + "\u20ac");
+  EXPECT_EQ(store.Read("FNprefix"), std::optional<std::string>(text + "\u20ac"));
+}
+
+TEST(RegistryStore, AValueThatIsNoStringIsAFailure) {
+  wintest::TestRegistryKey key;
+  key.SetDword("partialonly", 1);
+  try {
+    RegistryStore(key.subKey()).Read("partialonly");
+    ADD_FAILURE() << "no failure";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.number(), err::kPathFileAccess);
+  }
+}
+
+// The user's store is the key of the classic per-application settings.
+TEST(RegistryStore, TheUsersStoreIsTheClassicSettingsKey) {
+  const std::string classicKey = "Software\\VB and VBA Program Settings\\Tavo\\quorvane";
+  const std::string name = "quorvane-test-" + std::to_string(GetCurrentProcessId());
+  RegistryStore store;
+  store.Write(name, "x");
+  wintest::TestRegistryKey raw;
+  EXPECT_EQ(raw.TypeOf(classicKey, name), static_cast<DWORD>(REG_SZ));
+  RegDeleteKeyValueW(HKEY_CURRENT_USER, WideFromUtf8(classicKey).c_str(),
+                     WideFromUtf8(name).c_str());
+  EXPECT_EQ(store.Read(name), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quorvane::platform

@@ -1,0 +1,103 @@
+#include "tests/support/win32/child_process.h"
+
+#include <windows.h>
+
+#include <thread>
+
+#include "platform/win32/text.h"
+
+namespace quorvane::wintest {
+namespace {
+
+// The quoting CommandLineToArgvW undoes: backslashes are literal unless
+// they come before a quote.
+std::wstring Quoted(const std::wstring& word) {
+  if (!word.empty() && word.find_first_of(L" \t\"") == std::wstring::npos) return word;
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : word) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == L'"')
+      quoted.append(backslashes * 2 + 1, L'\\');
+    else
+      quoted.append(backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, L'\\');
+  return quoted + L"\"";
+}
+
+std::string ReadAll(HANDLE pipe) {
+  std::string text;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+  return text;
+}
+
+}  // namespace
+
+Finished RunProgram(const std::string& program, const std::vector<std::string>& args,
+                    unsigned timeoutMs) {
+  std::wstring commandLine = Quoted(platform::WideFromUtf8(program));
+  for (const std::string& arg : args) commandLine += L" " + Quoted(platform::WideFromUtf8(arg));
+
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+  CreatePipe(&outRead, &outWrite, &inherit, 0);
+  CreatePipe(&errRead, &errWrite, &inherit, 0);
+  SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = outWrite;
+  startup.hStdError = errWrite;
+  PROCESS_INFORMATION process{};
+  Finished finished;
+  const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                      nullptr, nullptr, &startup, &process);
+  CloseHandle(outWrite);
+  CloseHandle(errWrite);
+  if (!started) {
+    CloseHandle(outRead);
+    CloseHandle(errRead);
+    finished.err = "CreateProcessW failed: " + std::to_string(GetLastError());
+    return finished;
+  }
+  // Both pipes drained at once, so that a full one cannot stall the child.
+  std::thread errReader([&] { finished.err = ReadAll(errRead); });
+  std::string out;
+  std::thread outReader([&] { out = ReadAll(outRead); });
+  if (WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0) {
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    finished.exitCode = static_cast<int>(code);
+  } else {
+    TerminateProcess(process.hProcess, 99);
+    WaitForSingleObject(process.hProcess, INFINITE);
+  }
+  outReader.join();
+  errReader.join();
+  finished.out = out;
+  CloseHandle(outRead);
+  CloseHandle(errRead);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return finished;
+}
+
+std::string ThisProgramFolder() {
+  wchar_t path[MAX_PATH * 4] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+  std::wstring folder(path);
+  return platform::Utf8FromWide(folder.substr(0, folder.find_last_of(L"\\/")));
+}
+
+}  // namespace quorvane::wintest
