@@ -7,6 +7,28 @@
 
 namespace quorvane {
 
+Failure Failure::NoEditor() {
+  return Failure(err::kNoEditor, "ActiveX component can't create object");
+}
+
+Failure Failure::EditorUnavailable() {
+  return Failure(err::kServerUnavailable,
+                 "The remote server machine does not exist or is unavailable");
+}
+
+Failure Failure::EditorTimedOut(long long milliseconds) {
+  return Failure(err::kServerUnavailable,
+                 "The editor did not answer within " + std::to_string(milliseconds) + " ms");
+}
+
+Failure Failure::NoSuchMember() {
+  return Failure(err::kNoSuchMember, "Object doesn't support this property or method");
+}
+
+Failure Failure::AutomationError(const std::string& detail) {
+  return Failure(err::kAutomationError, "Automation error: " + detail);
+}
+
 Failure CurrentFailure() {
   try {
     throw;

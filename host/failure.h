@@ -20,6 +20,12 @@ inline constexpr std::int32_t kPermissionDenied = 70;
 inline constexpr std::int32_t kPathFileAccess = 75;
 inline constexpr std::int32_t kPathNotFound = 76;
 inline constexpr std::int32_t kObjectMissing = 91;
+// No editor to attach to: nothing owns its ProgID.
+inline constexpr std::int32_t kNoEditor = 429;
+inline constexpr std::int32_t kNoSuchMember = 438;
+// The editor refused a call without a number of its own, or answered in a
+// form the client cannot read.
+inline constexpr std::int32_t kAutomationError = 440;
 // The editor is gone or does not answer; its session is broken from then on.
 inline constexpr std::int32_t kServerUnavailable = 462;
 }  // namespace err
@@ -37,6 +43,13 @@ class Failure : public std::runtime_error {
   static Failure ObjectMissing() {
     return Failure(err::kObjectMissing, "Object variable or With block variable not set");
   }
+  // The editor's failures as both clients report them, whatever the transport.
+  static Failure NoEditor();
+  static Failure EditorUnavailable();
+  static Failure EditorTimedOut(long long milliseconds);
+  static Failure NoSuchMember();
+  // 440 with the transport's own words after "Automation error: ".
+  static Failure AutomationError(const std::string& detail);
 
  private:
   std::int32_t number_;

@@ -115,7 +115,7 @@ std::shared_ptr<host::Application> AttachComEditor(const host::CallTimeouts& tim
                        [](DispIdCache& ids) { return FindApplication(ids); });
   } catch (const Failure& f) {
     // The editor vanishing while it was being found is no editor to attach.
-    if (f.number() == kUnavailable) throw Failure(kNoEditor, kNoEditorText);
+    if (f.number() == err::kServerUnavailable) throw Failure::NoEditor();
     throw;
   }
   try {

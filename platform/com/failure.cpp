@@ -26,8 +26,8 @@ Failure FromException(const EXCEPINFO& e) {
   std::string description = Utf8FromBstr(e.bstrDescription);
   if (number == 0) {
     // An exception that names no number at all is still the editor's refusal.
-    return Failure(kAutomationError,
-                   description.empty() ? "Automation error" : "Automation error: " + description);
+    if (description.empty()) return Failure(err::kAutomationError, "Automation error");
+    return Failure::AutomationError(description);
   }
   if (description.empty()) description = "Automation error";
   return Failure(number, std::move(description));
@@ -39,31 +39,26 @@ bool BreaksSession(HRESULT hr) { return hr == kServerUnavailable || hr == kCallF
 
 Failure Translate(HRESULT hr, const EXCEPINFO* excepinfo) {
   if (hr == DISP_E_EXCEPTION && excepinfo) return FromException(*excepinfo);
-  if (BreaksSession(hr)) return Failure(kUnavailable, kUnavailableText);
+  if (BreaksSession(hr)) return Failure::EditorUnavailable();
   switch (hr) {
     case DISP_E_MEMBERNOTFOUND:
     case DISP_E_UNKNOWNNAME:
-      return Failure(kNoSuchMember, kNoSuchMemberText);
+      return Failure::NoSuchMember();
     case DISP_E_TYPEMISMATCH:
       return Failure::TypeMismatch();
     case DISP_E_BADINDEX:
       return Failure(err::kSubscript, "Subscript out of range");
     default:
-      return Failure(kAutomationError, "Automation error 0x" + Hex(hr));
+      return Failure(err::kAutomationError, "Automation error 0x" + Hex(hr));
   }
 }
 
 Failure TranslateAttach(HRESULT hr) {
   if (hr == CO_E_CLASSSTRING || hr == REGDB_E_CLASSNOTREG || hr == MK_E_UNAVAILABLE ||
       hr == kServerUnavailable) {
-    return Failure(kNoEditor, kNoEditorText);
+    return Failure::NoEditor();
   }
   return Translate(hr, nullptr);
-}
-
-Failure TimedOut(long long milliseconds) {
-  return Failure(kUnavailable,
-                 "The editor did not answer within " + std::to_string(milliseconds) + " ms");
 }
 
 }  // namespace quorvane::platform::com

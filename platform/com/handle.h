@@ -61,7 +61,7 @@ auto ReadMember(Session& session, IDispatch* object, Kind kind, const char* name
 
 // A broken session fails before it looks at anything, as Run would.
 inline void ExpectUsable(const Session& session, IDispatch* object) {
-  if (session.broken()) throw Failure(kUnavailable, kUnavailableText);
+  if (session.broken()) throw Failure::EditorUnavailable();
   if (!object) throw Failure::ObjectMissing();
 }
 

@@ -61,7 +61,7 @@ class Session {
   void RunOrQueue(std::chrono::milliseconds limit, F work) {
     if (broken()) {
       thread_.Post([work = std::move(work), ids = ids_]() mutable { work(*ids); });
-      throw Failure(kUnavailable, kUnavailableText);
+      throw Failure::EditorUnavailable();
     }
     Run(limit, std::move(work));
   }

@@ -101,18 +101,18 @@ void EditorThread::Call(std::function<void()> work, std::chrono::milliseconds li
   job->work = std::move(work);
   job->waited = true;
   std::unique_lock lock(shared_->mutex);
-  if (shared_->broken) throw Failure(kUnavailable, kUnavailableText);
+  if (shared_->broken) throw Failure::EditorUnavailable();
   shared_->queue.push_back(job);
   shared_->wake.notify_all();
   if (!shared_->finished.wait_for(lock, limit, [&] { return job->done; })) {
     shared_->broken = true;
-    throw TimedOut(limit.count());
+    throw Failure::EditorTimedOut(limit.count());
   }
   if (!job->error) return;
   try {
     std::rethrow_exception(job->error);
   } catch (const Failure& f) {
-    if (f.number() == kUnavailable) shared_->broken = true;
+    if (f.number() == err::kServerUnavailable) shared_->broken = true;
     throw;
   }
 }

@@ -14,10 +14,6 @@ namespace {
 const QString kDaemon = QStringLiteral("org.freedesktop.DBus");
 const QString kDaemonPath = QStringLiteral("/org/freedesktop/DBus");
 
-Failure Unavailable() { return Failure(bus_failure::kUnavailable, bus_failure::kUnavailableText); }
-
-Failure NoEditor() { return Failure(bus_failure::kNoEditor, bus_failure::kNoEditorText); }
-
 // Asks the bus daemon, which answers even when the editor is frozen.
 QDBusMessage AskDaemon(const QDBusConnection& connection, const char* member, const QString& name,
                        int timeoutMs) {
@@ -40,7 +36,7 @@ Failure EditorFailure(const QString& message) {
   bool ok = false;
   const int number = tab > 0 ? message.left(tab).toInt(&ok) : 0;
   if (!ok) {
-    return Failure(bus_failure::kAutomationError, "Automation error: " + message.toStdString());
+    return Failure::AutomationError(message.toStdString());
   }
   return Failure(number, message.mid(tab + 1).toStdString());
 }
@@ -53,17 +49,15 @@ Failure Translate(const EditorAddress& editor, const QDBusMessage& reply, int ti
     // No answer: either the editor went away while we waited, or it is alive
     // and stuck. Only the daemon can tell which.
     if (HasOwner(editor.connection, editor.owner, editor.timeoutMs)) {
-      return Failure(bus_failure::kUnavailable,
-                     "The editor did not answer within " + std::to_string(timeoutMs) + " ms");
+      return Failure::EditorTimedOut(timeoutMs);
     }
-    return Unavailable();
+    return Failure::EditorUnavailable();
   }
   if (type == QDBusError::ServiceUnknown || type == QDBusError::Disconnected ||
       name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) {
-    return Unavailable();
+    return Failure::EditorUnavailable();
   }
-  return Failure(bus_failure::kAutomationError, "Automation error: " + name.toStdString() + ": " +
-                                                    reply.errorMessage().toStdString());
+  return Failure::AutomationError(name.toStdString() + ": " + reply.errorMessage().toStdString());
 }
 
 QDBusMessage MakeCall(const EditorAddress& editor, const char* path, const char* interface,
@@ -99,13 +93,13 @@ EditorAddress FindEditor(int timeoutMs) {
   EditorAddress editor;
   editor.connection = QDBusConnection::sessionBus();
   editor.timeoutMs = timeoutMs;
-  if (!editor.connection.isConnected()) throw NoEditor();
+  if (!editor.connection.isConnected()) throw Failure::NoEditor();
   const QString service = QLatin1String(dbus::kService);
-  if (!HasOwner(editor.connection, service, timeoutMs)) throw NoEditor();
+  if (!HasOwner(editor.connection, service, timeoutMs)) throw Failure::NoEditor();
   const QDBusMessage reply = AskDaemon(editor.connection, "GetNameOwner", service, timeoutMs);
   // The owner may have gone between the two questions.
   if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("s")) {
-    throw NoEditor();
+    throw Failure::NoEditor();
   }
   editor.owner = reply.arguments().constFirst().toString();
   return editor;
@@ -113,13 +107,13 @@ EditorAddress FindEditor(int timeoutMs) {
 
 QDBusMessage CallEditor(const EditorAddress& editor, const char* path, const char* interface,
                         const char* member, const QVariantList& args, int timeoutMs) {
-  if (!editor.connection.isConnected()) throw Unavailable();
+  if (!editor.connection.isConnected()) throw Failure::EditorUnavailable();
   if (timeoutMs < 0) timeoutMs = editor.timeoutMs;
   const QDBusMessage reply =
       WaitForReply(editor.connection, MakeCall(editor, path, interface, member, args), timeoutMs);
   if (reply.type() == QDBusMessage::ReplyMessage) return reply;
   if (reply.type() == QDBusMessage::ErrorMessage) throw Translate(editor, reply, timeoutMs);
-  throw Unavailable();
+  throw Failure::EditorUnavailable();
 }
 
 void SendToEditor(const EditorAddress& editor, const char* path, const char* interface,
@@ -130,7 +124,7 @@ void SendToEditor(const EditorAddress& editor, const char* path, const char* int
 
 QVariant ReplyValue(const QDBusMessage& reply, const char* signature) {
   if (reply.signature() != QLatin1String(signature) || reply.arguments().size() != 1) {
-    throw Failure(bus_failure::kAutomationError, "Automation error: the editor answered '" +
+    throw Failure::AutomationError("the editor answered '" +
                                                      reply.signature().toStdString() + "' where '" +
                                                      signature + "' was expected");
   }
@@ -139,7 +133,7 @@ QVariant ReplyValue(const QDBusMessage& reply, const char* signature) {
 
 void ExpectEmptyReply(const QDBusMessage& reply) {
   if (!reply.arguments().isEmpty()) {
-    throw Failure(bus_failure::kAutomationError, "Automation error: the editor answered '" +
+    throw Failure::AutomationError("the editor answered '" +
                                                      reply.signature().toStdString() +
                                                      "' where nothing was expected");
   }

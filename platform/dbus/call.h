@@ -16,16 +16,6 @@
 
 namespace quorvane::platform {
 
-// The failures of the bus itself (an editor's own failures keep its number).
-namespace bus_failure {
-inline constexpr std::int32_t kNoEditor = 429;
-inline constexpr const char* kNoEditorText = "ActiveX component can't create object";
-inline constexpr std::int32_t kUnavailable = 462;
-inline constexpr const char* kUnavailableText =
-    "The remote server machine does not exist or is unavailable";
-inline constexpr std::int32_t kAutomationError = 440;
-}  // namespace bus_failure
-
 struct EditorAddress {
   QDBusConnection connection{QString()};
   QString owner;  // unique name, e.g. ":1.42"

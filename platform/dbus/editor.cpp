@@ -45,13 +45,13 @@ class Link {
       if (RestoresEditor(member)) {
         SendToEditor(editor_, dbus::kAutomationPath, dbus::kAutomationInterface, member, args);
       }
-      throw Failure(bus_failure::kUnavailable, bus_failure::kUnavailableText);
+      throw Failure::EditorUnavailable();
     }
     try {
       return CallEditor(editor_, dbus::kAutomationPath, dbus::kAutomationInterface, member, args,
                         TimeoutOf(member));
     } catch (const Failure& f) {
-      if (f.number() == bus_failure::kUnavailable) broken_ = true;
+      if (f.number() == err::kServerUnavailable) broken_ = true;
       throw;
     }
   }

@@ -87,7 +87,7 @@ TEST(TranslateAttach, NoEditorToFindIs429AndTheRestAsAnyCall) {
 }
 
 TEST(TimedOut, SaysHowLongItWaited) {
-  const Failure f = TimedOut(250);
+  const Failure f = Failure::EditorTimedOut(250);
   EXPECT_EQ(f.number(), 462);
   EXPECT_EQ(f.description(), "The editor did not answer within 250 ms");
 }
