@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     design->setUnit(quorvane::host::units::kMillimetres);
     editor->lockserver();
 
-    quorvane::testing::FakeServices fake;
+    quorvane::testsupport::FakeServices fake;
     std::vector<double> bareMs;
     std::vector<double> buildMs;
     std::map<std::string, std::int64_t> counts;

@@ -61,7 +61,7 @@ class QuietView : public exporting::RunView {
 
 // One whole drill run through the adapter; returns its milliseconds.
 double TimeRun(const testsupport::TempFolder& out, const testsupport::TempFolder& scratch) {
-  testing::FakeServices fakes;
+  testsupport::FakeServices fakes;
   fakes.store.values["FNprefix"] = "PVias";
   host::HostState host;
   host.attach = [] { return platform::AttachComEditor(); };
@@ -188,8 +188,8 @@ BoardFigures Measure(int vias) {
   options.seed = 11;
   const std::string board = folder.File("bench.asc");
   sim::WriteBoard(sim::GenerateBoard(options), board);
-  comtest::ComSimProcess sim({.board = board});
-  comtest::ComControl& control = sim.control();
+  testsupport::ComSimProcess sim({.board = board});
+  testsupport::ComControl& control = sim.control();
 
   BoardFigures f{vias, 0, 0, 0, 0, 0};
   (void)TimeRun(out, scratch);  // warm: the first run pays the prefix's start-up
@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
       options.vias = 300;
       const std::string board = folder.File("small.asc");
       sim::WriteBoard(sim::GenerateBoard(options), board);
-      comtest::ComSimProcess sim({.board = board});
+      testsupport::ComSimProcess sim({.board = board});
       const Spread raw = RawInvoke(2000);
       const Spread adapter = AdapterCall(2000);
       std::printf("one Invoke, straight:      median %.3f ms  (p10 %.3f, p90 %.3f)\n", raw.median,

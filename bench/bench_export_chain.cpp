@@ -21,7 +21,7 @@
 #include "export/layer_pairs.h"
 #include "sim/generator/board_generator.h"
 #include "sim/model/sim_application.h"
-#include "tests/export/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/fake_services.h"
 
 namespace {
@@ -57,9 +57,9 @@ int main(int argc, char** argv) {
     design->setUnit(quorvane::host::units::kMillimetres);
     const long baseKiB = PeakKiB();
 
-    quorvane::testing::FakeServices fake;
+    quorvane::testsupport::FakeServices fake;
     fake.store.values["FNprefix"] = "PVias";
-    quorvane::testing::TempFolder out;
+    quorvane::testsupport::TempFolder out;
     long captions = 0;
 
     const auto start = Clock::now();
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     const double buildMs = MsSince(start);
     std::vector<std::string> names;
     auto t = Clock::now();
-    ex::GenerateFilenames(pairs, out.text(), "PVias", fake.services, names);
+    ex::GenerateFilenames(pairs, out.FolderText(), "PVias", fake.services, names);
     const double namesMs = MsSince(t);
     t = Clock::now();
     ex::CollectDrillSizes(pairs, 0, 0, fake.services);

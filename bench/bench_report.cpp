@@ -21,7 +21,7 @@
 #include "export/run.h"
 #include "sim/generator/board_generator.h"
 #include "sim/model/sim_application.h"
-#include "tests/export/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/fake_services.h"
 
 namespace {
@@ -35,7 +35,7 @@ using quorvane::bench::NoView;
 
 struct Bench {
   quorvane::host::HostState& host;
-  quorvane::testing::FakeServices& fake;
+  quorvane::testsupport::FakeServices& fake;
   std::string folder;
   std::string scratch;
   std::vector<double> reportMs;  // building the report from each run's record
@@ -85,10 +85,10 @@ int main(int argc, char** argv) {
   sim->OpenBoard(quorvane::sim::GenerateBoard(options), "/bench/generated.pcb");
   quorvane::host::HostState host;
   host.attach = [sim] { return std::shared_ptr<quorvane::host::Application>(sim); };
-  quorvane::testing::FakeServices fake;
-  quorvane::testing::TempFolder out;
-  quorvane::testing::TempFolder scratch;
-  Bench bench{host, fake, out.text(), scratch.text(), {}};
+  quorvane::testsupport::FakeServices fake;
+  quorvane::testsupport::TempFolder out;
+  quorvane::testsupport::TempFolder scratch;
+  Bench bench{host, fake, out.FolderText(), scratch.FolderText(), {}};
 
   bench.Run(true);  // warm the caches and the files once
   std::vector<double> without;

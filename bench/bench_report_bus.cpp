@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     host.attach = [] {
       return quorvane::platform::AttachDbusEditor(quorvane::host::CallTimeouts::Uniform(60000));
     };
-    quorvane::testing::FakeServices fake;
+    quorvane::testsupport::FakeServices fake;
     fake.store.values["FNprefix"] = "PVias";
     ex::RunInputs inputs;
     inputs.exportFolder = out.path() + "/";

@@ -10,7 +10,7 @@
 #include "tests/support/temp_board.h"
 #include "tests/support/win32/child_process.h"
 
-namespace quorvane::wintest {
+namespace quorvane::testsupport {
 namespace {
 
 const std::string kLetters = "Pr\u00fcfung \u20ac";
@@ -106,4 +106,4 @@ TEST_F(CliExe, WithoutAnEditorTheRunEndsWithItsMessage) {
 }
 
 }  // namespace
-}  // namespace quorvane::wintest
+}  // namespace quorvane::testsupport

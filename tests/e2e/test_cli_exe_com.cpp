@@ -18,7 +18,7 @@
 #include "tests/support/win32/child_process.h"
 #include "tests/support/com/com_sim.h"
 
-namespace quorvane::wintest {
+namespace quorvane::testsupport {
 namespace {
 
 namespace fs = std::filesystem;
@@ -61,7 +61,7 @@ class CliExeWithEditor : public ::testing::Test {
   testsupport::TempFolder designs{kLetters};
   platform::RegistryStore store;
   std::optional<std::string> savedPrefix;
-  comtest::ComSimProcess sim;
+  testsupport::ComSimProcess sim;
 };
 
 TEST_F(CliExeWithEditor, DrillWritesTheFilesLinuxWritesAndLeavesTheEditorAsFound) {
@@ -76,10 +76,10 @@ TEST_F(CliExeWithEditor, DrillWritesTheFilesLinuxWritesAndLeavesTheEditorAsFound
   EXPECT_EQ(Lines(f.err), std::vector<std::string>{
                               "Completed. See the *.drl files in the design file's location."});
   std::map<std::string, std::string> expected;
-  for (const auto& [name, bytes] : runtest::SmallBoardDrillFiles()) {
+  for (const auto& [name, bytes] : testsupport::SmallBoardDrillFiles()) {
     expected[kLetters + "-" + name.substr(std::string("PVias").size())] = bytes;
   }
-  EXPECT_EQ(runtest::DrillFiles(target.path()), expected);
+  EXPECT_EQ(testsupport::DrillFiles(target.path()), expected);
   // The editor's export for the read-back went beside the program.
   EXPECT_TRUE(fs::exists(platform::PathFromUtf8(installed.path() + "\\$$$tmpvias.asc")));
   EXPECT_EQ(store.Read("FNprefix"), std::optional<std::string>(kLetters + "-"));
@@ -102,4 +102,4 @@ TEST_F(CliExeWithEditor, ViadefsImportsTheDefinitionsItLists) {
 }
 
 }  // namespace
-}  // namespace quorvane::wintest
+}  // namespace quorvane::testsupport

@@ -9,7 +9,7 @@
 #include <QProcess>
 #include <QStringList>
 
-#include "tests/export/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/export/run_test_support.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_board.h"
@@ -65,7 +65,7 @@ TEST_F(CliProcessTest, ExportsTheEditorsBoardAndExitsZero) {
             "Connected to small.asc\n4 electrical layers\n\nTotal 4 vias.\n"
             "Processing 0 of 2.\nProcessing 1 of 2.\nProcessing 2 of 2.\nCompleted.\n");
   EXPECT_EQ(f.err, "Completed. See the *.drl files in the design file's location.\n");
-  EXPECT_EQ(quorvane::runtest::DrillFiles(out.path()), quorvane::runtest::SmallBoardDrillFiles());
+  EXPECT_EQ(quorvane::testsupport::DrillFiles(out.path()), quorvane::testsupport::SmallBoardDrillFiles());
 }
 
 TEST_F(CliProcessTest, AMessageEndingTheRunExitsOne) {
@@ -73,7 +73,7 @@ TEST_F(CliProcessTest, AMessageEndingTheRunExitsOne) {
   const Finished f = Cli({"drill", "--max", "abc"});
   EXPECT_EQ(f.exitCode, 1);
   EXPECT_EQ(f.err, "The value for 'Partial vias less than' must be numeric.\n");
-  EXPECT_TRUE(quorvane::runtest::DrillFiles(out.path()).empty());
+  EXPECT_TRUE(quorvane::testsupport::DrillFiles(out.path()).empty());
 }
 
 TEST_F(CliProcessTest, NoEditorOnTheBusExitsOne) {
@@ -94,8 +94,8 @@ TEST_F(CliProcessTest, DrillFilesAreTheSameBytesInEveryLocale) {
     const Finished f = Cli({"drill", "--folder", QString::fromStdString(folder.path() + "/")},
                            QString::fromLatin1(locale));
     EXPECT_EQ(f.exitCode, 0) << f.err;
-    EXPECT_EQ(quorvane::runtest::DrillFiles(folder.path()),
-              quorvane::runtest::SmallBoardDrillFiles());
+    EXPECT_EQ(quorvane::testsupport::DrillFiles(folder.path()),
+              quorvane::testsupport::SmallBoardDrillFiles());
   }
 }
 
@@ -120,7 +120,7 @@ TEST_F(CliProcessTest, GroupedNumbersAreNotNumbers) {
     const Finished f = Cli(QStringList{"drill"} + c.args, QString::fromLatin1(c.locale));
     EXPECT_EQ(f.exitCode, 1);
     EXPECT_EQ(f.err, c.err);
-    EXPECT_TRUE(quorvane::runtest::DrillFiles(out.path()).empty());
+    EXPECT_TRUE(quorvane::testsupport::DrillFiles(out.path()).empty());
   }
 }
 
@@ -142,7 +142,7 @@ TEST_F(CliProcessTest, WritesTheStackupAsPngAndTheReportAsJson) {
   const std::string png = out.path() + "/stackup.png";
   const Finished f = Cli({"drill", "--json", "--stackup", QString::fromStdString(png)});
   EXPECT_EQ(f.exitCode, 0) << f.err;
-  const std::string bytes = quorvane::testing::ReadBytes(png);
+  const std::string bytes = quorvane::testsupport::ReadBytes(png);
   ASSERT_GT(bytes.size(), 8u);
   EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
   QJsonParseError error;

@@ -85,7 +85,7 @@ class QuorvaneExe : public ::testing::Test {
   testsupport::TempFolder out;
   platform::RegistryStore store;
   std::map<std::string, std::optional<std::string>> saved;
-  comtest::ComSimProcess sim;
+  testsupport::ComSimProcess sim;
 };
 
 struct ControlText {
@@ -167,7 +167,7 @@ TEST_F(QuorvaneExe, WithAnEditorItFillsStoresAndRunsAsTheLinuxBuild) {
   Click(main, IDC_cmdRun);
   EXPECT_EQ(AnswerMessage(), "Completed. See the *.drl files in the design file's location.");
   std::map<std::string, std::string> expected;
-  for (const auto& [name, bytes] : runtest::SmallBoardDrillFiles()) {
+  for (const auto& [name, bytes] : testsupport::SmallBoardDrillFiles()) {
     expected["W\u00e4hl" + name.substr(std::string("PVias").size())] = bytes;
   }
   EXPECT_EQ(DrillFiles(), expected);

@@ -40,7 +40,7 @@ BOOL CALLBACK LongestStatic(HWND child, LPARAM context) {
 
 WindowProgram::WindowProgram() {
   std::wstring commandLine =
-      L"\"" + platform::WideFromUtf8(wintest::ThisProgramFolder() + "\\..\\bin\\quorvane.exe") +
+      L"\"" + platform::WideFromUtf8(testsupport::ThisProgramFolder() + "\\..\\bin\\quorvane.exe") +
       L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);

@@ -17,7 +17,7 @@
 #include "sim/model/board_writer.h"
 #include "sim/generator/board_generator.h"
 
-namespace quorvane::runtest {
+namespace quorvane::testsupport {
 
 struct DrillCase {
   const char* name;
@@ -81,4 +81,4 @@ inline std::map<std::string, std::string> ExpectedDrillFiles(const std::filesyst
   return files;
 }
 
-}  // namespace quorvane::runtest
+}  // namespace quorvane::testsupport

@@ -10,10 +10,13 @@
 
 #include "export/drill_writer.h"
 #include "export/layer_pairs.h"
-#include "tests/export/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/fake_services.h"
 
-namespace quorvane::exporting::drilltest {
+namespace quorvane::testsupport {
+
+using namespace quorvane::exporting;
+
 
 inline ViaHit At(double x, double y, double drill) {
   ViaHit h;
@@ -61,8 +64,8 @@ inline void ExpectToolLine(const ToolCase& c, LocaleNumbers& locale, const std::
   LayerPair pair = PairOf(0, {});
   pair.Tools.resize(c.index + 1);
   pair.Tools[c.index].Size = c.size;
-  testing::RecordingMessages messages;
-  testing::MemoryStore store;
+  testsupport::RecordingMessages messages;
+  testsupport::MemoryStore store;
   Services services{messages, locale, store};
   bool reported = false;
   const std::string text = DrillFileText(pair, services, reported);
@@ -76,13 +79,13 @@ class WriteFilesTest : public ::testing::Test {
   std::vector<std::string> NamesFor(std::size_t count) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < count; ++i) {
-      names.push_back(folder.text() + std::to_string(i + 1) + "-" + std::to_string(i + 2) + ".drl");
+      names.push_back(folder.FolderText() + std::to_string(i + 1) + "-" + std::to_string(i + 2) + ".drl");
     }
     return names;
   }
 
-  testing::TempFolder folder;
-  testing::FakeServices fake;
+  testsupport::TempFolder folder;
+  testsupport::FakeServices fake;
 };
 
-}  // namespace quorvane::exporting::drilltest
+}  // namespace quorvane::testsupport

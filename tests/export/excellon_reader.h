@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvane::testing {
+namespace quorvane::testsupport {
 
 struct ReadHit {
   double x = 0;
@@ -78,4 +78,4 @@ inline ReadDrillFile ReadExcellon(const std::string& bytes) {
   return file;
 }
 
-}  // namespace quorvane::testing
+}  // namespace quorvane::testsupport

@@ -21,7 +21,7 @@
 #include "tests/support/fake_services.h"
 #include "tests/support/temp_board.h"
 
-namespace quorvane::runtest {
+namespace quorvane::testsupport {
 
 // Every call in order: "run:1", "caption:<text>", "refresh", "folder:<text>", "limit:0".
 class RecordingView : public exporting::RunView {
@@ -71,7 +71,7 @@ class RunFixture : public ::testing::Test {
   testsupport::TempFolder scratch;
   testsupport::TempFolder out;
   host::HostState host;
-  testing::FakeServices fakes;
+  testsupport::FakeServices fakes;
   RecordingView view;
   exporting::RunInputs inputs;
   std::string exportFolder;
@@ -226,4 +226,4 @@ inline void ExpectNoTruncatedFile(const std::string& folder) {
   }
 }
 
-}  // namespace quorvane::runtest
+}  // namespace quorvane::testsupport

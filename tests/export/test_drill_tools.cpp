@@ -40,7 +40,7 @@ std::vector<std::string> Names(const DrillTool& t) {
 }
 
 TEST(CollectDrillSizes, GroupsHitsBySizeInAscendingOrderKeepingHitOrder) {
-  testing::FakeServices fake;
+  testsupport::FakeServices fake;
   std::vector<LayerPair> pairs{Pair({0.2, 0.15, 0.2})};
   EXPECT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
   ASSERT_EQ(pairs[0].Tools.size(), 2u);
@@ -66,7 +66,7 @@ class CollectDrillSizesOption : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(CollectDrillSizesOption, KeepsTheSizesTheOptionAllows) {
   const OptionCase& c = GetParam();
-  testing::FakeServices fake;
+  testsupport::FakeServices fake;
   std::vector<LayerPair> pairs{Pair(c.drills)};
   EXPECT_TRUE(CollectDrillSizes(pairs, c.partialOnly, c.limit, fake.services));
   EXPECT_EQ(Sizes(pairs[0]), c.toolSizes);
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CollectDrillSizesOption, ::testing::Values(
 // clang-format on
 
 TEST(CollectDrillSizes, SizesOneBitApartAreTwoTools) {
-  testing::FakeServices fake;
+  testsupport::FakeServices fake;
   const double a = 0.3;
   const double b = std::nextafter(a, 1.0);
   std::vector<LayerPair> pairs{Pair({b, a, b})};
@@ -101,7 +101,7 @@ TEST(CollectDrillSizes, SizesOneBitApartAreTwoTools) {
 }
 
 TEST(CollectDrillSizes, PairsWithoutHitsDoNotStopTheOthers) {
-  testing::FakeServices fake;
+  testsupport::FakeServices fake;
   std::vector<LayerPair> pairs{Pair({0.3}), Pair({}), Pair({0.4, 0.3})};
   EXPECT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
   EXPECT_EQ(Sizes(pairs[0]), (std::vector<double>{0.3}));
@@ -111,7 +111,7 @@ TEST(CollectDrillSizes, PairsWithoutHitsDoNotStopTheOthers) {
 
 // The 16-bit counter of old lost the whole pair and every later one here.
 TEST(CollectDrillSizes, KeepsEveryHitOfAPairPast32767) {
-  testing::FakeServices fake;
+  testsupport::FakeServices fake;
   std::vector<double> drills(40000);
   for (std::size_t i = 0; i < drills.size(); ++i) drills[i] = i % 4 == 0 ? 0.3 : 0.2;
   std::vector<LayerPair> pairs{Pair(drills), Pair({0.5})};
@@ -131,7 +131,7 @@ TEST(CollectDrillSizes, InvariantsHoldOnAGeneratedPair) {
   std::uniform_int_distribution<int> pick(0, 11);
   std::vector<double> drills;
   for (int i = 0; i < 3000; ++i) drills.push_back(0.05 * pick(random));  // includes 0
-  testing::FakeServices fake;
+  testsupport::FakeServices fake;
   std::vector<LayerPair> pairs{Pair(drills)};
   ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
   const LayerPair& pair = pairs[0];
@@ -159,7 +159,7 @@ TEST(CollectDrillSizes, InvariantsHoldOnAGeneratedPair) {
 }
 
 TEST(CollectDrillSizes, AFailureKeepsEarlierTablesAndEmptiesTheRest) {
-  testing::FakeServices fake;
+  testsupport::FakeServices fake;
   std::vector<LayerPair> pairs{Pair({0.3}), Pair({0.4, 0.5}), Pair({0.6})};
   pairs[1].HitCount = 3;  // one more than the pair holds
   pairs[2].Tools.push_back(DrillTool{});
@@ -173,7 +173,7 @@ TEST(CollectDrillSizes, AFailureKeepsEarlierTablesAndEmptiesTheRest) {
 }
 
 TEST(SizeList, AppendsOnlyNewValuesByExactEquality) {
-  testing::RecordingMessages messages;
+  testsupport::RecordingMessages messages;
   std::vector<double> list;
   EXPECT_FALSE(HasElementsDbl(list));
   EXPECT_FALSE(ContainsDbl(0.2, list));

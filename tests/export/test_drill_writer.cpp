@@ -7,7 +7,7 @@
 
 #include "export/drill_tools.h"
 #include "tests/export/drill_writer_support.h"
-#include "tests/export/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/named_locale.h"
 
@@ -15,23 +15,23 @@ namespace quorvane::exporting {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace drilltest;
+using namespace testsupport;
 
 TEST(DrillFile, WorkedExampleComesOutByteForByte) {
-  testing::TempFolder folder;
-  testing::FakeServices fake;
+  testsupport::TempFolder folder;
+  testsupport::FakeServices fake;
   fake.store.values["FNprefix"] = "PVias";
   std::vector<LayerPair> pairs{
       PairOf(0, {At(0.5, -0.25, 0.2), At(0, 0.1, 0.15), At(0.12, 0.2, 0.2)})};
 
   std::vector<std::string> names;
-  ASSERT_TRUE(GenerateFilenames(pairs, folder.text(), "PVias", fake.services, names));
+  ASSERT_TRUE(GenerateFilenames(pairs, folder.FolderText(), "PVias", fake.services, names));
   ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
   ASSERT_TRUE(WriteFiles(pairs, names, fake.services));
 
-  EXPECT_EQ(names, (std::vector<std::string>{folder.text() + "PVias1-2.drl"}));
+  EXPECT_EQ(names, (std::vector<std::string>{folder.FolderText() + "PVias1-2.drl"}));
   EXPECT_EQ(
-      testing::ReadBytes(names[0]),
+      testsupport::ReadBytes(names[0]),
       "M48\r\nMETRIC,TZ\r\n%\r\nT1C0.15\r\nX0Y100\r\nT2C0.2\r\nX500Y-250\r\nX120Y200\r\nM30\r\n");
   EXPECT_TRUE(fake.messages.shown.empty());
   // Nothing but the drill file is left in the folder.
@@ -97,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ToolLineCase, ::testing::ValuesIn(kToolCases));
 
 TEST(DrillFile, CommaLocaleKeepsPointsInToolLinesAndNoneInCoordinates) {
   platform::SeparatorNumbers locale = testsupport::NamedLocale("de_DE");
-  testing::RecordingMessages messages;
-  testing::MemoryStore store;
+  testsupport::RecordingMessages messages;
+  testsupport::MemoryStore store;
   Services services{messages, locale, store};
   std::vector<LayerPair> pairs{PairOf(0, {At(1.25, -3.5, 0.35), At(0.001, 2, 0.35)})};
   ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, services));
@@ -108,7 +108,7 @@ TEST(DrillFile, CommaLocaleKeepsPointsInToolLinesAndNoneInCoordinates) {
 }
 
 TEST(DrillFile, HitsFollowTheirToolInCollectedOrder) {
-  testing::FakeServices fake;
+  testsupport::FakeServices fake;
   std::vector<LayerPair> pairs{
       PairOf(0, {At(3, 3, 0.4), At(1, 1, 0.3), At(2, 2, 0.4), At(0, 0, 0.3)})};
   ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
@@ -130,7 +130,7 @@ class FileNamesCase : public ::testing::TestWithParam<NamesCase> {};
 
 TEST_P(FileNamesCase, JoinFolderPrefixAndLayerNumbers) {
   const NamesCase& c = GetParam();
-  testing::FakeServices fake;
+  testsupport::FakeServices fake;
   std::vector<LayerPair> pairs;
   for (std::int32_t i = 0; i + 1 < c.layers; ++i) pairs.push_back(PairOf(i, {}));
   std::vector<std::string> names{"stale"};
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FileNamesCase, ::testing::Values(
 // The run's own prefix names the files; the store is not asked, so neither a
 // prefix stored since nor a store that cannot be read changes them.
 TEST(GenerateFilenames, UsesTheRunsPrefixNotTheStore) {
-  testing::FakeServices fake;
+  testsupport::FakeServices fake;
   fake.store.values["FNprefix"] = "FROMCLI";
   std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {})};
   std::vector<std::string> names;
@@ -168,7 +168,7 @@ TEST(GenerateFilenames, UsesTheRunsPrefixNotTheStore) {
 }
 
 TEST(GenerateFilenames, AFailureIsReportedAndLeavesNoNames) {
-  testing::FakeServices fake;
+  testsupport::FakeServices fake;
   std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {})};
   pairs[1].Label = "no colon";
   std::vector<std::string> names;
@@ -183,57 +183,57 @@ TEST_F(WriteFilesTest, EveryPairGetsAFileEvenWithoutTools) {
   pairs[1].Tools.push_back(DrillTool{0.3, 1, pairs[1].Hits});
   const auto names = NamesFor(2);
   EXPECT_TRUE(WriteFiles(pairs, names, fake.services));
-  EXPECT_EQ(testing::ReadBytes(names[0]), kEmptyFile);
-  EXPECT_EQ(testing::ReadBytes(names[1]),
+  EXPECT_EQ(testsupport::ReadBytes(names[0]), kEmptyFile);
+  EXPECT_EQ(testsupport::ReadBytes(names[1]),
             "M48\r\nMETRIC,TZ\r\n%\r\nT1C0.3\r\nX1000Y1000\r\nM30\r\n");
 }
 
 TEST_F(WriteFilesTest, ReplacesAnOlderFileInsteadOfAppending) {
   const auto names = NamesFor(1);
-  testing::WriteBytes(names[0], std::string(5000, 'x'));
+  testsupport::WriteBytes(names[0], std::string(5000, 'x'));
   std::vector<LayerPair> pairs{PairOf(0, {})};
   EXPECT_TRUE(WriteFiles(pairs, names, fake.services));
-  EXPECT_EQ(testing::ReadBytes(names[0]), kEmptyFile);
+  EXPECT_EQ(testsupport::ReadBytes(names[0]), kEmptyFile);
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl"}));
 }
 
 TEST_F(WriteFilesTest, FailureWhileMakingATextKeepsTheOldFileAndStops) {
   const auto names = NamesFor(3);
-  testing::WriteBytes(names[1], "previous run\r\n");
+  testsupport::WriteBytes(names[1], "previous run\r\n");
   std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {At(1e20, 0, 0.3)}), PairOf(2, {})};
   pairs[1].Tools.push_back(DrillTool{0.3, 1, pairs[1].Hits});
   EXPECT_FALSE(WriteFiles(pairs, names, fake.services));
   EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 6 Overflow (2-3.drl)"}));
-  EXPECT_EQ(testing::ReadBytes(names[0]), kEmptyFile);
-  EXPECT_EQ(testing::ReadBytes(names[1]), "previous run\r\n");
+  EXPECT_EQ(testsupport::ReadBytes(names[0]), kEmptyFile);
+  EXPECT_EQ(testsupport::ReadBytes(names[1]), "previous run\r\n");
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl", "2-3.drl"}));
 }
 
 TEST_F(WriteFilesTest, AReadOnlyFileOfThatNameIsAFailure) {
   const auto names = NamesFor(2);
-  testing::WriteBytes(names[1], "kept\r\n");
+  testsupport::WriteBytes(names[1], "kept\r\n");
   fs::permissions(names[1], fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {}), PairOf(2, {})};
   EXPECT_FALSE(WriteFiles(pairs, NamesFor(3), fake.services));
   EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 70 Permission denied (2-3.drl)"}));
-  EXPECT_EQ(testing::ReadBytes(names[0]), kEmptyFile);
-  EXPECT_EQ(testing::ReadBytes(names[1]), "kept\r\n");
+  EXPECT_EQ(testsupport::ReadBytes(names[0]), kEmptyFile);
+  EXPECT_EQ(testsupport::ReadBytes(names[1]), "kept\r\n");
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl", "2-3.drl"}));
 }
 
 TEST_F(WriteFilesTest, MissingFolderIsPathNotFound) {
   std::vector<LayerPair> pairs{PairOf(0, {})};
-  EXPECT_FALSE(WriteFiles(pairs, {folder.text() + "gone/1-2.drl"}, fake.services));
+  EXPECT_FALSE(WriteFiles(pairs, {folder.FolderText() + "gone/1-2.drl"}, fake.services));
   EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 76 Path not found (1-2.drl)"}));
 }
 
 TEST_F(WriteFilesTest, AFolderOfThatNameIsAFailure) {
-  fs::create_directory(folder.path() / "1-2.drl");
+  fs::create_directory(folder.Dir() / "1-2.drl");
   std::vector<LayerPair> pairs{PairOf(0, {})};
   EXPECT_FALSE(WriteFiles(pairs, NamesFor(1), fake.services));
   EXPECT_EQ(fake.messages.shown,
             (std::vector<std::string>{"WriteFiles: 75 Path/File access error (1-2.drl)"}));
-  EXPECT_TRUE(fs::is_directory(folder.path() / "1-2.drl"));
+  EXPECT_TRUE(fs::is_directory(folder.Dir() / "1-2.drl"));
 }
 
 // A name close to the file system's 255 bytes: only the temporary file was
@@ -241,10 +241,10 @@ TEST_F(WriteFilesTest, AFolderOfThatNameIsAFailure) {
 TEST_F(WriteFilesTest, ANameNearTheLengthLimitIsWritten) {
   const std::string name = std::string(248, 'P') + "1-2.drl";
   std::vector<LayerPair> pairs{PairOf(0, {})};
-  EXPECT_TRUE(WriteFiles(pairs, {folder.text() + name}, fake.services)) << fake.messages.shown[0];
+  EXPECT_TRUE(WriteFiles(pairs, {folder.FolderText() + name}, fake.services)) << fake.messages.shown[0];
   EXPECT_TRUE(fake.messages.shown.empty());
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{name}));
-  EXPECT_EQ(testing::ReadBytes(folder.text() + name), kEmptyFile);
+  EXPECT_EQ(testsupport::ReadBytes(folder.FolderText() + name), kEmptyFile);
 }
 
 TEST_F(WriteFilesTest, APairWithoutANameStopsBeforeItsFile) {
@@ -255,7 +255,7 @@ TEST_F(WriteFilesTest, APairWithoutANameStopsBeforeItsFile) {
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl"}));
   // After GenerateFilenames failed there are no names at all: nothing is written.
   fake.messages.shown.clear();
-  testing::TempFolder other;
+  testsupport::TempFolder other;
   EXPECT_FALSE(WriteFiles(pairs, {}, fake.services));
   EXPECT_EQ(fake.messages.shown,
             (std::vector<std::string>{"WriteFiles: 9 Subscript out of range"}));
@@ -270,7 +270,7 @@ TEST_F(WriteFilesTest, ASizeThatCannotBeFormattedLeavesAnEmptySizeAndGoesOn) {
   EXPECT_FALSE(WriteFiles(pairs, names, fake.services));
   EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"'DoubleToString': 6 Overflow",
                                                            "'DoubleToString': 6 Overflow"}));
-  EXPECT_EQ(testing::ReadBytes(names[0]), "M48\r\nMETRIC,TZ\r\n%\r\nT1C\r\nX1000Y2000\r\nM30\r\n");
+  EXPECT_EQ(testsupport::ReadBytes(names[0]), "M48\r\nMETRIC,TZ\r\n%\r\nT1C\r\nX1000Y2000\r\nM30\r\n");
 }
 
 // The 16-bit counter of old stopped here; every hole must reach the file.
@@ -281,7 +281,7 @@ TEST_F(WriteFilesTest, APairOf40000HitsKeepsEveryHole) {
   ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
   const auto names = NamesFor(1);
   ASSERT_TRUE(WriteFiles(pairs, names, fake.services));
-  const std::string text = testing::ReadBytes(names[0]);
+  const std::string text = testsupport::ReadBytes(names[0]);
   std::size_t holes = 0;
   for (std::size_t at = text.find("\r\nX"); at != std::string::npos;
        at = text.find("\r\nX", at + 1))

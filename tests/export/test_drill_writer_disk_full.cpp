@@ -9,14 +9,14 @@
 #include "export/drill_tools.h"
 #include "tests/export/drill_writer_support.h"
 
-namespace quorvane::exporting::drilltest {
+namespace quorvane::testsupport {
 namespace {
 
 // The disk refuses the bytes half way through: the file size limit makes the
 // write itself fail, for root too.
 TEST_F(WriteFilesTest, FailingDiskWriteLeavesNoTruncatedFile) {
   const auto names = NamesFor(2);
-  testing::WriteBytes(names[0], "previous run\r\n");
+  testsupport::WriteBytes(names[0], "previous run\r\n");
   std::vector<ViaHit> hits(20000, At(123.456, -98.765, 0.3));
   std::vector<LayerPair> pairs{PairOf(0, hits), PairOf(1, {})};
   ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
@@ -33,14 +33,14 @@ TEST_F(WriteFilesTest, FailingDiskWriteLeavesNoTruncatedFile) {
 
   EXPECT_FALSE(written);
   EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 61 Disk full (1-2.drl)"}));
-  EXPECT_EQ(testing::ReadBytes(names[0]), "previous run\r\n");
+  EXPECT_EQ(testsupport::ReadBytes(names[0]), "previous run\r\n");
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl"}));
 
   // A later run writes the same file.
   fake.messages.shown.clear();
   EXPECT_TRUE(WriteFiles(pairs, names, fake.services));
-  EXPECT_EQ(testing::ReadBytes(names[0]).size(), 32u + 20000u * 16u);
+  EXPECT_EQ(testsupport::ReadBytes(names[0]).size(), 32u + 20000u * 16u);
 }
 
 }  // namespace
-}  // namespace quorvane::exporting::drilltest
+}  // namespace quorvane::testsupport

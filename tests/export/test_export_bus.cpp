@@ -11,7 +11,7 @@
 #include "export/drill_writer.h"
 #include "export/layer_pairs.h"
 #include "platform/dbus/editor.h"
-#include "tests/export/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/control_client.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/sim_process.h"
@@ -33,8 +33,8 @@ TEST(ExportOverTheBus, SmallBoardGivesTheExpectedDrillFiles) {
   const std::shared_ptr<host::Application> editor = platform::AttachDbusEditor();
   testsupport::ControlClient control;
 
-  testing::TempFolder out;
-  testing::FakeServices fake;
+  testsupport::TempFolder out;
+  testsupport::FakeServices fake;
   fake.store.values["FNprefix"] = "PVias";
   std::vector<std::string> captions;
 
@@ -47,7 +47,7 @@ TEST(ExportOverTheBus, SmallBoardGivesTheExpectedDrillFiles) {
       *design, 0, 0, {[&](const std::string& c) { captions.push_back(c); }});
   const auto counts = control.CallCounts();
   std::vector<std::string> names;
-  ASSERT_TRUE(GenerateFilenames(pairs, out.text(), "PVias", fake.services, names));
+  ASSERT_TRUE(GenerateFilenames(pairs, out.FolderText(), "PVias", fake.services, names));
   design->setUnit(unit);
   editor->unlockserver();
   ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
@@ -69,9 +69,9 @@ TEST(ExportOverTheBus, SmallBoardGivesTheExpectedDrillFiles) {
   const std::vector<std::string> expected{"PVias1-2.drl", "PVias2-3.drl", "PVias3-4.drl"};
   EXPECT_EQ(out.Entries(), expected);
   for (const std::string& name : expected) {
-    const std::string want = testing::ReadBytes(ExpectedFolder() / name);
+    const std::string want = testsupport::ReadBytes(ExpectedFolder() / name);
     ASSERT_FALSE(want.empty()) << "missing expected file " << name;
-    EXPECT_EQ(testing::ReadBytes(out.path() / name), want) << name;
+    EXPECT_EQ(testsupport::ReadBytes(out.Dir() / name), want) << name;
   }
 }
 

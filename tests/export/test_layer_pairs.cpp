@@ -185,7 +185,7 @@ TEST_F(BuildLayerPairsTest, EqualsTheTableOfOneScanPerPair) {
   Open(sim::GenerateBoard({.layers = 10, .vias = 2000, .seed = 11}));
   const std::vector<LayerPair> pairs = Build(0.25, -0.75);
 
-  testing::RecordingMessages quiet;
+  testsupport::RecordingMessages quiet;
   const std::int32_t n = design->ElectricalLayerCount();
   const auto items = design->Vias()->Items();
   ASSERT_EQ(pairs.size(), static_cast<std::size_t>(n - 1));
@@ -342,7 +342,7 @@ class IsLayerTable : public ::testing::TestWithParam<IsLayerCase> {};
 TEST_P(IsLayerTable, IsStrictOnBothSidesAndReadsEndOnlyWhenNeeded) {
   const IsLayerCase& c = GetParam();
   CountingVia via(c.start, c.end);
-  testing::RecordingMessages messages;
+  testsupport::RecordingMessages messages;
   EXPECT_EQ(IsLayer(via, c.level, messages), c.crosses ? host::kTrue : host::kFalse);
   EXPECT_EQ(via.startReads, 1);
   EXPECT_EQ(via.endReads, c.readsEnd ? 1 : 0);
@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(Table, IsLayerTable, ::testing::Values(
 TEST(IsLayer, AFailureIsReportedAndGivesFalse) {
   CountingVia via(1, 4);
   via.fail = true;
-  testing::RecordingMessages messages;
+  testsupport::RecordingMessages messages;
   EXPECT_EQ(IsLayer(via, 1.5, messages), host::kFalse);
   EXPECT_EQ(messages.shown,
             (std::vector<std::string>{"Error 440 Automation error in function 'IsLayer'."}));

@@ -110,7 +110,7 @@ class ReadViaTypesTest : public ::testing::Test {
   TempFolder scratch;
   std::shared_ptr<sim::SimApplication> sim;
   host::HostState host;
-  testing::FakeServices fakes;
+  testsupport::FakeServices fakes;
 };
 
 TEST_F(ReadViaTypesTest, ExportsIntoTheScratchFolderAndKeepsTheFile) {

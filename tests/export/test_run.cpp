@@ -12,15 +12,15 @@
 namespace quorvane::exporting {
 namespace {
 
-using runtest::CrLf;
-using runtest::DrillFiles;
-using runtest::FaultCase;
-using runtest::kCompletedMessage;
+using testsupport::CrLf;
+using testsupport::DrillFiles;
+using testsupport::FaultCase;
+using testsupport::kCompletedMessage;
 using testsupport::TempFolder;
 
 constexpr const char* kNoSession = "No Layout session detected. Please check and click 'Refresh'.";
 
-class RunTest : public runtest::RunFixture {
+class RunTest : public testsupport::RunFixture {
  protected:
   RunTest() : sim(std::make_shared<sim::SimApplication>()) {
     sim->OpenBoard(testsupport::WriteSmallBoard(boards));
@@ -85,7 +85,7 @@ TEST_P(RunSuccessTest, WritesEveryPairsFileAndReleasesTheEditor) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Inputs, RunSuccessTest, ::testing::Values(
-    SuccessCase{"AllVias", false, "0", "0", "0", runtest::SmallBoardDrillFiles()},
+    SuccessCase{"AllVias", false, "0", "0", "0", testsupport::SmallBoardDrillFiles()},
     SuccessCase{"PartialOnlyKeepsSizesUpToTheLimit", true, "0.2032", "0", "0", {
         {"PVias1-2.drl", CrLf({"M48", "METRIC,TZ", "%", "T1C0.2032", "X-6363Y7620", "X38100Y-3175", "M30"})},
         {"PVias2-3.drl", CrLf({"M48", "METRIC,TZ", "%", "T1C0.1524", "X38100Y-3175", "M30"})},
@@ -112,7 +112,7 @@ TEST_F(RunTest, NoEditorEndsAtOnceAndShowsRefresh) {
 }
 
 TEST_F(RunTest, RunsOnADesignTheSummaryHasJustDisabled) {
-  sim->OpenBoard(runtest::MakeBoard(2, {{1, 2, 10, 100, 200}, {1, 2, 10, -100, 0}}), "/b/two.pcb");
+  sim->OpenBoard(testsupport::MakeBoard(2, {{1, 2, 10, 100, 200}, {1, 2, 10, -100, 0}}), "/b/two.pcb");
   EXPECT_EQ(Run(), RunOutcome::kCompleted);
   EXPECT_EQ(view.events[0], "run:0");
   EXPECT_EQ(view.Captions()[1], "Processing 0 of 0.");
@@ -124,7 +124,7 @@ TEST_F(RunTest, RunsOnADesignTheSummaryHasJustDisabled) {
 }
 
 TEST_F(RunTest, ADesignWithoutViasWritesEmptyFilesAndSaysSo) {
-  sim->OpenBoard(runtest::MakeBoard(4, {}), "/b/empty.pcb");
+  sim->OpenBoard(testsupport::MakeBoard(4, {}), "/b/empty.pcb");
   EXPECT_EQ(Run(), RunOutcome::kCompleted);
   const std::string empty = CrLf({"M48", "METRIC,TZ", "%", "M30"});
   EXPECT_EQ(DrillFiles(out.path()),
@@ -135,13 +135,13 @@ TEST_F(RunTest, ADesignWithoutViasWritesEmptyFilesAndSaysSo) {
 }
 
 TEST_F(RunTest, BlindViasOfTheFirstPairOnlyStillCountAsHits) {
-  sim->OpenBoard(runtest::MakeBoard(4, {{1, 2, 10, 0, 0}}), "/b/blind.pcb");
+  sim->OpenBoard(testsupport::MakeBoard(4, {{1, 2, 10, 0, 0}}), "/b/blind.pcb");
   EXPECT_EQ(Run(), RunOutcome::kCompleted);
   EXPECT_EQ(Shown(), std::vector<std::string>{kCompletedMessage});
 }
 
 TEST_F(RunTest, OneLayerEndsAsAReportedFailureWithoutFiles) {
-  sim->OpenBoard(runtest::MakeBoard(1, {}), "/b/one.pcb");
+  sim->OpenBoard(testsupport::MakeBoard(1, {}), "/b/one.pcb");
   EXPECT_EQ(Run(), RunOutcome::kEnded);
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].rfind("Error ", 0), 0u);
@@ -174,7 +174,7 @@ TEST_P(RunFolderTest, AnUnusableFolderAsksForTheDesignFolder) {
     EXPECT_NE(std::find(view.events.begin(), view.events.end(), "folder:" + DesignFolderText()),
               view.events.end());
     EXPECT_EQ(exportFolder, DesignFolderText());
-    EXPECT_EQ(DrillFiles(boards.path()), runtest::SmallBoardDrillFiles());
+    EXPECT_EQ(DrillFiles(boards.path()), testsupport::SmallBoardDrillFiles());
   } else {
     EXPECT_EQ(outcome, RunOutcome::kEnded);
     EXPECT_EQ(Shown(), std::vector<std::string>{Prompt()});
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, RunFolderTest, ::testing::Values(
 TEST_F(RunTest, AFolderWithoutItsSeparatorGetsOne) {
   inputs.exportFolder = out.path();
   EXPECT_EQ(Run(), RunOutcome::kCompleted);
-  EXPECT_EQ(DrillFiles(out.path()), runtest::SmallBoardDrillFiles());
+  EXPECT_EQ(DrillFiles(out.path()), testsupport::SmallBoardDrillFiles());
   EXPECT_EQ(exportFolder, out.FolderText());  // the system's own separator
   EXPECT_FALSE(std::filesystem::exists(out.path() + "PVias1-2.drl"));
 }
@@ -239,7 +239,7 @@ TEST_F(RunTest, AFileThatCannotBeWrittenEndsWithErrorsNotSuccess) {
   EXPECT_EQ(Shown()[1], "Export finished with errors. The drill files are incomplete.");
   EXPECT_EQ(view.Captions().back(), "Completed with errors.");
   EXPECT_EQ(DrillFiles(out.path()).at("PVias1-2.drl"),
-            runtest::SmallBoardDrillFiles().at("PVias1-2.drl"));
+            testsupport::SmallBoardDrillFiles().at("PVias1-2.drl"));
   ExpectEditorReleased();
 }
 
@@ -247,7 +247,7 @@ TEST_F(RunTest, AFileThatCannotBeWrittenEndsWithErrorsNotSuccess) {
 // millimetres: the reports of vias that could not be read come once the
 // editor is released.
 TEST_F(RunTest, UnreadViasAreReportedWithTheEditorReleased) {
-  struct EditorStateAtShow : testing::RecordingMessages {
+  struct EditorStateAtShow : testsupport::RecordingMessages {
     explicit EditorStateAtShow(sim::SimApplication& editor) : sim(editor) {}
     void Show(const std::string& text) override {
       RecordingMessages::Show(text);
@@ -277,22 +277,22 @@ class RunFaultTest : public RunTest, public ::testing::WithParamInterface<FaultC
 TEST_P(RunFaultTest, IsReportedAndNeverLeavesTheEditorLockedOrAFileHalfWritten) {
   const FaultCase& c = GetParam();
   if (c.emptyFolder) inputs.exportFolder.clear();
-  sim->InjectFault(runtest::FaultRuleOf(c));
+  sim->InjectFault(testsupport::FaultRuleOf(c));
 
   Run();
 
   ASSERT_FALSE(Shown().empty());
   EXPECT_EQ(Shown().front(), c.firstMessage);
   EXPECT_EQ(Shown().back(), c.lastMessage);
-  runtest::ExpectNoTruncatedFile(out.path());
-  runtest::ExpectNoTruncatedFile(boards.path());
+  testsupport::ExpectNoTruncatedFile(out.path());
+  testsupport::ExpectNoTruncatedFile(boards.path());
   sim->ClearFaults();
   EXPECT_EQ(sim->LockDepth(), c.lockDepth);
   EXPECT_EQ(sim->CurrentUnit(), c.leftInMillimetres ? host::units::kMillimetres : originalUnit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, RunFaultTest, ::testing::ValuesIn(runtest::RunFaultCases()),
-                         runtest::FaultCaseName);
+INSTANTIATE_TEST_SUITE_P(Operations, RunFaultTest, ::testing::ValuesIn(testsupport::RunFaultCases()),
+                         testsupport::FaultCaseName);
 
 TEST(FolderExists, OnlyAnExistingFolderCounts) {
   TempFolder folder;

@@ -17,7 +17,7 @@ namespace {
 
 using testsupport::SimProcess;
 
-class BusRunTest : public runtest::RunFixture {
+class BusRunTest : public testsupport::RunFixture {
  protected:
   BusRunTest() {
     board = testsupport::WriteSmallBoard(boards);
@@ -33,8 +33,8 @@ TEST_F(BusRunTest, WritesTheExpectedFilesAndLeavesTheEditorAsItWas) {
   testsupport::ControlClient control;
   const std::int16_t unit = control.CurrentUnit();
   EXPECT_EQ(Run(), RunOutcome::kCompleted);
-  EXPECT_EQ(runtest::DrillFiles(out.path()), runtest::SmallBoardDrillFiles());
-  EXPECT_EQ(fakes.messages.shown, std::vector<std::string>{runtest::kCompletedMessage});
+  EXPECT_EQ(testsupport::DrillFiles(out.path()), testsupport::SmallBoardDrillFiles());
+  EXPECT_EQ(fakes.messages.shown, std::vector<std::string>{testsupport::kCompletedMessage});
   EXPECT_EQ(control.LockDepth(), 0);
   EXPECT_EQ(control.CurrentUnit(), unit);
   EXPECT_TRUE(std::filesystem::exists(scratch.path() + "/$$$tmpvias.asc"));
@@ -54,19 +54,19 @@ TEST_F(BusRunTest, ARestartedEditorIsFoundByTheNextRun) {
   std::filesystem::remove_all(out.path());
   std::filesystem::create_directory(out.path());
   EXPECT_EQ(Run(), RunOutcome::kCompleted);
-  EXPECT_EQ(runtest::DrillFiles(out.path()), runtest::SmallBoardDrillFiles());
+  EXPECT_EQ(testsupport::DrillFiles(out.path()), testsupport::SmallBoardDrillFiles());
 }
 
 class BusRunFaultTest : public BusRunTest,
-                        public ::testing::WithParamInterface<runtest::FaultCase> {};
+                        public ::testing::WithParamInterface<testsupport::FaultCase> {};
 
 TEST_P(BusRunFaultTest, IsReportedAndNeverLeavesTheEditorLockedOrAFileHalfWritten) {
-  const runtest::FaultCase& c = GetParam();
+  const testsupport::FaultCase& c = GetParam();
   testsupport::ControlClient control;
   const std::int16_t unit = control.CurrentUnit();
   host.LayoutSession = platform::AttachDbusEditor();
   if (c.emptyFolder) inputs.exportFolder.clear();
-  control.InjectFault(runtest::FaultRuleOf(c));
+  control.InjectFault(testsupport::FaultRuleOf(c));
 
   Run();
 
@@ -74,15 +74,15 @@ TEST_P(BusRunFaultTest, IsReportedAndNeverLeavesTheEditorLockedOrAFileHalfWritte
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front(), c.firstMessage);
   EXPECT_EQ(shown.back(), c.lastMessage);
-  runtest::ExpectNoTruncatedFile(out.path());
-  runtest::ExpectNoTruncatedFile(boards.path());
+  testsupport::ExpectNoTruncatedFile(out.path());
+  testsupport::ExpectNoTruncatedFile(boards.path());
   control.ClearFaults();
   EXPECT_EQ(control.LockDepth(), c.lockDepth);
   EXPECT_EQ(control.CurrentUnit(), c.leftInMillimetres ? host::units::kMillimetres : unit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, BusRunFaultTest, ::testing::ValuesIn(runtest::RunFaultCases()),
-                         runtest::FaultCaseName);
+INSTANTIATE_TEST_SUITE_P(Operations, BusRunFaultTest, ::testing::ValuesIn(testsupport::RunFaultCases()),
+                         testsupport::FaultCaseName);
 
 }  // namespace
 }  // namespace quorvane::exporting

@@ -21,19 +21,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ExpectedFolder(const runtest::DrillCase& c) {
+fs::path ExpectedFolder(const testsupport::DrillCase& c) {
   const char* source = std::getenv("QUORVANE_SOURCE_DIR");
   return fs::path(source ? source : ".") / "tests" / "export" / "expected" / c.name;
 }
 
-class RunExpectedTest : public runtest::RunFixture,
-                        public ::testing::WithParamInterface<runtest::DrillCase> {};
+class RunExpectedTest : public testsupport::RunFixture,
+                        public ::testing::WithParamInterface<testsupport::DrillCase> {};
 
 TEST_P(RunExpectedTest, WritesTheKeptFiles) {
-  const runtest::DrillCase& c = GetParam();
+  const testsupport::DrillCase& c = GetParam();
   auto sim = std::make_shared<sim::SimApplication>();
   const std::string board = boards.File(std::string(c.name) + ".asc");
-  runtest::WriteCaseBoard(c, board);
+  testsupport::WriteCaseBoard(c, board);
   sim->OpenBoard(board);
   host.attach = [sim] { return std::shared_ptr<host::Application>(sim); };
   inputs.partialOnly = c.partialOnly;
@@ -42,7 +42,7 @@ TEST_P(RunExpectedTest, WritesTheKeptFiles) {
   inputs.offsetY = c.offsetY;
 
   const RunOutcome outcome = Run();
-  const std::map<std::string, std::string> written = runtest::DrillFiles(out.path());
+  const std::map<std::string, std::string> written = testsupport::DrillFiles(out.path());
   ASSERT_FALSE(written.empty()) << fakes.messages.shown.back();
 
   const fs::path folder = ExpectedFolder(c);
@@ -55,11 +55,11 @@ TEST_P(RunExpectedTest, WritesTheKeptFiles) {
   }
   ASSERT_TRUE(fs::is_directory(folder)) << folder << " is missing";
   EXPECT_EQ(outcome, RunOutcome::kCompleted);
-  EXPECT_EQ(written, runtest::ExpectedDrillFiles(folder));
+  EXPECT_EQ(written, testsupport::ExpectedDrillFiles(folder));
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, RunExpectedTest, ::testing::ValuesIn(runtest::DrillCases()),
-                         [](const auto& info) { return runtest::DrillCaseName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Boards, RunExpectedTest, ::testing::ValuesIn(testsupport::DrillCases()),
+                         [](const auto& info) { return testsupport::DrillCaseName(info.param); });
 
 }  // namespace
 }  // namespace quorvane::exporting

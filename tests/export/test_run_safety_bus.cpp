@@ -24,7 +24,7 @@ using testsupport::SimProcess;
 
 // Records running state, progress and the stop polls apart from the events
 // of the recording view, and answers "stop" from poll number stopAtPoll on.
-class StoppingView : public runtest::RecordingView {
+class StoppingView : public testsupport::RecordingView {
  public:
   void SetRunning(bool running) override { runningStates.push_back(running); }
   void SetProgress(std::int32_t done, std::int32_t total) override {
@@ -38,7 +38,7 @@ class StoppingView : public runtest::RecordingView {
   std::vector<std::pair<std::int32_t, std::int32_t>> progress;
 };
 
-class RunSafetyTest : public runtest::RunFixture {
+class RunSafetyTest : public testsupport::RunFixture {
  protected:
   RunSafetyTest() {
     board = testsupport::WriteSmallBoard(boards);
@@ -71,7 +71,7 @@ class RunSafetyTest : public runtest::RunFixture {
 class StopAtPoll : public RunSafetyTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(StopAtPoll, EndsCancelledWithTheEditorPutBackAndNothingWritten) {
-  const std::string old = runtest::CrLf({"M48", "old", "M30"});
+  const std::string old = testsupport::CrLf({"M48", "old", "M30"});
   testsupport::WriteFile(out.File("PVias1-2.drl"), old);
   StoppingView stopping;
   stopping.stopAtPoll = GetParam();
@@ -81,7 +81,7 @@ TEST_P(StopAtPoll, EndsCancelledWithTheEditorPutBackAndNothingWritten) {
   EXPECT_EQ(stopping.polls, GetParam()) << "the run stops at the poll that asked";
   EXPECT_EQ(stopping.Captions().back(), "Cancelled.");
   EXPECT_TRUE(fakes.messages.shown.empty());
-  EXPECT_EQ(runtest::DrillFiles(out.path()),
+  EXPECT_EQ(testsupport::DrillFiles(out.path()),
             (std::map<std::string, std::string>{{"PVias1-2.drl", old}}));
   EXPECT_EQ(stopping.runningStates, (std::vector<bool>{true, false}));
   ExpectEditorPutBack();
@@ -114,13 +114,13 @@ TEST_F(RunSafetyTest, ASecondRunIsRefusedBeforeItTouchesAnything) {
   for (const auto& [op, calls] : control->CallCounts()) EXPECT_EQ(calls, 0) << op;
   EXPECT_TRUE(stopping.runningStates.empty());
   EXPECT_EQ(stopping.polls, 0);
-  EXPECT_TRUE(runtest::DrillFiles(out.path()).empty());
+  EXPECT_TRUE(testsupport::DrillFiles(out.path()).empty());
 
   // Once the first run has let go, the lock is the next run's.
   first.Unlock();
   fakes.messages.shown.clear();
   EXPECT_EQ(RunWith(stopping, &second), RunOutcome::kCompleted);
-  EXPECT_EQ(runtest::DrillFiles(out.path()), runtest::SmallBoardDrillFiles());
+  EXPECT_EQ(testsupport::DrillFiles(out.path()), testsupport::SmallBoardDrillFiles());
   // And the run gave it back: a third lock can have it.
   platform::UserRunLock third(path);
   EXPECT_TRUE(third.TryLock());
@@ -131,15 +131,15 @@ TEST_F(RunSafetyTest, ASecondRunIsRefusedBeforeItTouchesAnything) {
 TEST_F(RunSafetyTest, NamesTheFilesFromItsOwnPrefix) {
   fakes.store.values["FNprefix"] = "FROMCLI";
   EXPECT_EQ(Run(), RunOutcome::kCompleted);
-  EXPECT_EQ(runtest::DrillFiles(out.path()), runtest::SmallBoardDrillFiles());
+  EXPECT_EQ(testsupport::DrillFiles(out.path()), testsupport::SmallBoardDrillFiles());
 
   fs::remove_all(out.path());
   fs::create_directory(out.path());
   fakes.store.readFailure = Failure(err::kPermissionDenied, "Permission denied");
   fakes.messages.shown.clear();
   EXPECT_EQ(Run(), RunOutcome::kCompleted);
-  EXPECT_EQ(runtest::DrillFiles(out.path()), runtest::SmallBoardDrillFiles());
-  EXPECT_EQ(fakes.messages.shown, std::vector<std::string>{runtest::kCompletedMessage});
+  EXPECT_EQ(testsupport::DrillFiles(out.path()), testsupport::SmallBoardDrillFiles());
+  EXPECT_EQ(fakes.messages.shown, std::vector<std::string>{testsupport::kCompletedMessage});
 }
 
 TEST_F(RunSafetyTest, NamesOlderDrillFilesItDidNotWriteAndKeepsThem) {
@@ -153,9 +153,9 @@ TEST_F(RunSafetyTest, NamesOlderDrillFilesItDidNotWriteAndKeepsThem) {
   EXPECT_EQ(fakes.messages.shown,
             (std::vector<std::string>{
                 "Older drill files not written by this run: PVias11-12.drl, PVias4-5.drl",
-                runtest::kCompletedMessage}));
-  EXPECT_EQ(runtest::DrillFiles(out.path()).at("PVias4-5.drl"), "older");
-  EXPECT_EQ(runtest::DrillFiles(out.path()).at("PVias11-12.drl"), "older");
+                testsupport::kCompletedMessage}));
+  EXPECT_EQ(testsupport::DrillFiles(out.path()).at("PVias4-5.drl"), "older");
+  EXPECT_EQ(testsupport::DrillFiles(out.path()).at("PVias11-12.drl"), "older");
 }
 
 // A link planted where the design export goes: the link is removed, the file
@@ -167,21 +167,21 @@ TEST_F(RunSafetyTest, RemovesALinkPlantedAsTheDesignExport) {
 
   EXPECT_EQ(Run(), RunOutcome::kCompleted);
 
-  EXPECT_EQ(runtest::ReadAll(precious), "keep");
+  EXPECT_EQ(testsupport::ReadAll(precious), "keep");
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(planted)));
-  EXPECT_EQ(runtest::DrillFiles(out.path()), runtest::SmallBoardDrillFiles());
+  EXPECT_EQ(testsupport::DrillFiles(out.path()), testsupport::SmallBoardDrillFiles());
 }
 
 // Every failing operation of the run, as the bus client meets it: the
 // handles the run took all go back.
 class HandlesAfterAFailure : public RunSafetyTest,
-                             public ::testing::WithParamInterface<runtest::FaultCase> {};
+                             public ::testing::WithParamInterface<testsupport::FaultCase> {};
 
 TEST_P(HandlesAfterAFailure, AreAllGivenBack) {
-  const runtest::FaultCase& c = GetParam();
+  const testsupport::FaultCase& c = GetParam();
   host.LayoutSession = platform::AttachDbusEditor();
   if (c.emptyFolder) inputs.exportFolder.clear();
-  control->InjectFault(runtest::FaultRuleOf(c));
+  control->InjectFault(testsupport::FaultRuleOf(c));
   Run();
   control->ClearFaults();
   EXPECT_EQ(control->HandleCount(), 0u);
@@ -190,7 +190,7 @@ TEST_P(HandlesAfterAFailure, AreAllGivenBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, HandlesAfterAFailure,
-                         ::testing::ValuesIn(runtest::RunFaultCases()), runtest::FaultCaseName);
+                         ::testing::ValuesIn(testsupport::RunFaultCases()), testsupport::FaultCaseName);
 
 }  // namespace
 }  // namespace quorvane::exporting

@@ -10,8 +10,8 @@
 namespace quorvane::host {
 namespace {
 
-using runtest::BoardVia;
-using runtest::MakeBoard;
+using testsupport::BoardVia;
+using testsupport::MakeBoard;
 
 class EventView : public SummaryView {
  public:

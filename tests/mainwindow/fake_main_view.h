@@ -13,7 +13,10 @@
 #include "mainwindow/main_presenter.h"
 #include "mainwindow/main_view.h"
 
-namespace quorvane::mainwindow::testing {
+namespace quorvane::testsupport {
+
+using namespace quorvane::mainwindow;
+
 
 class FakeMainView : public MainView {
  public:
@@ -91,4 +94,4 @@ class FakeMainView : public MainView {
   MainPresenter* presenter_ = nullptr;
 };
 
-}  // namespace quorvane::mainwindow::testing
+}  // namespace quorvane::testsupport

@@ -42,12 +42,12 @@ class PresenterTest : public ::testing::Test {
   testsupport::TempFolder out;
   std::shared_ptr<sim::SimApplication> editor;
   host::HostState host;
-  quorvane::testing::RecordingMessages messages;
-  quorvane::testing::PointLocale locale;
-  quorvane::testing::MemoryStore store;
+  quorvane::testsupport::RecordingMessages messages;
+  quorvane::testsupport::PointLocale locale;
+  quorvane::testsupport::MemoryStore store;
   Services services{messages, locale, store};
   NullFileManager files;
-  testing::FakeMainView view;
+  testsupport::FakeMainView view;
   MainPresenter presenter{view, host, services, WindowPlatform{files, scratch.path() + "/", "/"}};
 };
 

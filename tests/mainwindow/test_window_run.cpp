@@ -13,7 +13,7 @@ namespace quorvane::mainwindow {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FakeMainView;
+using testsupport::FakeMainView;
 
 constexpr Control kAll[] = {
     Control::cmdSetVias,        Control::cmdRefresh,

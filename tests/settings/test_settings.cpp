@@ -12,8 +12,8 @@ class SettingsTest : public ::testing::Test {
  protected:
   void UseLocale(const char* name) { locale = testsupport::NamedLocale(name); }
 
-  testing::RecordingMessages messages;
-  testing::MemoryStore store;
+  testsupport::RecordingMessages messages;
+  testsupport::MemoryStore store;
   platform::SeparatorNumbers locale = testsupport::NamedLocale("en_US");
   Services services{messages, locale, store};
 };

@@ -14,7 +14,7 @@
 #include "host/failure.h"
 #include "platform/services.h"
 
-namespace quorvane::testing {
+namespace quorvane::testsupport {
 
 class RecordingMessages : public Messages {
  public:
@@ -82,4 +82,4 @@ struct FakeServices {
   Services services{messages, locale, store};
 };
 
-}  // namespace quorvane::testing
+}  // namespace quorvane::testsupport

@@ -10,37 +10,6 @@
 
 namespace quorvane::testsupport {
 
-TempFolder::TempFolder(const std::string& nameTail) {
-  namespace fs = std::filesystem;
-  std::random_device seed;
-  const fs::path base = fs::temp_directory_path();
-  // create_directory is false for a name that is taken: try another.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path candidate =
-        base / platform::PathFromUtf8("quorvane-test-" + std::to_string(seed()) + nameTail);
-    std::error_code ec;
-    if (fs::create_directory(candidate, ec)) {
-      path_ = platform::Utf8FromPath(candidate);
-      return;
-    }
-    if (ec)
-      throw std::runtime_error("cannot create a temporary folder in " +
-                               platform::Utf8FromPath(base));
-  }
-  throw std::runtime_error("no free temporary folder name in " + platform::Utf8FromPath(base));
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(platform::PathFromUtf8(path_), ignored);
-}
-
-std::string TempFolder::FolderText() const {
-  return platform::Utf8FromPath(platform::PathFromUtf8(path_) / "");
-}
-
-std::string TempFolder::File(const std::string& name) const { return path_ + "/" + name; }
-
 std::string WriteFile(const std::string& path, const std::string& text) {
   std::ofstream out(platform::PathFromUtf8(path), std::ios::binary | std::ios::trunc);
   out << text;

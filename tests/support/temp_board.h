@@ -1,33 +1,14 @@
 #pragma once
-// Files for tests that need a board on disk: a temporary folder that removes
-// itself, and a small hand-made board whose every value is known.
+// Files for tests that need a board on disk: a small hand-made board whose
+// every value is known, in a TempFolder.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace quorvane::testsupport {
-
-// A fresh folder under the system's temporary folder, removed with all its
-// contents when the object goes.
-class TempFolder {
- public:
-  // nameTail ends the folder's name, e.g. to put non-ASCII letters in the path.
-  explicit TempFolder(const std::string& nameTail = "");
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-  // The folder as the system writes it, ending in its separator ("/" or "\\"),
-  // as a design folder taken from the editor's FullName ends.
-  std::string FolderText() const;
-  // path() + "/" + name
-  std::string File(const std::string& name) const;
-
- private:
-  std::string path_;
-};
 
 // Writes text exactly as given (no line-end translation); returns the path.
 // Throws std::runtime_error when the file cannot be written.

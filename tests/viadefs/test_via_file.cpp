@@ -18,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::ReadAll;
-using testing::TestServices;
+using testsupport::ReadAll;
+using testsupport::TestServices;
 using testsupport::TempFolder;
 
 // The worked example: four layers, prefix vp, pads 0.4, drill 0.2.
@@ -217,8 +217,8 @@ class WriteVias : public ::testing::Test {
 
   TempFolder folder;
   TestServices services;
-  std::shared_ptr<sim::SimApplication> editor = testing::EditorWithLayers(4);
-  host::HostState host = testing::HostFor(editor);
+  std::shared_ptr<sim::SimApplication> editor = testsupport::EditorWithLayers(4);
+  host::HostState host = testsupport::HostFor(editor);
 };
 
 TEST_F(WriteVias, WritesTheFileAndTheEditorImportsIt) {
@@ -238,7 +238,7 @@ TEST_F(WriteVias, WritesTheFileAndTheEditorImportsIt) {
 }
 
 TEST_F(WriteVias, WithoutAnEditorTouchesNoFile) {
-  host::HostState none = testing::HostWithoutEditor();
+  host::HostState none = testsupport::HostWithoutEditor();
   testsupport::WriteFile(Path(), "old");
 
   WriteViasToLayout(none, FourLayerDefs(), Folder(), services.services);

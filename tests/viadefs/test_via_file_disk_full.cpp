@@ -20,9 +20,9 @@ namespace {
 // is never asked to import a file that did not reach the disk whole.
 TEST(WriteViasDiskFull, IsReportedWithTheFileAndNothingIsImported) {
   testsupport::TempFolder folder;
-  testing::TestServices services;
-  std::shared_ptr<sim::SimApplication> editor = testing::EditorWithLayers(4);
-  host::HostState host = testing::HostFor(editor);
+  testsupport::TestServices services;
+  std::shared_ptr<sim::SimApplication> editor = testsupport::EditorWithLayers(4);
+  host::HostState host = testsupport::HostFor(editor);
   std::vector<ViaDef> defs;
   for (std::int16_t end = 2; end <= 4; ++end) {
     defs.push_back({"vp1-" + std::to_string(end), "0.2", 1, end, "0.4", "0.4", "0.4"});

@@ -15,7 +15,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-using testing::TestServices;
+using testsupport::TestServices;
 
 class FakeSpanView : public SpanView {
  public:
@@ -194,8 +194,8 @@ TEST(GenVias, ReplacesTheWholeTable) {
 
 TEST(ReadL, ThreeOrMoreLayersEnableSaving) {
   TestServices services;
-  auto editor = testing::EditorWithLayers(4);
-  host::HostState host = testing::HostFor(editor);
+  auto editor = testsupport::EditorWithLayers(4);
+  host::HostState host = testsupport::HostFor(editor);
   FakeSpanView view;
   view.saveEnabled = false;
   std::string note;
@@ -213,7 +213,7 @@ TEST(ReadL, FewerThanThreeLayersDisableSaving) {
   for (int layers : {2, 1, 0}) {
     SCOPED_TRACE(layers);
     TestServices services;
-    host::HostState host = testing::HostFor(testing::EditorWithLayers(layers));
+    host::HostState host = testsupport::HostFor(testsupport::EditorWithLayers(layers));
     host.CurrentLayerCount = 6;
     FakeSpanView view;
     std::string note;
@@ -228,7 +228,7 @@ TEST(ReadL, FewerThanThreeLayersDisableSaving) {
 }
 
 TEST(CheckLayerCount, WithoutAnEditorLeavesCountAndButtonAlone) {
-  host::HostState host = testing::HostWithoutEditor();
+  host::HostState host = testsupport::HostWithoutEditor();
   host.CurrentLayerCount = 5;
   FakeSpanView view;
   std::string note;
@@ -243,7 +243,7 @@ TEST(CheckLayerCount, WithoutAnEditorLeavesCountAndButtonAlone) {
 
 TEST(ReadL, WithoutAnEditorShowsTheNoteAndDisablesSavingButGenViasUsesTheEarlierCount) {
   TestServices services;
-  host::HostState host = testing::HostWithoutEditor();
+  host::HostState host = testsupport::HostWithoutEditor();
   host.CurrentLayerCount = 3;
   FakeSpanView view;
   std::string note;
@@ -274,9 +274,9 @@ TEST(ReadL, AFailingReadIsReportedAndChangesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TestServices services;
-    auto editor = testing::EditorWithLayers(c.layers);
+    auto editor = testsupport::EditorWithLayers(c.layers);
     if (c.fault) editor->InjectFault(*c.fault);
-    host::HostState host = testing::HostFor(editor);
+    host::HostState host = testsupport::HostFor(editor);
     host.CurrentLayerCount = 7;
     FakeSpanView view;
     view.note = "7 layers found.";
@@ -294,9 +294,9 @@ TEST(ReadL, AFailingReadIsReportedAndChangesNothing) {
 
 TEST(ReadL, NoOpenDesignIsReported) {
   TestServices services;
-  auto editor = testing::EditorWithLayers(4);
+  auto editor = testsupport::EditorWithLayers(4);
   editor->CloseBoard();
-  host::HostState host = testing::HostFor(editor);
+  host::HostState host = testsupport::HostFor(editor);
   FakeSpanView view;
   std::string note;
 

@@ -17,7 +17,7 @@
 #include "tests/support/fake_services.h"
 #include "tests/support/named_locale.h"
 
-namespace quorvane::viadefs::testing {
+namespace quorvane::testsupport {
 
 inline platform::SeparatorNumbers EnglishLocale() { return testsupport::NamedLocale("en_US"); }
 inline platform::SeparatorNumbers GermanLocale() { return testsupport::NamedLocale("de_DE"); }
@@ -25,9 +25,9 @@ inline platform::SeparatorNumbers GermanLocale() { return testsupport::NamedLoca
 struct TestServices {
   explicit TestServices(const platform::SeparatorNumbers& locale = EnglishLocale())
       : locale(locale) {}
-  quorvane::testing::RecordingMessages messages;
+  quorvane::testsupport::RecordingMessages messages;
   platform::SeparatorNumbers locale;
-  quorvane::testing::MemoryStore store;
+  quorvane::testsupport::MemoryStore store;
   Services services{messages, locale, store};
 };
 
@@ -70,4 +70,4 @@ inline std::string ReadAll(const std::string& path) {
   return text.str();
 }
 
-}  // namespace quorvane::viadefs::testing
+}  // namespace quorvane::testsupport

@@ -16,8 +16,8 @@
 namespace quorvane::cli {
 namespace {
 
-using runtest::CrLf;
-using runtest::DrillFiles;
+using testsupport::CrLf;
+using testsupport::DrillFiles;
 using testsupport::TempFolder;
 
 const std::string kSummaryOut =
@@ -52,8 +52,8 @@ class DrillCommandTest : public ::testing::Test {
   TempFolder out;
   std::shared_ptr<sim::SimApplication> editor;
   host::HostState host;
-  testing::PointLocale locale;
-  testing::MemoryStore store;
+  testsupport::PointLocale locale;
+  testsupport::MemoryStore store;
   std::ostringstream stdoutText;
   std::ostringstream stderrText;
 };
@@ -62,7 +62,7 @@ TEST_F(DrillCommandTest, ARunWithTheWindowsStartUpValuesExitsZero) {
   EXPECT_EQ(Drill({}), kExitOk);
   EXPECT_EQ(Out(), kSummaryOut);
   EXPECT_EQ(Err(), "Completed. See the *.drl files in the design file's location.\n");
-  EXPECT_EQ(DrillFiles(out.path()), runtest::SmallBoardDrillFiles());
+  EXPECT_EQ(DrillFiles(out.path()), testsupport::SmallBoardDrillFiles());
   EXPECT_EQ(store.values.at("FNprefix"), "PVias");
   EXPECT_EQ(store.values.at("partialmaxsize"), "0");
   EXPECT_EQ(editor->LockDepth(), 0);
@@ -98,7 +98,7 @@ TEST_F(DrillCommandTest, FoldersAndPrefixWithLettersBeyondAscii) {
       << Err();
   EXPECT_EQ(Err(), "Completed. See the *.drl files in the design file's location.\n");
   std::map<std::string, std::string> expected;
-  for (const auto& [name, bytes] : runtest::SmallBoardDrillFiles()) {
+  for (const auto& [name, bytes] : testsupport::SmallBoardDrillFiles()) {
     expected[letters + "-" + name.substr(std::string("PVias").size())] = bytes;
   }
   EXPECT_EQ(DrillFiles(target.path()), expected);
@@ -117,7 +117,7 @@ TEST_F(DrillCommandTest, OmittedOptionsTakeTheStoredValues) {
 TEST_F(DrillCommandTest, NoPartialOnlyOverridesTheStoredChoice) {
   store.values = {{"partialonly", "True"}, {"partialmaxsize", "0.16"}};
   EXPECT_EQ(Drill({"--no-partial-only"}), kExitOk);
-  EXPECT_EQ(DrillFiles(out.path()), runtest::SmallBoardDrillFiles());
+  EXPECT_EQ(DrillFiles(out.path()), testsupport::SmallBoardDrillFiles());
   // The stored choice stays for the window and later runs.
   EXPECT_EQ(store.values.at("partialonly"), "True");
 }
@@ -128,8 +128,8 @@ TEST_F(DrillCommandTest, SettingsNoticesAreShownButAreNotTheRunsFailure) {
   EXPECT_EQ(Drill({}), kExitOk);
   EXPECT_EQ(Err(), "Settings file 'x' cannot be read (line 1); Quorvane runs with defaults and will "
                    "not change it.\nThe setting 'partialonly' in 'the settings store' is not True "
-                   "or False; Quorvane uses False.\n" + std::string(runtest::kCompletedMessage) + "\n");
-  EXPECT_EQ(DrillFiles(out.path()), runtest::SmallBoardDrillFiles());
+                   "or False; Quorvane uses False.\n" + std::string(testsupport::kCompletedMessage) + "\n");
+  EXPECT_EQ(DrillFiles(out.path()), testsupport::SmallBoardDrillFiles());
 }
 
 TEST_F(DrillCommandTest, TheFolderPromptIsCancelledUnlessYes) {
@@ -141,7 +141,7 @@ TEST_F(DrillCommandTest, TheFolderPromptIsCancelledUnlessYes) {
 
   EXPECT_EQ(Drill({"--folder", "", "--yes"}), kExitOk);
   EXPECT_EQ(Err(), prompt + "Completed. See the *.drl files in the design file's location.\n");
-  EXPECT_EQ(DrillFiles(boards.path()), runtest::SmallBoardDrillFiles());
+  EXPECT_EQ(DrillFiles(boards.path()), testsupport::SmallBoardDrillFiles());
 }
 
 struct FailedCase {

@@ -17,7 +17,7 @@
 #include "sim/model/sim_application.h"
 #include "tests/export/excellon_reader.h"
 #include "tests/export/report/svg_tree.h"
-#include "tests/export/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/temp_board.h"
 
@@ -35,28 +35,28 @@ class DrillReportOptionsTest : public ::testing::Test {
   int Drill(std::vector<std::string> args, exporting::PngWriter png = {}) {
     stdoutText.str("");
     stderrText.str("");
-    args.insert(args.begin(), {"--folder", out.text(), "--yes"});
-    CliContext context{host, locale, store, scratch.text(), stdoutText, stderrText};
+    args.insert(args.begin(), {"--folder", out.FolderText(), "--yes"});
+    CliContext context{host, locale, store, scratch.FolderText(), stdoutText, stderrText};
     context.png = std::move(png);
     return RunDrillCommand(args, context);
   }
 
   testsupport::TempFolder boards;
-  testing::TempFolder scratch;
-  testing::TempFolder out;
-  testing::TempFolder reports;
+  testsupport::TempFolder scratch;
+  testsupport::TempFolder out;
+  testsupport::TempFolder reports;
   std::shared_ptr<sim::SimApplication> editor;
   host::HostState host;
-  testing::PointLocale locale;
-  testing::MemoryStore store;
+  testsupport::PointLocale locale;
+  testsupport::MemoryStore store;
   std::ostringstream stdoutText;
   std::ostringstream stderrText;
 };
 
 TEST_F(DrillReportOptionsTest, ReportStackupAndMapsDescribeTheWrittenFiles) {
-  const auto report = reports.path() / "report.txt";
-  const auto stackup = reports.path() / "stackup.svg";
-  const auto maps = reports.path() / "maps";
+  const auto report = reports.Dir() / "report.txt";
+  const auto stackup = reports.Dir() / "stackup.svg";
+  const auto maps = reports.Dir() / "maps";
   ASSERT_EQ(
       Drill({"--report", report.string(), "--stackup", stackup.string(), "--maps", maps.string()}),
       kExitOk)
@@ -64,7 +64,7 @@ TEST_F(DrillReportOptionsTest, ReportStackupAndMapsDescribeTheWrittenFiles) {
   EXPECT_NE(stdoutText.str().find("Completed."), std::string::npos);
 
   // Every file record of the text report against the file on the disk.
-  std::istringstream text(testing::ReadBytes(report));
+  std::istringstream text(testsupport::ReadBytes(report));
   std::string line;
   int files = 0;
   while (std::getline(text, line)) {
@@ -74,8 +74,8 @@ TEST_F(DrillReportOptionsTest, ReportStackupAndMapsDescribeTheWrittenFiles) {
     words >> key;
     if (key != "file") continue;
     words >> pair >> state >> hits >> crossings >> tools >> name;
-    const testing::ReadDrillFile file =
-        testing::ReadExcellon(testing::ReadBytes(out.path() / name));
+    const testsupport::ReadDrillFile file =
+        testsupport::ReadExcellon(testsupport::ReadBytes(out.Dir() / name));
     EXPECT_EQ(state, "written");
     EXPECT_EQ(hits, file.HitCount()) << name;
     EXPECT_EQ(tools, file.tools.size()) << name;
@@ -84,13 +84,13 @@ TEST_F(DrillReportOptionsTest, ReportStackupAndMapsDescribeTheWrittenFiles) {
   EXPECT_EQ(files, 3);
   EXPECT_EQ(text.str().substr(text.str().size() - 4), "end\n");
 
-  const auto svg = testing::ReadSvg(testing::ReadBytes(stackup));
+  const auto svg = testsupport::ReadSvg(testsupport::ReadBytes(stackup));
   EXPECT_EQ(svg->All("g", "band").size(), 3u);
   EXPECT_EQ(reports.Entries(), (std::vector<std::string>{"maps", "report.txt", "stackup.svg"}));
   std::vector<std::string> mapNames;
   for (const auto& e : std::filesystem::directory_iterator(maps)) {
     mapNames.push_back(e.path().filename().string());
-    EXPECT_NO_THROW(testing::ReadSvg(testing::ReadBytes(e.path())));
+    EXPECT_NO_THROW(testsupport::ReadSvg(testsupport::ReadBytes(e.path())));
   }
   std::sort(mapNames.begin(), mapNames.end());
   EXPECT_EQ(mapNames,
@@ -106,8 +106,8 @@ TEST_F(DrillReportOptionsTest, JsonTakesThePlaceOfTheCaptions) {
   const QJsonArray files = doc.object()["files"].toArray();
   ASSERT_EQ(files.size(), 3);
   for (const QJsonValue& f : files) {
-    const testing::ReadDrillFile file = testing::ReadExcellon(
-        testing::ReadBytes(out.path() / f.toObject()["name"].toString().toStdString()));
+    const testsupport::ReadDrillFile file = testsupport::ReadExcellon(
+        testsupport::ReadBytes(out.Dir() / f.toObject()["name"].toString().toStdString()));
     EXPECT_EQ(f.toObject()["hits"].toInteger(), static_cast<qint64>(file.HitCount()));
   }
   EXPECT_EQ(doc.object()["design"].toString(), "small.asc");
@@ -115,31 +115,31 @@ TEST_F(DrillReportOptionsTest, JsonTakesThePlaceOfTheCaptions) {
 }
 
 TEST_F(DrillReportOptionsTest, PngGoesThroughThePlatformsWriter) {
-  const auto png = reports.path() / "stack.png";
+  const auto png = reports.Dir() / "stack.png";
   std::string drawn;
   ASSERT_EQ(Drill({"--stackup", png.string()},
                   [&](const std::string& svg, const std::string& path, std::string&) {
                     drawn = svg;
-                    testing::WriteBytes(path, "png");
+                    testsupport::WriteBytes(path, "png");
                     return true;
                   }),
             kExitOk);
   EXPECT_NE(drawn.find("<svg"), std::string::npos);
-  EXPECT_EQ(testing::ReadBytes(png), "png");
+  EXPECT_EQ(testsupport::ReadBytes(png), "png");
 
   // Without one the picture fails alone: the text report is still written.
-  const auto report = reports.path() / "r.txt";
+  const auto report = reports.Dir() / "r.txt";
   EXPECT_EQ(
-      Drill({"--stackup", (reports.path() / "other.png").string(), "--report", report.string()}),
+      Drill({"--stackup", (reports.Dir() / "other.png").string(), "--report", report.string()}),
       kExitFailed);
   EXPECT_TRUE(std::filesystem::exists(report));
-  EXPECT_FALSE(std::filesystem::exists(reports.path() / "other.png"));
+  EXPECT_FALSE(std::filesystem::exists(reports.Dir() / "other.png"));
   EXPECT_NE(stderrText.str().find("quorvane-cli drill: --stackup: Error 5 "), std::string::npos)
       << stderrText.str();
 }
 
 TEST_F(DrillReportOptionsTest, ARunThatWritesNothingGivesNoReport) {
-  const auto report = reports.path() / "report.txt";
+  const auto report = reports.Dir() / "report.txt";
   EXPECT_EQ(Drill({"--max", "abc", "--report", report.string(), "--json"}), kExitFailed);
   EXPECT_FALSE(std::filesystem::exists(report));
   EXPECT_EQ(stdoutText.str(), "");

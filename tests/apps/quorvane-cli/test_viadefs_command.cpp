@@ -17,7 +17,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using viadefs::testing::ReadAll;
+using testsupport::ReadAll;
 
 class ViadefsCommand : public ::testing::Test {
  protected:
@@ -34,10 +34,10 @@ class ViadefsCommand : public ::testing::Test {
   }
 
   testsupport::TempFolder folder;
-  platform::SeparatorNumbers locale = viadefs::testing::EnglishLocale();
-  quorvane::testing::MemoryStore store;
-  std::shared_ptr<sim::SimApplication> editor = viadefs::testing::EditorWithLayers(4);
-  host::HostState host = viadefs::testing::HostFor(editor);
+  platform::SeparatorNumbers locale = testsupport::EnglishLocale();
+  quorvane::testsupport::MemoryStore store;
+  std::shared_ptr<sim::SimApplication> editor = testsupport::EditorWithLayers(4);
+  host::HostState host = testsupport::HostFor(editor);
   std::ostringstream out, err;
 };
 
@@ -162,9 +162,9 @@ TEST_F(ViadefsCommand, WhenSavingIsNotPossibleTheNoteSaysWhy) {
     const char* note;
   };
   const Case cases[] = {
-      {"no editor", viadefs::testing::HostWithoutEditor(),
+      {"no editor", testsupport::HostWithoutEditor(),
        "No Layout session detected. Start the editor (or layout-sim) and run again."},
-      {"two layers", viadefs::testing::HostFor(viadefs::testing::EditorWithLayers(2)),
+      {"two layers", testsupport::HostFor(testsupport::EditorWithLayers(2)),
        "Current layer count < 3. Partial vias not possible. Please check and retry."},
   };
   for (const Case& c : cases) {
@@ -237,7 +237,7 @@ TEST_F(ViadefsCommand, ARefusedImportEndsWithItsMessage) {
 }
 
 TEST_F(ViadefsCommand, ACommaLocaleTakesPointAndCommaAndStoresTheLocaleText) {
-  platform::SeparatorNumbers german = viadefs::testing::GermanLocale();
+  platform::SeparatorNumbers german = testsupport::GermanLocale();
   CliContext context{host, german, store, folder.path() + "/", out, err};
 
   EXPECT_EQ(RunViadefsCommand({"--start", "0.45", "--inner", "0,45"}, context), kExitOk);

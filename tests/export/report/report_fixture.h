@@ -19,10 +19,10 @@
 #include "sim/model/board.h"
 #include "sim/generator/board_generator.h"
 #include "sim/model/sim_application.h"
-#include "tests/export/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/fake_services.h"
 
-namespace quorvane::reporttest {
+namespace quorvane::testsupport {
 
 struct ChainOptions {
   bool partialOnly = false;
@@ -45,7 +45,7 @@ class QuietView : public exporting::RunView {
 // folder (ending in "/"), the record kept. Fails the test when the run
 // shows anything but its closing message.
 inline exporting::RunRecord RecordChain(const sim::Board& board, const ChainOptions& options,
-                                        const std::string& folder, testing::FakeServices& fakes) {
+                                        const std::string& folder, testsupport::FakeServices& fakes) {
   using namespace exporting;
   fakes.store.values["FNprefix"] = "PVias";
   auto sim = std::make_shared<sim::SimApplication>();
@@ -53,11 +53,11 @@ inline exporting::RunRecord RecordChain(const sim::Board& board, const ChainOpti
   host::HostState host;
   host.attach = [sim] { return std::shared_ptr<host::Application>(sim); };
   host.LayoutSession = sim;
-  testing::TempFolder scratch;
+  testsupport::TempFolder scratch;
   std::string exportFolder;
   std::int32_t viaCount = 0;
   RunRecord record;
-  RunContext context{host, fakes.services, scratch.text(), exportFolder, viaCount};
+  RunContext context{host, fakes.services, scratch.FolderText(), exportFolder, viaCount};
   context.record = &record;
   RunInputs inputs;
   inputs.exportFolder = folder;
@@ -127,4 +127,4 @@ inline sim::Board TestBoard(std::int32_t layers, std::int32_t vias, std::uint64_
   return board;
 }
 
-}  // namespace quorvane::reporttest
+}  // namespace quorvane::testsupport

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvane::testing {
+namespace quorvane::testsupport {
 
 struct SvgElement {
   std::string name;
@@ -83,4 +83,4 @@ inline std::unique_ptr<SvgElement> ReadSvg(const std::string& text) {
   return root;
 }
 
-}  // namespace quorvane::testing
+}  // namespace quorvane::testsupport

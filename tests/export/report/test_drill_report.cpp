@@ -18,12 +18,12 @@
 #include "host/failure.h"
 #include "tests/export/excellon_reader.h"
 #include "tests/export/report/report_fixture.h"
-#include "tests/export/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace quorvane::exporting {
 namespace {
 
-using reporttest::ChainOptions;
+using testsupport::ChainOptions;
 
 struct BoardCase {
   const char* name;
@@ -100,17 +100,17 @@ class DrillReportBoards : public ::testing::TestWithParam<BoardCase> {
  protected:
   void SetUp() override {
     const BoardCase& c = GetParam();
-    board = reporttest::TestBoard(c.layers, c.vias, c.seed, c.zeroDrill, c.upsideDown);
-    record = reporttest::RecordChain(board, c.options, out.text(), fakes);
+    board = testsupport::TestBoard(c.layers, c.vias, c.seed, c.zeroDrill, c.upsideDown);
+    record = testsupport::RecordChain(board, c.options, out.FolderText(), fakes);
     report = BuildDrillReport(record);
   }
 
-  testing::ReadDrillFile FileOf(const ReportPair& pair) const {
-    return testing::ReadExcellon(testing::ReadBytes(out.path() / pair.fileName));
+  testsupport::ReadDrillFile FileOf(const ReportPair& pair) const {
+    return testsupport::ReadExcellon(testsupport::ReadBytes(out.Dir() / pair.fileName));
   }
 
-  testing::TempFolder out;
-  testing::FakeServices fakes;
+  testsupport::TempFolder out;
+  testsupport::FakeServices fakes;
   sim::Board board;
   RunRecord record;
   DrillReport report;
@@ -123,7 +123,7 @@ TEST_P(DrillReportBoards, TheRunRecordsItsDesignOptionsAndLayers) {
   std::vector<std::string> layers;
   for (std::int32_t n = 1; n <= c.layers; ++n) layers.push_back(sim::LayerNameOf(board, n));
   EXPECT_EQ(report.layerNames, layers);
-  EXPECT_EQ(report.options.exportFolder, out.text());
+  EXPECT_EQ(report.options.exportFolder, out.FolderText());
   EXPECT_EQ(report.options.prefix, "PVias");
   EXPECT_EQ(report.options.partialOnly, c.options.partialOnly);
   EXPECT_EQ(report.options.sizeLimit, c.options.limit);
@@ -145,7 +145,7 @@ TEST_P(DrillReportBoards, FilesHoldWhatTheReportSays) {
     EXPECT_TRUE(pair.written);
     EXPECT_EQ(pair.topName, sim::LayerNameOf(board, pair.topLayer));
     EXPECT_EQ(pair.bottomName, sim::LayerNameOf(board, pair.bottomLayer));
-    const testing::ReadDrillFile file = FileOf(pair);
+    const testsupport::ReadDrillFile file = FileOf(pair);
     ASSERT_EQ(file.tools.size(), pair.tools.size());
     for (std::size_t j = 0; j < file.tools.size(); ++j) {
       EXPECT_EQ(file.tools[j].number, pair.tools[j].number);
@@ -159,7 +159,7 @@ TEST_P(DrillReportBoards, FilesHoldWhatTheReportSays) {
 }
 
 TEST_P(DrillReportBoards, SpansOmissionsAndTotalsMatchTheBoard) {
-  const reporttest::BoardFacts facts = reporttest::FactsOf(board, GetParam().options);
+  const testsupport::BoardFacts facts = testsupport::FactsOf(board, GetParam().options);
   std::map<std::pair<std::int32_t, std::int32_t>, std::int64_t> spans;
   for (const ReportSpan& s : report.spans) {
     spans[{s.startLayer, s.endLayer}] = s.vias;
@@ -196,12 +196,12 @@ TEST_P(DrillReportBoards, TextReportReadsBackIntoTheFiguresOfTheFiles) {
   for (const auto& row : files) {
     // pair state hits crossings tools name top bottom
     ASSERT_EQ(row.size(), 8u);
-    const testing::ReadDrillFile file =
-        testing::ReadExcellon(testing::ReadBytes(out.path() / row[5]));
+    const testsupport::ReadDrillFile file =
+        testsupport::ReadExcellon(testsupport::ReadBytes(out.Dir() / row[5]));
     EXPECT_EQ(row[1], "written");
     EXPECT_EQ(row[2], std::to_string(file.HitCount()));
     EXPECT_EQ(row[4], std::to_string(file.tools.size()));
-    for (const testing::ReadTool& t : file.tools) {
+    for (const testsupport::ReadTool& t : file.tools) {
       ASSERT_LT(toolRow, tools.size());
       EXPECT_EQ(tools[toolRow],
                 (std::vector<std::string>{row[0], "T" + std::to_string(t.number), t.sizeText,
@@ -223,8 +223,8 @@ TEST_P(DrillReportBoards, JsonReportReadsBackIntoTheFiguresOfTheFiles) {
   ASSERT_EQ(static_cast<std::size_t>(files.size()), report.pairs.size());
   for (const QJsonValue& value : files) {
     const QJsonObject f = value.toObject();
-    const testing::ReadDrillFile file =
-        testing::ReadExcellon(testing::ReadBytes(out.path() / f["name"].toString().toStdString()));
+    const testsupport::ReadDrillFile file =
+        testsupport::ReadExcellon(testsupport::ReadBytes(out.Dir() / f["name"].toString().toStdString()));
     EXPECT_EQ(f["hits"].toInteger(), static_cast<qint64>(file.HitCount()));
     const QJsonArray tools = f["tools"].toArray();
     ASSERT_EQ(static_cast<std::size_t>(tools.size()), file.tools.size());
@@ -243,22 +243,22 @@ TEST_P(DrillReportBoards, JsonReportReadsBackIntoTheFiguresOfTheFiles) {
 
 // A run that ends before it writes leaves no record to report on.
 TEST(DrillReport, ARunThatWritesNothingLeavesTheRecordEmpty) {
-  testing::FakeServices fakes;
+  testsupport::FakeServices fakes;
   fakes.store.values["FNprefix"] = "PVias";
   auto sim = std::make_shared<sim::SimApplication>();
-  sim->OpenBoard(reporttest::TestBoard(4, 30, 1, 0, false), "/jobs/board.pcb");
+  sim->OpenBoard(testsupport::TestBoard(4, 30, 1, 0, false), "/jobs/board.pcb");
   host::HostState host;
   host.attach = [sim] { return std::shared_ptr<host::Application>(sim); };
-  testing::TempFolder out;
-  testing::TempFolder scratch;
+  testsupport::TempFolder out;
+  testsupport::TempFolder scratch;
   std::string exportFolder;
   std::int32_t viaCount = 0;
   RunRecord record;
   record.designName = "left over from an earlier run";
-  RunContext context{host, fakes.services, scratch.text(), exportFolder, viaCount};
+  RunContext context{host, fakes.services, scratch.FolderText(), exportFolder, viaCount};
   context.record = &record;
-  RunInputs inputs{out.text(), false, "abc", "0", "0", "PVias"};
-  reporttest::QuietView view;
+  RunInputs inputs{out.FolderText(), false, "abc", "0", "0", "PVias"};
+  testsupport::QuietView view;
   EXPECT_EQ(cmdRun(context, inputs, view), RunOutcome::kEnded);
   EXPECT_TRUE(record.pairs.empty());
   EXPECT_TRUE(record.designName.empty());
@@ -268,24 +268,24 @@ TEST(DrillReport, ARunThatWritesNothingLeavesTheRecordEmpty) {
 // Files of a design that had more layers are named in the report, as the
 // run names them in its message.
 TEST(DrillReport, NamesTheStaleFilesOfTheFolder) {
-  testing::TempFolder out;
-  testing::WriteBytes(out.path() / "PVias4-5.drl", "M48\r\nM30\r\n");
-  testing::WriteBytes(out.path() / "PVias11-12.drl", "M48\r\nM30\r\n");
-  testing::WriteBytes(out.path() / "Other1-2.drl", "M48\r\nM30\r\n");
-  testing::FakeServices fakes;
+  testsupport::TempFolder out;
+  testsupport::WriteBytes(out.Dir() / "PVias4-5.drl", "M48\r\nM30\r\n");
+  testsupport::WriteBytes(out.Dir() / "PVias11-12.drl", "M48\r\nM30\r\n");
+  testsupport::WriteBytes(out.Dir() / "Other1-2.drl", "M48\r\nM30\r\n");
+  testsupport::FakeServices fakes;
   fakes.store.values["FNprefix"] = "PVias";
   auto sim = std::make_shared<sim::SimApplication>();
-  sim->OpenBoard(reporttest::TestBoard(4, 30, 1, 0, false), "/jobs/board.pcb");
+  sim->OpenBoard(testsupport::TestBoard(4, 30, 1, 0, false), "/jobs/board.pcb");
   host::HostState host;
   host.attach = [sim] { return std::shared_ptr<host::Application>(sim); };
-  testing::TempFolder scratch;
+  testsupport::TempFolder scratch;
   std::string exportFolder;
   std::int32_t viaCount = 0;
   RunRecord record;
-  RunContext context{host, fakes.services, scratch.text(), exportFolder, viaCount};
+  RunContext context{host, fakes.services, scratch.FolderText(), exportFolder, viaCount};
   context.record = &record;
-  RunInputs inputs{out.text(), false, "0", "0", "0", "PVias"};
-  reporttest::QuietView view;
+  RunInputs inputs{out.FolderText(), false, "0", "0", "0", "PVias"};
+  testsupport::QuietView view;
   EXPECT_EQ(cmdRun(context, inputs, view), RunOutcome::kCompleted);
   const std::vector<std::string> stale{"PVias11-12.drl", "PVias4-5.drl"};
   EXPECT_EQ(record.staleFiles, stale);
@@ -298,10 +298,10 @@ TEST(DrillReport, NamesTheStaleFilesOfTheFolder) {
 
 // A record as the run leaves it after the writer stopped at pair 1.
 TEST(DrillReport, FilesTheWriterDidNotReachAreMarkedAndNotCounted) {
-  testing::TempFolder out;
-  testing::FakeServices fakes;
+  testsupport::TempFolder out;
+  testsupport::FakeServices fakes;
   RunRecord record =
-      reporttest::RecordChain(reporttest::TestBoard(4, 80, 4, 0, false), {}, out.text(), fakes);
+      testsupport::RecordChain(testsupport::TestBoard(4, 80, 4, 0, false), {}, out.FolderText(), fakes);
   record.filesWritten = 1;
   const DrillReport report = BuildDrillReport(record);
   EXPECT_TRUE(report.pairs[0].written);
@@ -320,10 +320,10 @@ TEST(DrillReport, FilesTheWriterDidNotReachAreMarkedAndNotCounted) {
 // Names as an editor may hand them over come back from the text report by
 // shell-style word splitting, and from the JSON, as written.
 TEST(DrillReport, NamesOfAnyKindReadBackFromTextAndJson) {
-  testing::TempFolder out;
-  testing::FakeServices fakes;
+  testsupport::TempFolder out;
+  testsupport::FakeServices fakes;
   RunRecord record =
-      reporttest::RecordChain(reporttest::TestBoard(3, 20, 4, 0, false), {}, out.text(), fakes);
+      testsupport::RecordChain(testsupport::TestBoard(3, 20, 4, 0, false), {}, out.FolderText(), fakes);
   const std::vector<std::string> names = {"Top layer", "say \"in\" #2 \\ 'x'", ""};
   record.layerNames = names;
   record.designName = "caf\xc3\xa9\tboard\xff.pcb";
@@ -374,7 +374,7 @@ TEST(LayerNamesFromLabels, RecoversTheNamesTheTableWasBuiltWith) {
     }
     sim::SimApplication sim;
     sim.OpenBoard(board, "/jobs/b.pcb");
-    testing::FakeServices fakes;
+    testsupport::FakeServices fakes;
     const std::vector<LayerPair> pairs =
         BuildLayerPairs(*sim.ActiveDocument(), 0, 0, {});
     std::vector<std::string> expected = c.expected.empty() ? c.names : c.expected;
@@ -392,10 +392,10 @@ TEST(LayerNamesFromLabels, RecoversTheNamesTheTableWasBuiltWith) {
 }
 
 TEST(ReportFiles, PicturesGoWhereAskedAndPngNeedsTheWriter) {
-  testing::TempFolder out;
-  testing::FakeServices fakes;
+  testsupport::TempFolder out;
+  testsupport::FakeServices fakes;
   const RunRecord record =
-      reporttest::RecordChain(reporttest::TestBoard(4, 50, 2, 0, false), {}, out.text(), fakes);
+      testsupport::RecordChain(testsupport::TestBoard(4, 50, 2, 0, false), {}, out.FolderText(), fakes);
   const DrillReport report = BuildDrillReport(record);
 
   std::vector<std::pair<std::string, std::string>> pngs;
@@ -403,26 +403,26 @@ TEST(ReportFiles, PicturesGoWhereAskedAndPngNeedsTheWriter) {
     pngs.emplace_back(svg, path);
     return true;
   };
-  WriteStackup(report, (out.path() / "stack.svg").string(), png);
-  EXPECT_EQ(testing::ReadBytes(out.path() / "stack.svg"), StackupSvg(report));
+  WriteStackup(report, (out.Dir() / "stack.svg").string(), png);
+  EXPECT_EQ(testsupport::ReadBytes(out.Dir() / "stack.svg"), StackupSvg(report));
   EXPECT_TRUE(pngs.empty());
-  WriteStackup(report, (out.path() / "stack.PNG").string(), png);
+  WriteStackup(report, (out.Dir() / "stack.PNG").string(), png);
   ASSERT_EQ(pngs.size(), 1u);
   EXPECT_EQ(pngs[0].first, StackupSvg(report));
 
   try {
-    WriteStackup(report, (out.path() / "other.png").string(), nullptr);
+    WriteStackup(report, (out.Dir() / "other.png").string(), nullptr);
     ADD_FAILURE() << "a PNG without a writer was accepted";
   } catch (const Failure& f) {
     EXPECT_EQ(f.number(), 5);
   }
-  EXPECT_FALSE(std::filesystem::exists(out.path() / "other.png"));
+  EXPECT_FALSE(std::filesystem::exists(out.Dir() / "other.png"));
 
   const std::vector<std::string> maps =
-      WriteDrillMaps(report, record, (out.path() / "maps" / "new").string());
+      WriteDrillMaps(report, record, (out.Dir() / "maps" / "new").string());
   ASSERT_EQ(maps.size(), 3u);
-  EXPECT_EQ(maps[2], (out.path() / "maps" / "new" / "PVias3-4-map.svg").string());
-  EXPECT_EQ(testing::ReadBytes(maps[2]), DrillMapSvg(report, record, 2));
+  EXPECT_EQ(maps[2], (out.Dir() / "maps" / "new" / "PVias3-4-map.svg").string());
+  EXPECT_EQ(testsupport::ReadBytes(maps[2]), DrillMapSvg(report, record, 2));
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, DrillReportBoards, ::testing::ValuesIn(kBoards),

@@ -15,12 +15,12 @@
 #include "export/report/drill_report.h"
 #include "tests/export/report/report_fixture.h"
 #include "tests/export/report/svg_tree.h"
-#include "tests/export/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace quorvane::exporting {
 namespace {
 
-using testing::SvgElement;
+using testsupport::SvgElement;
 
 // A board with one via definition per span s-e (s < e) of the layers, so
 // that every span of the stack-up occurs: 496 of them on 32 layers. Span s-e
@@ -57,14 +57,14 @@ class StackupPicture : public ::testing::TestWithParam<StackCase> {
   void SetUp() override {
     const StackCase& c = GetParam();
     const sim::Board board =
-        c.everySpan ? EverySpanBoard(c.layers) : reporttest::TestBoard(c.layers, 400, 11, 1, false);
-    record = reporttest::RecordChain(board, {}, out.text(), fakes);
+        c.everySpan ? EverySpanBoard(c.layers) : testsupport::TestBoard(c.layers, 400, 11, 1, false);
+    record = testsupport::RecordChain(board, {}, out.FolderText(), fakes);
     // Names as an editor may hand them over; the picture must stay well formed.
     record.designName = "R&D <rev \"B\"> \xff";
     record.layerNames[0] = "Top & \x01 <copper>";
     report = BuildDrillReport(record);
     svgText = StackupSvg(report);
-    svg = testing::ReadSvg(svgText);
+    svg = testsupport::ReadSvg(svgText);
   }
 
   double LayerY(std::int32_t n) const {
@@ -74,8 +74,8 @@ class StackupPicture : public ::testing::TestWithParam<StackCase> {
     return layer->Child("line")->Number("y1");
   }
 
-  testing::TempFolder out;
-  testing::FakeServices fakes;
+  testsupport::TempFolder out;
+  testsupport::FakeServices fakes;
   RunRecord record;
   DrillReport report;
   std::string svgText;
@@ -166,12 +166,12 @@ INSTANTIATE_TEST_SUITE_P(Boards, StackupPicture, ::testing::Values(
 class DrillMapPicture : public ::testing::Test {
  protected:
   void SetUp() override {
-    const sim::Board board = reporttest::TestBoard(6, 500, 13, 1, false);
-    record = reporttest::RecordChain(board, {true, 0.3, 4.5, -7.25}, out.text(), fakes);
+    const sim::Board board = testsupport::TestBoard(6, 500, 13, 1, false);
+    record = testsupport::RecordChain(board, {true, 0.3, 4.5, -7.25}, out.FolderText(), fakes);
     report = BuildDrillReport(record);
   }
-  testing::TempFolder out;
-  testing::FakeServices fakes;
+  testsupport::TempFolder out;
+  testsupport::FakeServices fakes;
   RunRecord record;
   DrillReport report;
 };
@@ -182,7 +182,7 @@ TEST_F(DrillMapPicture, PlotsEachToolsHitsWithItsOwnSymbolInsideTheExtent) {
     SCOPED_TRACE(report.pairs[k].stem);
     const std::string text = DrillMapSvg(report, record, k);
     EXPECT_TRUE(QSvgRenderer(QByteArray::fromStdString(text)).isValid());
-    const auto svg = testing::ReadSvg(text);
+    const auto svg = testsupport::ReadSvg(text);
     const ReportPair& row = report.pairs[k];
     const LayerPair& pair = record.pairs[k];
     ASSERT_EQ(svg->All("g", "tool").size(), row.tools.size());
@@ -239,7 +239,7 @@ TEST_F(DrillMapPicture, PlotsEachToolsHitsWithItsOwnSymbolInsideTheExtent) {
 }
 
 TEST_F(DrillMapPicture, NamesTheExtentOfTheBoardAfterOffsets) {
-  const auto svg = testing::ReadSvg(DrillMapSvg(report, record, 0));
+  const auto svg = testsupport::ReadSvg(DrillMapSvg(report, record, 0));
   double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
   for (const LayerPair& p : record.pairs) {
     for (const ViaHit& h : p.Hits) {
@@ -271,14 +271,14 @@ namespace {
 // Partial-only with the limit at 0 keeps no hit: every file is empty, and
 // so is every map, which must still be a whole picture that says so.
 TEST(DrillMapEmpty, APairWithoutHitsGivesAFrameAndSaysSo) {
-  testing::TempFolder out;
-  testing::FakeServices fakes;
-  const RunRecord record = reporttest::RecordChain(reporttest::TestBoard(3, 40, 5, 0, false),
-                                                   {true, 0, 0, 0}, out.text(), fakes);
+  testsupport::TempFolder out;
+  testsupport::FakeServices fakes;
+  const RunRecord record = testsupport::RecordChain(testsupport::TestBoard(3, 40, 5, 0, false),
+                                                   {true, 0, 0, 0}, out.FolderText(), fakes);
   const DrillReport report = BuildDrillReport(record);
   for (std::size_t k = 0; k < report.pairs.size(); ++k) {
     const std::string text = DrillMapSvg(report, record, k);
-    const auto svg = testing::ReadSvg(text);
+    const auto svg = testsupport::ReadSvg(text);
     EXPECT_TRUE(svg->All("g", "tool").empty());
     EXPECT_TRUE(svg->All("use").empty());
     bool said = false;

@@ -13,7 +13,7 @@
 #include "tests/mainwindow/qt/window_fixture.h"
 #include "tests/export/run_test_support.h"
 
-namespace quorvane::guitest {
+namespace quorvane::testsupport {
 namespace {
 
 using Writes = std::vector<std::pair<std::string, std::string>>;
@@ -190,7 +190,7 @@ TEST_F(WindowTest, RefreshAttachesToANewEditorWhenTheOldOneIsGone) {
   first->InjectFault(
       {"Application.Name", 0, 462, "The remote server machine does not exist", false});
   editor = std::make_shared<sim::SimApplication>();
-  editor->OpenBoard(runtest::MakeBoard(2, {}), "/b/other.pcb");
+  editor->OpenBoard(testsupport::MakeBoard(2, {}), "/b/other.pcb");
 
   Click("cmdRefresh");
 
@@ -297,9 +297,9 @@ TEST_F(WindowTest, CloseEndsTheProgramAndStoresNothing) {
 }
 
 }  // namespace
-}  // namespace quorvane::guitest
+}  // namespace quorvane::testsupport
 
-namespace quorvane::guitest {
+namespace quorvane::testsupport {
 namespace {
 
 TEST_F(WindowTest, OpenDialogShowsTheViaSetupAndHidesTheWindow) {
@@ -319,5 +319,5 @@ TEST_F(WindowTest, OpenDialogShowsTheViaSetupAndHidesTheWindow) {
 }
 
 }  // namespace
-}  // namespace quorvane::guitest
+}  // namespace quorvane::testsupport
 

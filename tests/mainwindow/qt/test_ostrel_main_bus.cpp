@@ -19,7 +19,7 @@
 #include "tests/support/control_client.h"
 #include "tests/support/sim_process.h"
 
-namespace quorvane::guitest {
+namespace quorvane::testsupport {
 namespace {
 
 // Enough vias that reading them over the bus takes seconds, so the run is
@@ -107,7 +107,7 @@ TEST_P(WindowBusRunTest, TheProgressCountsAndStoppingLeavesTheEditorAsItWas) {
 
   EXPECT_EQ(Find<QLabel>("Label1")->text().toStdString(), "Cancelled.");
   EXPECT_TRUE(Shown().empty()) << Shown().front();
-  EXPECT_TRUE(runtest::DrillFiles(out.path()).empty());
+  EXPECT_TRUE(testsupport::DrillFiles(out.path()).empty());
   EXPECT_EQ(control.LockDepth(), 0);
   EXPECT_EQ(control.CurrentUnit(), unit);
   EXPECT_EQ(control.HandleCount(), 0u);
@@ -131,4 +131,4 @@ INSTANTIATE_TEST_SUITE_P(Stops, WindowBusRunTest, ::testing::Values(
 // clang-format on
 
 }  // namespace
-}  // namespace quorvane::guitest
+}  // namespace quorvane::testsupport

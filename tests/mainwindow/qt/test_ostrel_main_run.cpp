@@ -12,12 +12,12 @@
 #include "tests/mainwindow/qt/window_fixture.h"
 #include "tests/export/run_test_support.h"
 
-namespace quorvane::guitest {
+namespace quorvane::testsupport {
 namespace {
 
-using runtest::CrLf;
-using runtest::DrillFiles;
-using runtest::kCompletedMessage;
+using testsupport::CrLf;
+using testsupport::DrillFiles;
+using testsupport::kCompletedMessage;
 
 class WindowRunTest : public WindowTest {
  protected:
@@ -34,7 +34,7 @@ TEST_F(WindowRunTest, WritesTheDrillFilesAndSaysCompleted) {
   Click("cmdRun");
   EXPECT_EQ(Shown(), std::vector<std::string>{kCompletedMessage});
   EXPECT_EQ(Status(), "Completed.");
-  EXPECT_EQ(DrillFiles(out.path()), runtest::SmallBoardDrillFiles());
+  EXPECT_EQ(DrillFiles(out.path()), testsupport::SmallBoardDrillFiles());
   EXPECT_EQ(window->exportFolder(), camDir);
   EXPECT_EQ(store.values.at("partialmaxsize"), "0");
   EXPECT_FALSE(Find<QLineEdit>("txbStackedSizeMax")->isEnabled());
@@ -42,7 +42,7 @@ TEST_F(WindowRunTest, WritesTheDrillFilesAndSaysCompleted) {
 }
 
 TEST_F(WindowRunTest, ADesignWithoutViasStillGetsItsFiles) {
-  editor->OpenBoard(runtest::MakeBoard(3, {}), "/b/novias.pcb");
+  editor->OpenBoard(testsupport::MakeBoard(3, {}), "/b/novias.pcb");
   Click("cmdRun");
   EXPECT_EQ(Shown(), std::vector<std::string>{"No vias in current design."});
   EXPECT_EQ(Status(), "Completed.");
@@ -51,7 +51,7 @@ TEST_F(WindowRunTest, ADesignWithoutViasStillGetsItsFiles) {
 }
 
 TEST_F(WindowRunTest, ATwoLayerDesignRunsToItsEndThoughTheSummaryDisablesRun) {
-  editor->OpenBoard(runtest::MakeBoard(2, {{1, 2, 10, 100, 200}}), "/b/two.pcb");
+  editor->OpenBoard(testsupport::MakeBoard(2, {{1, 2, 10, 100, 200}}), "/b/two.pcb");
   Click("cmdRun");
   EXPECT_FALSE(Find<QPushButton>("cmdRun")->isEnabled());
   EXPECT_EQ(Shown(), std::vector<std::string>{kCompletedMessage});
@@ -97,7 +97,7 @@ TEST_F(WindowRunTest, TheFolderPromptOkFillsTheBoxAndCancelStops) {
   Click("cmdRun");
   EXPECT_EQ(Shown(), (std::vector<std::string>{prompt, kCompletedMessage}));
   EXPECT_EQ(Text("txbExportFolder"), DesignFolder());
-  EXPECT_EQ(DrillFiles(DesignFolder()), runtest::SmallBoardDrillFiles());
+  EXPECT_EQ(DrillFiles(DesignFolder()), testsupport::SmallBoardDrillFiles());
 }
 
 TEST_F(WindowRunTest, ANonNumericLimitStopsTheRunWithTheOptionOff) {
@@ -153,7 +153,7 @@ TEST_F(WindowRunTest, TheFilesAreNamedFromThePrefixBoxNotFromTheStore) {
   store.values["FNprefix"] = "STORED";  // another run stored its own meanwhile
   Click("cmdRun");
   std::map<std::string, std::string> expected;
-  for (const auto& [name, text] : runtest::SmallBoardDrillFiles()) {
+  for (const auto& [name, text] : testsupport::SmallBoardDrillFiles()) {
     expected["BOX" + name.substr(std::string("PVias").size())] = text;
   }
   EXPECT_EQ(DrillFiles(out.path()), expected);
@@ -188,4 +188,4 @@ TEST_F(WindowRunTest, EveryProgressCaptionIsPaintedWhileTheRunHoldsTheWindow) {
 }
 
 }  // namespace
-}  // namespace quorvane::guitest
+}  // namespace quorvane::testsupport

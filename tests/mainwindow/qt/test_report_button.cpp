@@ -11,7 +11,7 @@
 #include "mainwindow/qt/report_window.h"
 #include "tests/mainwindow/qt/window_fixture.h"
 
-namespace quorvane::guitest {
+namespace quorvane::testsupport {
 namespace {
 
 using mainwindow::ReportWindow;
@@ -80,4 +80,4 @@ TEST_F(ReportButtonTest, ReportComesRightAfterRunByTab) {
 }
 
 }  // namespace
-}  // namespace quorvane::guitest
+}  // namespace quorvane::testsupport

@@ -22,7 +22,7 @@
 #include "export/report/report_text.h"
 #include "mainwindow/qt/report_items.h"
 #include "tests/export/report/report_fixture.h"
-#include "tests/export/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace quorvane::mainwindow {
 namespace {
@@ -30,9 +30,9 @@ namespace {
 class ReportWindowTest : public ::testing::Test {
  protected:
   ReportWindowTest() {
-    const sim::Board board = reporttest::TestBoard(5, 200, 21, 1, false);
+    const sim::Board board = testsupport::TestBoard(5, 200, 21, 1, false);
     auto record = std::make_shared<exporting::RunRecord>(
-        reporttest::RecordChain(board, {}, out.text(), fakes));
+        testsupport::RecordChain(board, {}, out.FolderText(), fakes));
     window = std::make_unique<ReportWindow>(record, fakes.messages);
   }
 
@@ -42,8 +42,8 @@ class ReportWindowTest : public ::testing::Test {
     return Tree()->model()->index(k, column, FilesSection());
   }
 
-  testing::TempFolder out;
-  testing::FakeServices fakes;
+  testsupport::TempFolder out;
+  testsupport::FakeServices fakes;
   std::unique_ptr<ReportWindow> window;
 };
 
@@ -109,8 +109,8 @@ TEST_F(ReportWindowTest, EveryControlIsReachableByTabAndNamed) {
 }
 
 TEST_F(ReportWindowTest, SaveWritesTheTextWithThePicturesBesideIt) {
-  testing::TempFolder saved;
-  const std::string path = (saved.path() / "job.txt").string();
+  testsupport::TempFolder saved;
+  const std::string path = (saved.Dir() / "job.txt").string();
   std::string suggested;
   window->SetSavePicker([&](QWidget*, const std::string& s) {
     suggested = s;
@@ -118,21 +118,21 @@ TEST_F(ReportWindowTest, SaveWritesTheTextWithThePicturesBesideIt) {
   });
   window->findChild<QPushButton*>("cmdSaveReport")->click();
 
-  EXPECT_EQ(suggested, out.text() + "PViasreport.txt");
-  EXPECT_EQ(testing::ReadBytes(path), exporting::ReportText(window->report()));
+  EXPECT_EQ(suggested, out.FolderText() + "PViasreport.txt");
+  EXPECT_EQ(testsupport::ReadBytes(path), exporting::ReportText(window->report()));
   std::vector<std::string> expected{"job-stackup.svg", "job.txt"};
   for (const auto& p : window->report().pairs)
     expected.push_back("job-" + exporting::MapFileName(p));
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(saved.Entries(), expected);
-  EXPECT_EQ(testing::ReadBytes(saved.path() / "job-stackup.svg"),
+  EXPECT_EQ(testsupport::ReadBytes(saved.Dir() / "job-stackup.svg"),
             exporting::StackupSvg(window->report()));
   EXPECT_TRUE(fakes.messages.shown.empty());
 }
 
 TEST_F(ReportWindowTest, SaveIntoAMissingFolderIsReported) {
   window->SetSavePicker([&](QWidget*, const std::string&) {
-    return std::optional<std::string>((out.path() / "missing" / "job.txt").string());
+    return std::optional<std::string>((out.Dir() / "missing" / "job.txt").string());
   });
   window->findChild<QPushButton*>("cmdSaveReport")->click();
   ASSERT_EQ(fakes.messages.shown.size(), 1u);

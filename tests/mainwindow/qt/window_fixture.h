@@ -20,7 +20,7 @@
 #include "tests/support/fake_services.h"
 #include "tests/support/temp_board.h"
 
-namespace quorvane::guitest {
+namespace quorvane::testsupport {
 
 class FakePicker : public platform::FolderPicker {
  public:
@@ -89,9 +89,9 @@ class WindowTest : public ::testing::Test {
   std::string board;
   std::shared_ptr<sim::SimApplication> editor;
   host::HostState host;
-  testing::RecordingMessages messages;
+  testsupport::RecordingMessages messages;
   platform::QtLocaleNumbers locale{QLocale::c()};
-  testing::MemoryStore store;
+  testsupport::MemoryStore store;
   Services fakes{messages, locale, store};
   FakePicker picker;
   FakeFileManager files;
@@ -99,4 +99,4 @@ class WindowTest : public ::testing::Test {
   int endCalls = 0;
 };
 
-}  // namespace quorvane::guitest
+}  // namespace quorvane::testsupport

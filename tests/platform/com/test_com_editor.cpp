@@ -26,7 +26,7 @@
 namespace quorvane::platform {
 namespace {
 
-using comtest::ComSimProcess;
+using testsupport::ComSimProcess;
 using ::testing::HasSubstr;
 using testsupport::TempFolder;
 using Clock = std::chrono::steady_clock;
@@ -269,7 +269,7 @@ TEST_F(ComEditorTest, UnknownMembersAre438AndWrongArgumentsAre13) {
 }
 
 TEST_F(ComEditorTest, ASecondStandInRefusesToTakeThePlace) {
-  const comtest::SimRun second = comtest::RunLayoutSim({board});
+  const testsupport::SimRun second = testsupport::RunLayoutSim({board});
   ASSERT_TRUE(second.finished);
   EXPECT_EQ(second.exitCode, 1);
   EXPECT_THAT(second.errorOutput, HasSubstr("another editor already holds"));
@@ -297,7 +297,7 @@ class ComEnumerationTest : public ::testing::Test {
 };
 
 TEST_F(ComEnumerationTest, ReadInOrderHoldsOneBatchOfViasAtATimeAndGivesEveryObjectBack) {
-  comtest::ComControl& control = sim.control();
+  testsupport::ComControl& control = sim.control();
   {
     auto design = AttachComEditor()->ActiveDocument();
     auto vias = design->Vias();
@@ -314,9 +314,9 @@ TEST_F(ComEnumerationTest, ReadInOrderHoldsOneBatchOfViasAtATimeAndGivesEveryObj
     EXPECT_EQ(control.CallCount("COM.Next"), (kVias + com::kViaBatch - 1) / com::kViaBatch);
     // Once the earlier batches are back, only the last one is held.
     const std::int32_t lastBatch = kVias - (kVias - 1) / com::kViaBatch * com::kViaBatch;
-    EXPECT_EQ(comtest::SettledHandleCount(control, lastBatch + 3), lastBatch + 3);
+    EXPECT_EQ(testsupport::SettledHandleCount(control, lastBatch + 3), lastBatch + 3);
   }
-  EXPECT_EQ(comtest::SettledHandleCount(control, 0), 0);
+  EXPECT_EQ(testsupport::SettledHandleCount(control, 0), 0);
 }
 
 TEST_F(ComEnumerationTest, ReadOutOfOrderFetchesTheViasBatchAgain) {
@@ -332,7 +332,7 @@ TEST_F(ComEnumerationTest, ReadOutOfOrderFetchesTheViasBatchAgain) {
 }
 
 TEST_F(ComEnumerationTest, LooksEachMemberUpOncePerKindAndThenReadsWithOneInvoke) {
-  comtest::ComControl& control = sim.control();
+  testsupport::ComControl& control = sim.control();
   auto app = AttachComEditor();
   auto walk = [&] {
     auto design = app->ActiveDocument();
@@ -358,7 +358,7 @@ TEST_F(ComEnumerationTest, LooksEachMemberUpOncePerKindAndThenReadsWithOneInvoke
 class ComRegistrationTest : public ::testing::Test {
  protected:
   static constexpr const wchar_t* kKey = L"Software\\Classes\\PowerPCB.application\\CLSID";
-  ~ComRegistrationTest() override { (void)comtest::RunLayoutSim({"--register", "--force"}); }
+  ~ComRegistrationTest() override { (void)testsupport::RunLayoutSim({"--register", "--force"}); }
 
   static std::wstring Registered() {
     wchar_t value[64] = {};
@@ -380,22 +380,22 @@ TEST_F(ComRegistrationTest, RefusesToTakeOverAnotherServersProgIdUnlessForced) {
   const std::wstring other = L"{12345678-1234-1234-1234-123456789ABC}";
   SetRegistered(other);
 
-  const comtest::SimRun refused = comtest::RunLayoutSim({"--register"});
+  const testsupport::SimRun refused = testsupport::RunLayoutSim({"--register"});
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_THAT(refused.errorOutput, HasSubstr("already registered to another server"));
   EXPECT_EQ(Registered(), other);
 
-  const comtest::SimRun forced = comtest::RunLayoutSim({"--register", "--force"});
+  const testsupport::SimRun forced = testsupport::RunLayoutSim({"--register", "--force"});
   EXPECT_EQ(forced.exitCode, 0) << forced.errorOutput;
   EXPECT_NE(Registered(), other);
   // Registering again over its own entry needs no force.
-  EXPECT_EQ(comtest::RunLayoutSim({"--register"}).exitCode, 0);
+  EXPECT_EQ(testsupport::RunLayoutSim({"--register"}).exitCode, 0);
 }
 
 TEST_F(ComRegistrationTest, AnUnregisteredProgIdIsNoEditorEvenWithOneRunning) {
   TempFolder folder;
   ComSimProcess sim({.board = testsupport::WriteSmallBoard(folder)});
-  ASSERT_EQ(comtest::RunLayoutSim({"--unregister"}).exitCode, 0);
+  ASSERT_EQ(testsupport::RunLayoutSim({"--unregister"}).exitCode, 0);
   EXPECT_EQ(Registered(), L"");
   const Failure f = FailureOf([] { AttachComEditor(); });
   EXPECT_EQ(f.number(), 429);

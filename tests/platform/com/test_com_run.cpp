@@ -24,7 +24,7 @@ namespace quorvane::exporting {
 namespace {
 
 namespace fs = std::filesystem;
-using comtest::ComSimProcess;
+using testsupport::ComSimProcess;
 
 constexpr const char* kNoSession = "No Layout session detected. Please check and click 'Refresh'.";
 constexpr const char* kGoneInRun =
@@ -32,7 +32,7 @@ constexpr const char* kGoneInRun =
 
 // A view that can act at a caption, as a user (or a crash) acts while the
 // run waits between two calls.
-class HookedView : public runtest::RecordingView {
+class HookedView : public testsupport::RecordingView {
  public:
   void SetStatusCaption(const std::string& caption) override {
     RecordingView::SetStatusCaption(caption);
@@ -52,7 +52,7 @@ class CountingRunLock : public RunLock {
   int held = 0;
 };
 
-class ComRunTest : public runtest::RunFixture {
+class ComRunTest : public testsupport::RunFixture {
  protected:
   ComRunTest() {
     host.attach = [] { return platform::AttachComEditor(); };
@@ -76,12 +76,12 @@ class ComRunTest : public runtest::RunFixture {
 };
 
 class ComDrillCaseTest : public ComRunTest,
-                         public ::testing::WithParamInterface<runtest::DrillCase> {};
+                         public ::testing::WithParamInterface<testsupport::DrillCase> {};
 
 TEST_P(ComDrillCaseTest, WritesTheLinuxBuildsFilesByteForByte) {
-  const runtest::DrillCase& c = GetParam();
+  const testsupport::DrillCase& c = GetParam();
   const std::string board = boards.File(std::string(c.name) + ".asc");
-  runtest::WriteCaseBoard(c, board);
+  testsupport::WriteCaseBoard(c, board);
   sim.Start({.board = board});
   inputs.exportFolder = out.FolderText();
   inputs.partialOnly = c.partialOnly;
@@ -95,13 +95,13 @@ TEST_P(ComDrillCaseTest, WritesTheLinuxBuildsFilesByteForByte) {
   ASSERT_NE(source, nullptr);
   const fs::path expected = platform::PathFromUtf8(source) / "tests" / "export" / "expected" / c.name;
   ASSERT_TRUE(fs::is_directory(expected)) << expected.string();
-  EXPECT_EQ(runtest::DrillFiles(out.path()), runtest::ExpectedDrillFiles(expected));
+  EXPECT_EQ(testsupport::DrillFiles(out.path()), testsupport::ExpectedDrillFiles(expected));
   ExpectEditorReleased(host::units::kMils);
-  EXPECT_EQ(comtest::SettledHandleCount(sim.control(), 0), 0);
+  EXPECT_EQ(testsupport::SettledHandleCount(sim.control(), 0), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boards, ComDrillCaseTest, ::testing::ValuesIn(runtest::DrillCases()),
-                         [](const auto& info) { return runtest::DrillCaseName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Boards, ComDrillCaseTest, ::testing::ValuesIn(testsupport::DrillCases()),
+                         [](const auto& info) { return testsupport::DrillCaseName(info.param); });
 
 class ComSmallBoardRunTest : public ComRunTest {
  protected:
@@ -122,7 +122,7 @@ TEST_F(ComSmallBoardRunTest, NonAsciiFoldersAndPrefixReachTheDiskIntact) {
       << fakes.messages.shown.back();
   EXPECT_EQ(exportFolder, designs.FolderText());
   std::map<std::string, std::string> want;
-  for (const auto& [name, bytes] : runtest::SmallBoardDrillFiles()) {
+  for (const auto& [name, bytes] : testsupport::SmallBoardDrillFiles()) {
     want["Prüfung €" + name.substr(5)] = bytes;
   }
   std::map<std::string, std::string> written;
@@ -141,7 +141,7 @@ TEST_F(ComSmallBoardRunTest, NoEditorEndsAtOnceAndShowsRefresh) {
   EXPECT_EQ(Run(), RunOutcome::kEnded);
   EXPECT_EQ(fakes.messages.shown, std::vector<std::string>{kNoSession});
   EXPECT_NE(std::find(view.events.begin(), view.events.end(), "refresh"), view.events.end());
-  EXPECT_TRUE(runtest::DrillFiles(out.path()).empty());
+  EXPECT_TRUE(testsupport::DrillFiles(out.path()).empty());
 }
 
 TEST_F(ComSmallBoardRunTest, AnEditorKilledBetweenTwoCallsEndsTheRunWith462AndNoFile) {
@@ -152,14 +152,14 @@ TEST_F(ComSmallBoardRunTest, AnEditorKilledBetweenTwoCallsEndsTheRunWith462AndNo
   };
   EXPECT_EQ(RunWith(hooked), RunOutcome::kEnded);
   EXPECT_EQ(fakes.messages.shown, std::vector<std::string>{kGoneInRun});
-  EXPECT_TRUE(runtest::DrillFiles(out.path()).empty());
+  EXPECT_TRUE(testsupport::DrillFiles(out.path()).empty());
   EXPECT_EQ(runLock.held, 0);
 
   // The dead session is replaced by the next run once an editor runs again.
   StartSmall();
   fakes.messages.shown.clear();
   EXPECT_EQ(Run(), RunOutcome::kCompleted);
-  EXPECT_EQ(runtest::DrillFiles(out.path()), runtest::SmallBoardDrillFiles());
+  EXPECT_EQ(testsupport::DrillFiles(out.path()), testsupport::SmallBoardDrillFiles());
   ExpectEditorReleased(host::units::kMils);
 }
 
@@ -186,22 +186,22 @@ TEST_F(ComSmallBoardRunTest, AnEditorEndingDuringACallEndsTheRunWith462AndNoFile
     } else {
       EXPECT_EQ(fakes.messages.shown.back(), kGoneInRun);
     }
-    EXPECT_TRUE(runtest::DrillFiles(out.path()).empty());
+    EXPECT_TRUE(testsupport::DrillFiles(out.path()).empty());
     EXPECT_EQ(runLock.held, 0);
     EXPECT_FALSE(sim.running());
   }
 }
 
 class ComRunFaultTest : public ComSmallBoardRunTest,
-                        public ::testing::WithParamInterface<runtest::FaultCase> {};
+                        public ::testing::WithParamInterface<testsupport::FaultCase> {};
 
 TEST_P(ComRunFaultTest, ReportsAsOnLinuxAndLeavesTheEditorAsItWas) {
-  const runtest::FaultCase& c = GetParam();
+  const testsupport::FaultCase& c = GetParam();
   StartSmall();
   const std::int16_t unit = sim.control().CurrentUnit();
   host.LayoutSession = platform::AttachComEditor();
   if (c.emptyFolder) inputs.exportFolder.clear();
-  sim.control().InjectFault(runtest::FaultRuleOf(c));
+  sim.control().InjectFault(testsupport::FaultRuleOf(c));
 
   Run();
 
@@ -209,16 +209,16 @@ TEST_P(ComRunFaultTest, ReportsAsOnLinuxAndLeavesTheEditorAsItWas) {
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front(), c.firstMessage);
   EXPECT_EQ(shown.back(), c.lastMessage);
-  runtest::ExpectNoTruncatedFile(out.path());
-  runtest::ExpectNoTruncatedFile(boards.path());
+  testsupport::ExpectNoTruncatedFile(out.path());
+  testsupport::ExpectNoTruncatedFile(boards.path());
   EXPECT_EQ(runLock.held, 0);
   sim.control().ClearFaults();
   EXPECT_EQ(sim.control().LockDepth(), c.lockDepth);
   EXPECT_EQ(sim.control().CurrentUnit(), c.leftInMillimetres ? host::units::kMillimetres : unit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, ComRunFaultTest, ::testing::ValuesIn(runtest::RunFaultCases()),
-                         runtest::FaultCaseName);
+INSTANTIATE_TEST_SUITE_P(Operations, ComRunFaultTest, ::testing::ValuesIn(testsupport::RunFaultCases()),
+                         testsupport::FaultCaseName);
 
 // Four metric layers and not one via definition of their own.
 const char* const kEmptyFourLayerBoard =

@@ -163,7 +163,7 @@ TEST_F(SettingsStoreTest, KeepsStringsUnderTheSectionAtOnce) {
 TEST_F(SettingsStoreTest, TheWrappersThroughACommaLocaleStoreCommas) {
   QtSettingsStore store(IniPath());
   QtLocaleNumbers locale{QLocale(QLocale::German)};
-  testing::RecordingMessages messages;
+  testsupport::RecordingMessages messages;
   Services services{messages, locale, store};
   settings::SavepaSettingDbl(services, "partialmaxsize", 0.35);
   settings::SavepaSettingBool(services, "excludetoptobottom", true);

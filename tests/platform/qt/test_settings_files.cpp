@@ -71,7 +71,7 @@ class UnusableSettingsFile : public ::testing::TestWithParam<BadFileCase> {
 TEST_P(UnusableSettingsFile, ReadsDefaultsWritesNothingAndSaysSoOnce) {
   const BadFileCase& c = GetParam();
   QtSettingsStore store(ini);
-  testing::RecordingMessages messages;
+  testsupport::RecordingMessages messages;
   QtLocaleNumbers locale{QLocale::c()};
   Services services{messages, locale, store};
   const QByteArray before = Bytes(dir.filePath(c.shape == Shape::kLinkToFile ? "other.txt" : ".config/Tavo.ini"));
@@ -166,7 +166,7 @@ TEST(SettingsFile, AFailedSaveDoesNotChangeWhatLaterReadsSee) {
   ASSERT_TRUE(QDir(dir.path()).mkpath("conf"));
   Put(ini, "[quorvane]\nprefix=abc\nStartsize=0.25\n");
 
-  testing::RecordingMessages messages;
+  testsupport::RecordingMessages messages;
   QtLocaleNumbers locale{QLocale::c()};
   Services services{messages, locale, store};
   EXPECT_EQ(settings::GetpaSetting(services, "prefix"), "abc");
@@ -205,7 +205,7 @@ TEST(SettingsFile, ASaveTheDiskRefusesLeavesLaterReadsWithTheFile) {
 
   EXPECT_EQ(Bytes(ini), before);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Tavo.ini"});
-  testing::RecordingMessages messages;
+  testsupport::RecordingMessages messages;
   QtLocaleNumbers locale{QLocale::c()};
   Services services{messages, locale, store};
   EXPECT_EQ(settings::GetpaSetting(services, "prefix"), "abc");
@@ -222,7 +222,7 @@ TEST(SettingsFile, ABadFlagNamesItsKeyAndFile) {
   const QString ini = dir.filePath("Tavo.ini");
   Put(ini, "[quorvane]\npartialonly=maybe\n");
   QtSettingsStore store(ini);
-  testing::RecordingMessages messages;
+  testsupport::RecordingMessages messages;
   QtLocaleNumbers locale{QLocale::c()};
   Services services{messages, locale, store};
   EXPECT_FALSE(settings::GetpaSettingBool(services, "partialonly"));

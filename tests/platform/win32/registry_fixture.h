@@ -9,7 +9,7 @@
 
 #include "platform/win32/text.h"
 
-namespace quorvane::wintest {
+namespace quorvane::testsupport {
 
 class TestRegistryKey {
  public:
@@ -42,4 +42,4 @@ class TestRegistryKey {
   std::string subKey_;
 };
 
-}  // namespace quorvane::wintest
+}  // namespace quorvane::testsupport

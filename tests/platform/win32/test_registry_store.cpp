@@ -12,7 +12,7 @@ namespace quorvane::platform {
 namespace {
 
 TEST(RegistryStore, TextsRoundTripAsStringValuesUnderTheirKeys) {
-  wintest::TestRegistryKey key;
+  testsupport::TestRegistryKey key;
   RegistryStore store(key.subKey());
   // clang-format off
   const std::pair<const char*, std::string> cases[] = {
@@ -34,7 +34,7 @@ TEST(RegistryStore, TextsRoundTripAsStringValuesUnderTheirKeys) {
 }
 
 TEST(RegistryStore, AbsentKeyOrValueIsNoValue) {
-  wintest::TestRegistryKey key;
+  testsupport::TestRegistryKey key;
   EXPECT_EQ(RegistryStore(key.subKey()).Read("FNprefix"), std::nullopt);  // no key yet
   RegistryStore store(key.subKey());
   store.Write("prefix", "vp");
@@ -42,7 +42,7 @@ TEST(RegistryStore, AbsentKeyOrValueIsNoValue) {
 }
 
 TEST(RegistryStore, LongTextsAreReadWhole) {
-  wintest::TestRegistryKey key;
+  testsupport::TestRegistryKey key;
   RegistryStore store(key.subKey());
   const std::string text(20000, 'x');
   store.Write("FNprefix", text + "\u20ac");
@@ -50,7 +50,7 @@ TEST(RegistryStore, LongTextsAreReadWhole) {
 }
 
 TEST(RegistryStore, AValueThatIsNoStringIsAFailure) {
-  wintest::TestRegistryKey key;
+  testsupport::TestRegistryKey key;
   key.SetDword("partialonly", 1);
   try {
     RegistryStore(key.subKey()).Read("partialonly");
@@ -66,7 +66,7 @@ TEST(RegistryStore, TheUsersStoreIsTheClassicSettingsKey) {
   const std::string name = "quorvane-test-" + std::to_string(GetCurrentProcessId());
   RegistryStore store;
   store.Write(name, "x");
-  wintest::TestRegistryKey raw;
+  testsupport::TestRegistryKey raw;
   EXPECT_EQ(raw.TypeOf(classicKey, name), static_cast<DWORD>(REG_SZ));
   RegDeleteKeyValueW(HKEY_CURRENT_USER, WideFromUtf8(classicKey).c_str(),
                      WideFromUtf8(name).c_str());

@@ -90,13 +90,13 @@ TEST(BoardGenerator, RefusesImpossibleBoards) {
 }
 
 TEST(BoardGenerator, BundledExampleIsTheGeneratorsOwn) {
-  const std::string source = testing::EnvFolder("QUORVANE_SOURCE_DIR");
+  const std::string source = testsupport::EnvFolder("QUORVANE_SOURCE_DIR");
   ASSERT_FALSE(source.empty()) << "QUORVANE_SOURCE_DIR is not set";
   const std::string path = source + "/examples/example-8layer.asc";
   const Board expected = GenerateBoard(Options(8, 300, 1));
   EXPECT_TRUE(ReadTextFile(path) == FormatBoard(expected))
       << path << " differs; regenerate it: board-gen --layers 8 --vias 300 --seed 1 -o " << path;
-  testing::ExpectSameBoard(ReadBoard(path), expected);
+  testsupport::ExpectSameBoard(ReadBoard(path), expected);
 }
 
 }  // namespace

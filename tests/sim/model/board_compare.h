@@ -8,7 +8,10 @@
 
 #include "sim/model/board.h"
 
-namespace quorvane::sim::testing {
+namespace quorvane::testsupport {
+
+using namespace quorvane::sim;
+
 
 inline void ExpectSameBoard(const Board& a, const Board& b) {
   EXPECT_EQ(a.version, b.version);
@@ -41,4 +44,4 @@ inline std::string EnvFolder(const char* name) {
   return value ? std::string(value) : std::string();
 }
 
-}  // namespace quorvane::sim::testing
+}  // namespace quorvane::testsupport

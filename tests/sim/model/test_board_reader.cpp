@@ -218,7 +218,7 @@ TEST(BoardReader, RoutesMayComeBeforeTheirDefinitions) {
 }
 
 TEST(BoardReader, ReadsTheRealExport) {
-  const std::string dir = testing::EnvFolder("QUORVANE_SHARED_DIR");
+  const std::string dir = testsupport::EnvFolder("QUORVANE_SHARED_DIR");
   if (dir.empty()) GTEST_SKIP() << "the shared real board exports are not beside this checkout";
   const Board board = ReadBoard(dir + "/boards/padstack-v2022.asc");
   EXPECT_EQ(board.version, "10.0");

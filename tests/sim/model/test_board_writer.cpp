@@ -22,7 +22,7 @@ TEST_P(RoundTripTest, ReaderOpensItsOwnExport) {
   options.seed = 7;
   options.units = GetParam();
   const Board board = GenerateBoard(options);
-  testing::ExpectSameBoard(ParseBoard(FormatBoard(board)), board);
+  testsupport::ExpectSameBoard(ParseBoard(FormatBoard(board)), board);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllUnits, RoundTripTest,
@@ -41,7 +41,7 @@ TEST(BoardWriter, RoundTripKeepsNumbersThatAreNoShortDecimals) {
   // generated name.
   EXPECT_EQ(back.layerNames.at(2), "Layer 2");
   back.layerNames.erase(2);
-  testing::ExpectSameBoard(back, board);
+  testsupport::ExpectSameBoard(back, board);
 }
 
 TEST(BoardWriter, EveryLineEndsInCrLf) {
@@ -61,10 +61,10 @@ TEST(BoardWriter, EveryLineEndsInCrLf) {
 }
 
 TEST(BoardWriter, RealExportSurvivesARoundTrip) {
-  const std::string dir = testing::EnvFolder("QUORVANE_SHARED_DIR");
+  const std::string dir = testsupport::EnvFolder("QUORVANE_SHARED_DIR");
   if (dir.empty()) GTEST_SKIP() << "the shared real board exports are not beside this checkout";
   const Board board = ReadBoard(dir + "/boards/padstack-v2022.asc");
-  testing::ExpectSameBoard(ParseBoard(FormatBoard(board)), board);
+  testsupport::ExpectSameBoard(ParseBoard(FormatBoard(board)), board);
 }
 
 struct NumberCase {

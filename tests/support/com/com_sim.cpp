@@ -17,7 +17,7 @@
 #include "platform/file_access.h"
 #include "platform/win32/text.h"
 
-namespace quorvane::comtest {
+namespace quorvane::testsupport {
 namespace {
 
 using platform::Utf8FromWide;
@@ -331,4 +331,4 @@ ComControl& ComSimProcess::control() {
   return *control_;
 }
 
-}  // namespace quorvane::comtest
+}  // namespace quorvane::testsupport

@@ -13,7 +13,7 @@
 
 #include "sim/model/control.h"
 
-namespace quorvane::comtest {
+namespace quorvane::testsupport {
 
 struct SimStart {
   std::string board = {};  // UTF-8; empty: no open design
@@ -94,4 +94,4 @@ class ComSimProcess {
   std::string errorFile_;
 };
 
-}  // namespace quorvane::comtest
+}  // namespace quorvane::testsupport

@@ -6,7 +6,7 @@
 
 #include "platform/win32/text.h"
 
-namespace quorvane::wintest {
+namespace quorvane::testsupport {
 namespace {
 
 // The quoting CommandLineToArgvW undoes: backslashes are literal unless
@@ -100,4 +100,4 @@ std::string ThisProgramFolder() {
   return platform::Utf8FromWide(folder.substr(0, folder.find_last_of(L"\\/")));
 }
 
-}  // namespace quorvane::wintest
+}  // namespace quorvane::testsupport

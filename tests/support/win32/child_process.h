@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvane::wintest {
+namespace quorvane::testsupport {
 
 struct Finished {
   int exitCode = -1;  // -1: did not end within the time limit (then killed)
@@ -20,4 +20,4 @@ Finished RunProgram(const std::string& program, const std::vector<std::string>& 
 // The folder of the running test program, without a trailing separator.
 std::string ThisProgramFolder();
 
-}  // namespace quorvane::wintest
+}  // namespace quorvane::testsupport

@@ -20,7 +20,10 @@
 #include "viadefs/main_window_link.h"
 #include "viadefs/via_file.h"
 
-namespace quorvane::viadefs::testing {
+namespace quorvane::testsupport {
+
+using namespace quorvane::viadefs;
+
 
 class FakeLink : public MainWindowLink {
  public:
@@ -94,9 +97,9 @@ class ViaSetupDialog : public ::testing::Test {
 
   testsupport::TempFolder folder;
   TestServices services;
-  std::shared_ptr<sim::SimApplication> editor = testing::EditorWithLayers(4);
-  host::HostState host = testing::HostFor(editor);
+  std::shared_ptr<sim::SimApplication> editor = testsupport::EditorWithLayers(4);
+  host::HostState host = testsupport::HostFor(editor);
   FakeLink link;
 };
 
-}  // namespace quorvane::viadefs::testing
+}  // namespace quorvane::testsupport

@@ -15,7 +15,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
-using namespace viadefs::testing;
+using namespace testsupport;
 
 TEST_F(ViaSetupDialog, TheFormHasItsControlsCaptionsAndKeyboardOrder) {
   FrmViasetup dialog(link, host, services.services, Folder());
@@ -188,7 +188,7 @@ TEST_F(ViaSetupDialog, InvalidSizeEditsStoreNothingAndShowNothing) {
 }
 
 TEST_F(ViaSetupDialog, ACommaLocaleReadsPointAndCommaAndWritesPointsToTheFile) {
-  TestServices german(testing::GermanLocale());
+  TestServices german(testsupport::GermanLocale());
   {
     auto d = Open(german);
     Type(Size(d.get(), 0), "0.45");
@@ -326,7 +326,7 @@ TEST_F(ViaSetupDialog, ExcludeTopToBottomReachesTheTableOnlyWithRegenerate) {
 }
 
 TEST_F(ViaSetupDialog, TwoLayersAtLoadAndOnRegenerate) {
-  editor->OpenBoard(testing::MetricBoard(2), "/boards/two.pcb");
+  editor->OpenBoard(testsupport::MetricBoard(2), "/boards/two.pcb");
   auto d = Open();
   const char* tooFew =
       "Current layer count < 3. Partial vias not possible. Please check and retry.";
@@ -335,12 +335,12 @@ TEST_F(ViaSetupDialog, TwoLayersAtLoadAndOnRegenerate) {
   EXPECT_THAT(ListNames(d.get()), IsEmpty());
   EXPECT_EQ(Box(d.get(), "txbPrefix")->text(), "vp");
 
-  editor->OpenBoard(testing::MetricBoard(4), "/boards/four.pcb");
+  editor->OpenBoard(testsupport::MetricBoard(4), "/boards/four.pcb");
   QTest::mouseClick(Button(d.get(), "cmdRereadLayers"), Qt::LeftButton);
   EXPECT_EQ(ListNames(d.get()), kSixNames);
   EXPECT_TRUE(Button(d.get(), "cmdSavetoLayout")->isEnabled());
 
-  editor->OpenBoard(testing::MetricBoard(2), "/boards/two.pcb");
+  editor->OpenBoard(testsupport::MetricBoard(2), "/boards/two.pcb");
   QTest::mouseClick(Button(d.get(), "cmdRereadLayers"), Qt::LeftButton);
   EXPECT_EQ(Note(d.get()), tooFew);
   EXPECT_FALSE(Button(d.get(), "cmdSavetoLayout")->isEnabled());
@@ -351,7 +351,7 @@ TEST_F(ViaSetupDialog, TwoLayersAtLoadAndOnRegenerate) {
 }
 
 TEST_F(ViaSetupDialog, NoEditor) {
-  host = testing::HostWithoutEditor();
+  host = testsupport::HostWithoutEditor();
   auto d = Open();
 
   EXPECT_EQ(Note(d.get()), "Could not connect to Layout. Please check and retry.");

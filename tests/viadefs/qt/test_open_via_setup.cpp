@@ -12,7 +12,7 @@ namespace quorvane::viadefs {
 namespace {
 
 using ::testing::ElementsAre;
-using namespace viadefs::testing;
+using namespace testsupport;
 
 FrmViasetup* LoadedDialog() {
   for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::ReadAll;
+using testsupport::ReadAll;
 
 // Four metric layers and not one via definition of its own.
 const char* const kEmptyFourLayerBoard =
@@ -73,7 +73,7 @@ class ViaSetupOverTheBus : public ::testing::Test {
   testsupport::SimProcess sim;
   std::unique_ptr<testsupport::ControlClient> control;
   host::HostState host;
-  testing::TestServices services;
+  testsupport::TestServices services;
   NoLink link;
 };
 
