@@ -13,9 +13,7 @@ QString RunLockPath() {
   if (!given.isEmpty()) return given;
   // Without XDG_RUNTIME_DIR Qt would make up a folder and say so on stderr.
   QString folder;
-#ifndef _WIN32
   if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-#endif
     folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
   return folder + QStringLiteral("/quorvane-drill-export.lock");

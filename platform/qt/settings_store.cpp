@@ -82,16 +82,10 @@ std::unique_ptr<QSettings> QtSettingsStore::Open() const {
   if (!iniFilePath_.isEmpty()) {
     return std::make_unique<QSettings>(iniFilePath_, QSettings::IniFormat);
   }
-#ifdef Q_OS_WIN
-  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                     QStringLiteral("VB and VBA Program Settings"),
-                                     QStringLiteral("Tavo"));
-#else
   // Organisation "Tavo" without an application name is the file Tavo.ini,
   // so the application is the file and the section its group, as on Windows.
   return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                      QStringLiteral("Tavo"), QString());
-#endif
 }
 
 QString QtSettingsStore::fileName() const { return Open()->fileName(); }
