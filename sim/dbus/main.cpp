@@ -93,6 +93,9 @@ int main(int argc, char** argv) {
   if (!quorvane::sim::RegisterObjects(bus, automation, control, &error)) {
     return Refuse(QStringLiteral("cannot serve the automation objects: %1").arg(error));
   }
+  // Signals before the name: whoever sees the name owned may stop the
+  // stand-in at once, and must find it ending cleanly, not killed.
+  if (!QuitOnSignals(app)) return Refuse(QStringLiteral("cannot watch for SIGTERM"));
   // Objects first, name last: whoever sees the name owned can call at once.
   const QString service = QLatin1String(quorvane::dbus::kService);
   if (!bus.registerService(service)) {
@@ -100,7 +103,6 @@ int main(int argc, char** argv) {
                                  "editor is running")
                       .arg(service));
   }
-  if (!QuitOnSignals(app)) return Refuse(QStringLiteral("cannot watch for SIGTERM"));
   // A stand-in whose bus has gone can never be reached again; ending keeps a
   // private test bus from leaving it behind.
   bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
