@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "host/failure.h"
-#include "platform/com/text.h"
+#include "sim/com/text.h"
 
 namespace quorvane::sim::com {
 namespace {
@@ -16,22 +16,22 @@ HRESULT ErrorScode(std::int32_t number) {
   return MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, static_cast<unsigned>(number) & 0xFFFFu);
 }
 
+// Null, read as the empty text, when there is no memory left for it: the
+// failure's number still goes back.
+BSTR ExceptionText(const std::string& text) noexcept {
+  try {
+    return NewBstr(text);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 void FillException(EXCEPINFO* exception, const Failure& f) {
   if (!exception) return;
   *exception = EXCEPINFO{};
-  exception->bstrSource = platform::Bstr("layout-sim").release();
-  exception->bstrDescription = platform::Bstr(f.description()).release();
+  exception->bstrSource = ExceptionText("layout-sim");
+  exception->bstrDescription = ExceptionText(f.description());
   exception->scode = ErrorScode(f.number());
-}
-
-// A converted copy of an argument; by-reference values are read through.
-void Coerce(const VARIANT& in, VARTYPE type, VARIANT& out) {
-  VARIANT plain;
-  ::VariantInit(&plain);
-  HRESULT hr = ::VariantCopyInd(&plain, const_cast<VARIANT*>(&in));
-  if (SUCCEEDED(hr)) hr = ::VariantChangeType(&out, &plain, 0, type);
-  ::VariantClear(&plain);
-  if (FAILED(hr)) throw BadCall{DISP_E_TYPEMISMATCH};
 }
 
 }  // namespace
@@ -40,113 +40,6 @@ void ServerState::Delay(Op op) const {
   const std::int32_t ms = delays[static_cast<std::size_t>(op)];
   if (ms > 0) ::Sleep(static_cast<DWORD>(ms));
 }
-
-// --- arguments ---------------------------------------------------------------
-
-const VARIANT& Args::At(std::size_t i) const {
-  if (i >= size()) throw BadCall{DISP_E_BADPARAMCOUNT};
-  // Positional arguments come last first, after the named ones.
-  return params_.rgvarg[params_.cArgs - 1 - i];
-}
-
-void Args::Expect(std::size_t count) const {
-  if (size() != count) throw BadCall{DISP_E_BADPARAMCOUNT};
-}
-
-std::string Args::String(std::size_t i) const {
-  VARIANT v;
-  ::VariantInit(&v);
-  try {
-    Coerce(At(i), VT_BSTR, v);
-  } catch (BadCall& bad) {
-    bad.argument = static_cast<UINT>(i);
-    throw;
-  }
-  std::string text = platform::Utf8FromBstr(v.bstrVal);
-  ::VariantClear(&v);
-  return text;
-}
-
-std::int16_t Args::Int16(std::size_t i) const {
-  VARIANT v;
-  ::VariantInit(&v);
-  try {
-    Coerce(At(i), VT_I2, v);
-  } catch (BadCall& bad) {
-    bad.argument = static_cast<UINT>(i);
-    throw;
-  }
-  return v.iVal;
-}
-
-std::int32_t Args::Int32(std::size_t i) const {
-  VARIANT v;
-  ::VariantInit(&v);
-  try {
-    Coerce(At(i), VT_I4, v);
-  } catch (BadCall& bad) {
-    bad.argument = static_cast<UINT>(i);
-    throw;
-  }
-  return v.lVal;
-}
-
-bool Args::Bool(std::size_t i) const {
-  VARIANT v;
-  ::VariantInit(&v);
-  try {
-    Coerce(At(i), VT_BOOL, v);
-  } catch (BadCall& bad) {
-    bad.argument = static_cast<UINT>(i);
-    throw;
-  }
-  return v.boolVal != VARIANT_FALSE;
-}
-
-const VARIANT& Args::PutValue() const {
-  if (params_.cNamedArgs != 1 || params_.rgdispidNamedArgs[0] != DISPID_PROPERTYPUT ||
-      params_.cArgs != 1) {
-    throw BadCall{DISP_E_BADPARAMCOUNT};
-  }
-  return params_.rgvarg[0];
-}
-
-// --- results -----------------------------------------------------------------
-
-void SetString(VARIANT* result, const std::string& utf8) {
-  if (!result) return;
-  result->vt = VT_BSTR;
-  result->bstrVal = platform::Bstr(utf8).release();
-}
-
-void SetInt16(VARIANT* result, std::int16_t value) {
-  if (!result) return;
-  result->vt = VT_I2;
-  result->iVal = value;
-}
-
-void SetInt32(VARIANT* result, std::int32_t value) {
-  if (!result) return;
-  result->vt = VT_I4;
-  result->lVal = value;
-}
-
-void SetDouble(VARIANT* result, double value) {
-  if (!result) return;
-  result->vt = VT_R8;
-  result->dblVal = value;
-}
-
-void SetObject(VARIANT* result, IDispatch* object) {
-  if (!result) {
-    if (object) object->Release();
-    return;
-  }
-  result->vt = VT_DISPATCH;
-  result->pdispVal = object;
-}
-
-// --- the object ----------------------------------------------------------------
 
 DispatchObject::DispatchObject(ServerState& state, Role role) : state_(state), role_(role) {
   if (role_ == Role::kHandedOut) ++state_.liveObjects;

@@ -12,9 +12,9 @@
 #include <atomic>
 #include <cstdint>
 #include <span>
-#include <string>
 
 #include "sim/com/server_state.h"
+#include "sim/com/variants.h"
 
 namespace quorvane::sim::com {
 
@@ -22,42 +22,6 @@ struct Member {
   const wchar_t* name;
   DISPID id;
 };
-
-// The arguments of one Invoke in their written order, converted on request
-// as the editor's automation layer converts them (a string may come by
-// value or by reference, a number in any integer or floating type).
-class Args {
- public:
-  explicit Args(const DISPPARAMS& params) : params_(params) {}
-  std::size_t size() const { return params_.cArgs - params_.cNamedArgs; }
-  // Throw BadArgument.
-  std::string String(std::size_t i) const;
-  std::int16_t Int16(std::size_t i) const;
-  std::int32_t Int32(std::size_t i) const;
-  bool Bool(std::size_t i) const;
-  // The value of a property put.
-  const VARIANT& PutValue() const;
-  // Refuses any other number of arguments with DISP_E_BADPARAMCOUNT.
-  void Expect(std::size_t count) const;
-
- private:
-  const VARIANT& At(std::size_t i) const;
-  const DISPPARAMS& params_;
-};
-
-// Thrown by a member for an Invoke that breaks the calling rules.
-struct BadCall {
-  HRESULT hr;
-  UINT argument = 0;
-};
-
-// Result helpers; each sets the whole VARIANT.
-void SetString(VARIANT* result, const std::string& utf8);
-void SetInt16(VARIANT* result, std::int16_t value);
-void SetInt32(VARIANT* result, std::int32_t value);
-void SetDouble(VARIANT* result, double value);
-// Takes over the object's reference.
-void SetObject(VARIANT* result, IDispatch* object);
 
 class DispatchObject : public IDispatch {
  public:

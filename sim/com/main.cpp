@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "host/failure.h"
-#include "platform/win32/text.h"
 #include "sim/com/automation_objects.h"
 #include "sim/com/control_object.h"
 #include "sim/com/registration.h"
 #include "sim/com/server_ids.h"
+#include "sim/com/text.h"
 #include "sim/model/sim_application.h"
 
 namespace {
@@ -43,7 +43,7 @@ std::vector<std::string> Arguments() {
   int count = 0;
   LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   if (!wide) return out;
-  for (int i = 1; i < count; ++i) out.push_back(platform::Utf8FromWide(wide[i]));
+  for (int i = 1; i < count; ++i) out.push_back(sim::com::Utf8FromWide(wide[i]));
   ::LocalFree(wide);
   return out;
 }

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "platform/win32/text.h"
 #include "sim/com/server_ids.h"
+#include "sim/com/text.h"
 
 namespace quorvane::sim::com {
 namespace {
@@ -64,7 +64,7 @@ int Register(const std::wstring& exePath, bool force, std::string* message) {
   const std::wstring current = RegisteredClsid(kEditorProgId);
   if (!current.empty() && !SameClsid(current, kApplicationClsidText) && !force) {
     *message = "\"PowerPCB.application\" is already registered to another server (" +
-               platform::Utf8FromWide(current) + "); give --force to take it over";
+               Utf8FromWide(current) + "); give --force to take it over";
     return 1;
   }
   if (!RegisterClass(kEditorProgId, kApplicationClsidText, L"layout-sim application", exePath) ||
