@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "host/failure.h"
-#include "sim/model/operations.h"
 
 namespace quorvane::sim::com {
 namespace {
@@ -70,22 +69,16 @@ class ViaObject final : public DispatchObject {
     args.Expect(0);
     switch (id) {
       case kName:
-        state().Delay(Op::ViaName);
         return SetString(result, via_->Name());
       case kStartLayer:
-        state().Delay(Op::ViaStartLayer);
         return SetInt32(result, via_->StartLayer());
       case kEndLayer:
-        state().Delay(Op::ViaEndLayer);
         return SetInt32(result, via_->EndLayer());
       case kDrillSize:
-        state().Delay(Op::ViaDrillSize);
         return SetDouble(result, via_->DrillSize());
       case kPositionX:
-        state().Delay(Op::ViaPositionX);
         return SetDouble(result, via_->PositionX());
       case kPositionY:
-        state().Delay(Op::ViaPositionY);
         return SetDouble(result, via_->PositionY());
     }
   }
@@ -178,11 +171,7 @@ class ViaCollectionObject final : public DispatchObject {
   void Call(DISPID id, WORD flags, const Args& args, VARIANT* result) override {
     ExpectGet(flags);
     args.Expect(0);
-    if (id == kCount) {
-      state().Delay(Op::ViasCount);
-      return SetInt32(result, vias_->Count());
-    }
-    state().Delay(Op::ViasItems);
+    if (id == kCount) return SetInt32(result, vias_->Count());
     auto items = std::make_shared<const std::vector<std::shared_ptr<host::Via>>>(vias_->Items());
     IEnumVARIANT* e = new ViaEnumerator(state(), std::move(items));
     if (!result) {
@@ -217,7 +206,6 @@ class DesignObject final : public DispatchObject {
 
   void Call(DISPID id, WORD flags, const Args& args, VARIANT* result) override {
     if (id == kUnit && (flags & DISPATCH_PROPERTYPUT)) {
-      state().Delay(Op::DocSetUnit);
       VARIANT code;
       ::VariantInit(&code);
       const VARIANT& value = args.PutValue();
@@ -231,38 +219,30 @@ class DesignObject final : public DispatchObject {
     switch (id) {
       case kFullName:
         args.Expect(0);
-        state().Delay(Op::DocFullName);
         return SetString(result, design_->FullName());
       case kName:
         args.Expect(0);
-        state().Delay(Op::DocName);
         return SetString(result, design_->Name());
       case kElectricalLayerCount:
         args.Expect(0);
-        state().Delay(Op::DocElectricalLayerCount);
         return SetInt32(result, design_->ElectricalLayerCount());
       case kUnit:
         args.Expect(0);
-        state().Delay(Op::DocUnit);
         return SetInt16(result, design_->unit());
       case kVias:
         args.Expect(0);
-        state().Delay(Op::DocVias);
         return SetObject(result, new ViaCollectionObject(state(), design_->Vias()));
       case kLayers: {
         args.Expect(1);
-        state().Delay(Op::DocLayerName);
         // The layer's name is read with the layer, so that the layer count's
         // check and any fault fire here, as the collection's lookup would.
         return SetObject(result, new LayerObject(state(), design_->LayerName(args.Int16(0))));
       }
       case kExportASCII:
         args.Expect(2);
-        state().Delay(Op::DocExportASCII);
         return design_->ExportASCII(args.String(0), args.Int16(1));
       case kImportNetList:
         args.Expect(1);
-        state().Delay(Op::DocImportNetList);
         return design_->ImportNetList(args.String(0));
     }
   }
@@ -296,24 +276,19 @@ class ApplicationObject final : public DispatchObject {
         return SetObject(result, this);
       case kName:
         args.Expect(0);
-        state().Delay(Op::AppName);
         return SetString(result, app_.Name());
       case kGetConfigParamString:
         args.Expect(3);
-        state().Delay(Op::AppGetConfigParamString);
         return SetString(result,
                          app_.GetConfigParamString(args.String(0), args.String(1), args.String(2)));
       case kLockserver:
         args.Expect(0);
-        state().Delay(Op::AppLockserver);
         return app_.lockserver();
       case kUnlockserver:
         args.Expect(0);
-        state().Delay(Op::AppUnlockserver);
         return app_.unlockserver();
       case kActiveDocument:
         args.Expect(0);
-        state().Delay(Op::AppActiveDocument);
         return SetObject(result, new DesignObject(state(), app_.ActiveDocument()));
     }
   }

@@ -1,12 +1,9 @@
 #include "sim/com/control_object.h"
 
-#include <algorithm>
 #include <string>
 
-#include "host/failure.h"
-#include "sim/model/board_writer.h"
 #include "sim/com/dispatch_object.h"
-#include "sim/model/operations.h"
+#include "sim/model/board_writer.h"
 
 namespace quorvane::sim::com {
 namespace {
@@ -89,17 +86,10 @@ class ControlObject final : public DispatchObject {
       }
       case kClearFaults:
         args.Expect(0);
-        // Delays stay, as on the bus: they are ended one by one with 0.
-        model_.ClearFaults();
-        return;
-      case kDelayOperation: {
+        return model_.ClearFaults();
+      case kDelayOperation:
         args.Expect(2);
-        const std::string operation = args.String(0);
-        const auto op = OpFromName(operation);
-        if (!op) throw Failure(err::kInvalidCall, "Unknown operation '" + operation + "'");
-        state().delays[static_cast<std::size_t>(*op)] = std::max(0, args.Int32(1));
-        return;
-      }
+        return model_.DelayOperation(args.String(0), args.Int32(1));
       case kHandleCount:
         args.Expect(0);
         return SetInt32(result, static_cast<std::int32_t>(state().liveObjects));
@@ -122,9 +112,7 @@ class ControlObject final : public DispatchObject {
     if (operation == kInvokes) return state().invokes;
     if (operation == kLookups) return state().nameLookups;
     if (operation == kNexts) return state().enumNexts;
-    if (!OpFromName(operation))
-      throw Failure(err::kInvalidCall, "Unknown operation '" + operation + "'");
-    return model_.CallCounts().at(operation);
+    return model_.CallCount(operation);
   }
 
   // "name<TAB>count" lines, the model's operations then the COM layer's.

@@ -36,11 +36,6 @@ void FillException(EXCEPINFO* exception, const Failure& f) {
 
 }  // namespace
 
-void ServerState::Delay(Op op) const {
-  const std::int32_t ms = delays[static_cast<std::size_t>(op)];
-  if (ms > 0) ::Sleep(static_cast<DWORD>(ms));
-}
-
 DispatchObject::DispatchObject(ServerState& state, Role role) : state_(state), role_(role) {
   if (role_ == Role::kHandedOut) ++state_.liveObjects;
 }

@@ -1,12 +1,9 @@
 #pragma once
 // What the COM stand-in's objects share beside the design model: what the
-// COM layer itself counts, the injected delays, and how many objects the
-// clients still hold.
+// COM layer itself counts and how many objects the clients still hold. The
+// operations' counts, faults and delays are the model's.
 
-#include <array>
 #include <cstdint>
-
-#include "sim/model/operations.h"
 
 namespace quorvane::sim::com {
 
@@ -20,12 +17,7 @@ struct ServerState {
   // Designs, collections, enumerators, vias and layers alive in the server:
   // each one a client has not yet released.
   std::int64_t liveObjects = 0;
-  // Milliseconds each call of an operation waits before it answers, as an
-  // editor busy with something else would; 0 is none.
-  std::array<std::int32_t, kOpCount> delays{};
 
-  // Waits out the operation's delay; every automation member starts with it.
-  void Delay(Op op) const;
   void ResetCounts() { invokes = nameLookups = enumNexts = 0; }
 };
 

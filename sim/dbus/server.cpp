@@ -4,7 +4,6 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QThread>
 #include <type_traits>
 #include <utility>
 
@@ -21,6 +20,21 @@ Failure NoSuchObject() { return Failure::ObjectMissing(); }
 // The error reply's text: the number, a tab, the description.
 QString ReplyText(const Failure& failure) {
   return QString::number(failure.number()) + QLatin1Char('\t') + Q(failure.description());
+}
+
+// Runs one member of either object; a failure becomes the current call's
+// error reply through reply. The model's own failures keep their number and
+// text; anything else (bad_alloc, a library exception) is put in the same
+// words first.
+template <typename F, typename Reply>
+auto Answer(F&& member, Reply&& reply) -> decltype(member()) {
+  using Result = decltype(member());
+  try {
+    return member();
+  } catch (...) {
+    reply(CurrentFailure());
+    if constexpr (!std::is_void_v<Result>) return Result{};
+  }
 }
 
 }  // namespace
@@ -67,33 +81,13 @@ std::size_t AutomationObject::HandleCount() const {
   return designs_.size() + collections_.size() + vias_.size();
 }
 
-void AutomationObject::SetDelay(const QString& member, int ms) {
-  if (ms > 0) {
-    delays_.insert(member, ms);
-  } else {
-    delays_.remove(member);
-  }
-}
-
 void AutomationObject::ReplyFailure(const Failure& failure) {
   sendErrorReply(QString::fromLatin1(dbus::kErrorName), ReplyText(failure));
 }
 
 template <typename F>
 auto AutomationObject::Serve(F&& member) -> decltype(member()) {
-  using Result = decltype(member());
-  if (!delays_.isEmpty()) {
-    // Busy, not frozen: the process answers nothing else meanwhile either.
-    if (const int ms = delays_.value(message().member()); ms > 0) QThread::msleep(ms);
-  }
-  try {
-    return member();
-  } catch (...) {
-    // The model's own failures keep their number and text; anything else
-    // (bad_alloc, a library exception) is put in the same words first.
-    ReplyFailure(CurrentFailure());
-    if constexpr (!std::is_void_v<Result>) return Result{};
-  }
+  return Answer(std::forward<F>(member), [this](const Failure& f) { ReplyFailure(f); });
 }
 
 template <typename T>
@@ -233,10 +227,21 @@ void AutomationObject::Release(const QList<qulonglong>& handles) {
 ControlObject::ControlObject(Control& control, AutomationObject& automation, QObject* parent)
     : QObject(parent), control_(control), automation_(automation) {}
 
+template <typename F>
+auto ControlObject::Serve(F&& member) -> decltype(member()) {
+  return Answer(std::forward<F>(member), [this](const Failure& f) {
+    sendErrorReply(QString::fromLatin1(dbus::kErrorName), ReplyText(f));
+  });
+}
+
 QMap<QString, qlonglong> ControlObject::CallCounts() {
   QMap<QString, qlonglong> counts;
   for (const auto& [operation, count] : control_.CallCounts()) counts.insert(Q(operation), count);
   return counts;
+}
+
+qlonglong ControlObject::CallCount(const QString& operation) {
+  return Serve([&] { return static_cast<qlonglong>(control_.CallCount(S(operation))); });
 }
 
 void ControlObject::ResetCallCounts() { control_.ResetCallCounts(); }
@@ -267,20 +272,21 @@ void ControlObject::InjectFault(const QString& operation, qlonglong after, int n
   rule.number = number;
   rule.description = S(description);
   rule.exitProcess = exitProcess;
-  try {
-    control_.InjectFault(rule);
-  } catch (...) {
-    // A rule the model refuses is the caller's mistake, not the stand-in's end.
-    sendErrorReply(QString::fromLatin1(dbus::kErrorName), ReplyText(CurrentFailure()));
-  }
+  Serve([&] { control_.InjectFault(rule); });
 }
 
 void ControlObject::ClearFaults() { control_.ClearFaults(); }
 
+void ControlObject::DelayOperation(const QString& operation, int ms) {
+  Serve([&] { control_.DelayOperation(S(operation), ms); });
+}
+
 qulonglong ControlObject::HandleCount() { return automation_.HandleCount(); }
 
-void ControlObject::DelayOperation(const QString& member, int ms) {
-  automation_.SetDelay(member, ms);
+int ControlObject::ProcessId() { return static_cast<int>(QCoreApplication::applicationPid()); }
+
+void ControlObject::OpenBoard(const QString& path) {
+  Serve([&] { control_.OpenBoard(S(path)); });
 }
 
 void ControlObject::Quit() {

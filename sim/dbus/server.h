@@ -7,7 +7,6 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
-#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -40,9 +39,6 @@ class AutomationObject : public QObject, protected QDBusContext {
 
   // Handles the client has not yet released.
   std::size_t HandleCount() const;
-  // Every later call of the bus member (e.g. "DocumentImportNetList") is
-  // answered only after ms milliseconds, as a busy editor would; 0 ends it.
-  void SetDelay(const QString& member, int ms);
 
  public Q_SLOTS:
   Q_SCRIPTABLE QString ApplicationName();
@@ -89,7 +85,6 @@ class AutomationObject : public QObject, protected QDBusContext {
   host::Via& ViaOf(qulonglong handle);
 
   host::Application& app_;
-  QHash<QString, int> delays_;
   qulonglong nextHandle_ = 1;
   std::unordered_map<qulonglong, std::shared_ptr<host::Design>> designs_;
   std::unordered_map<qulonglong, std::shared_ptr<host::ViaCollection>> collections_;
@@ -105,6 +100,7 @@ class ControlObject : public QObject, protected QDBusContext {
 
  public Q_SLOTS:
   Q_SCRIPTABLE QMap<QString, qlonglong> CallCounts();
+  Q_SCRIPTABLE qlonglong CallCount(const QString& operation);
   Q_SCRIPTABLE void ResetCallCounts();
   Q_SCRIPTABLE int LockDepth();
   Q_SCRIPTABLE short CurrentUnit();
@@ -112,14 +108,21 @@ class ControlObject : public QObject, protected QDBusContext {
   Q_SCRIPTABLE void InjectFault(const QString& operation, qlonglong after, int number,
                                 const QString& description, bool exitProcess);
   Q_SCRIPTABLE void ClearFaults();
+  Q_SCRIPTABLE void DelayOperation(const QString& operation, int ms);
   // Objects handed out and not yet released, to see that clients give them back.
   Q_SCRIPTABLE qulonglong HandleCount();
-  // Holds every later call of an automation member for ms milliseconds.
-  Q_SCRIPTABLE void DelayOperation(const QString& member, int ms);
+  // To tell a fresh stand-in from an old one that still holds the name.
+  Q_SCRIPTABLE int ProcessId();
+  Q_SCRIPTABLE void OpenBoard(const QString& path);
   // Replies first, then ends the event loop.
   Q_SCRIPTABLE void Quit();
 
  private:
+  // Runs one member; a refusal of the model becomes the call's error reply,
+  // since it is the caller's mistake, not the stand-in's end.
+  template <typename F>
+  auto Serve(F&& member) -> decltype(member());
+
   Control& control_;
   AutomationObject& automation_;
 };

@@ -1,7 +1,9 @@
 #pragma once
 // What tests and scripts may ask of the stand-in editor beside the automation
-// interface: counters, lock depth, current unit, via definitions, and fault
-// injection. Served on the bus next to the automation objects.
+// interface: counters, lock depth, current unit, via definitions, fault
+// injection, delays and another board. The model answers all of it, so both
+// transports' control objects serve the same rules under the same operation
+// names.
 
 #include <cstdint>
 #include <map>
@@ -33,6 +35,7 @@ class Control {
  public:
   virtual ~Control() = default;
   virtual std::map<std::string, std::int64_t> CallCounts() const = 0;
+  virtual std::int64_t CallCount(const std::string& operation) const = 0;
   virtual void ResetCallCounts() = 0;
   virtual std::int32_t LockDepth() const = 0;
   // The design's unit code; 0 when no design is open.
@@ -40,6 +43,8 @@ class Control {
   virtual std::vector<ViaDefinitionInfo> ViaDefinitions() const = 0;
   virtual void InjectFault(const FaultRule& rule) = 0;
   virtual void ClearFaults() = 0;
+  virtual void DelayOperation(const std::string& operation, std::int32_t milliseconds) = 0;
+  virtual void OpenBoard(const std::string& path) = 0;
 };
 
 }  // namespace quorvane::sim

@@ -1,7 +1,9 @@
 #include "sim/model/sim_application.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <utility>
 
 #include "host/failure.h"
@@ -18,6 +20,7 @@ namespace detail {
 
 void SimCore::Enter(Op op) {
   const auto i = static_cast<std::size_t>(op);
+  if (delays[i] > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delays[i]));
   const std::int64_t call = ++counts[i];
   if (!anyFault) return;
   const std::optional<FaultRule>& rule = faults[i];
@@ -27,6 +30,17 @@ void SimCore::Enter(Op op) {
 }
 
 }  // namespace detail
+
+namespace {
+
+// The control members take operations by the names they are counted under.
+Op KnownOperation(const std::string& name) {
+  const auto op = OpFromName(name);
+  if (!op) throw Failure(err::kInvalidCall, "Unknown operation '" + name + "'");
+  return *op;
+}
+
+}  // namespace
 
 SimApplication::SimApplication(SimOptions options)
     : camDir_(std::move(options.camDir)),
@@ -87,6 +101,10 @@ std::map<std::string, std::int64_t> SimApplication::CallCounts() const {
   return counts;
 }
 
+std::int64_t SimApplication::CallCount(const std::string& operation) const {
+  return core_->counts[static_cast<std::size_t>(KnownOperation(operation))];
+}
+
 void SimApplication::ResetCallCounts() { core_->counts.fill(0); }
 
 std::int32_t SimApplication::LockDepth() const { return core_->lockDepth; }
@@ -107,19 +125,23 @@ std::vector<ViaDefinitionInfo> SimApplication::ViaDefinitions() const {
 }
 
 void SimApplication::InjectFault(const FaultRule& rule) {
-  const auto op = OpFromName(rule.operation);
-  if (!op) throw Failure(err::kInvalidCall, "Unknown operation '" + rule.operation + "'");
+  const Op op = KnownOperation(rule.operation);
   if (rule.after < 0) {
     throw Failure(err::kInvalidCall, "The number of calls before the fault may not be negative (" +
                                          std::to_string(rule.after) + ")");
   }
-  core_->faults[static_cast<std::size_t>(*op)] = rule;
+  core_->faults[static_cast<std::size_t>(op)] = rule;
   core_->anyFault = true;
 }
 
 void SimApplication::ClearFaults() {
   for (auto& rule : core_->faults) rule.reset();
   core_->anyFault = false;
+}
+
+void SimApplication::DelayOperation(const std::string& operation, std::int32_t milliseconds) {
+  core_->delays[static_cast<std::size_t>(KnownOperation(operation))] =
+      milliseconds > 0 ? milliseconds : 0;
 }
 
 }  // namespace quorvane::sim

@@ -37,7 +37,8 @@ class SimApplication : public host::Application, public Control {
   // Name its file name, the unit the file's UNITS line names (mils without
   // one). Throws Failure (53 when missing, 321 with line and reason when
   // unreadable or beyond the ReadLimits) and keeps the previous design then.
-  void OpenBoard(const std::string& path);
+  // Design objects handed out before keep reading the design they came from.
+  void OpenBoard(const std::string& path) override;
   // Opens a board held in memory, as if read from fullPath.
   void OpenBoard(Board board, std::string fullPath);
   // Back to no open design.
@@ -55,6 +56,8 @@ class SimApplication : public host::Application, public Control {
   // Control
   // Every operation by name, uncalled ones with 0.
   std::map<std::string, std::int64_t> CallCounts() const override;
+  // Refuses an unknown operation name with Failure 5.
+  std::int64_t CallCount(const std::string& operation) const override;
   void ResetCallCounts() override;
   std::int32_t LockDepth() const override;
   std::int16_t CurrentUnit() const override;
@@ -65,6 +68,12 @@ class SimApplication : public host::Application, public Control {
   // unknown operation name or a negative `after` is refused with Failure 5.
   void InjectFault(const FaultRule& rule) override;
   void ClearFaults() override;
+  // Every later call of the operation waits that long before it is served,
+  // as an editor busy with something else would: the thread that serves the
+  // transport waits, so nothing else is answered meanwhile. 0 or less ends
+  // the delay; ClearFaults leaves delays in force. An unknown operation name
+  // is refused with Failure 5.
+  void DelayOperation(const std::string& operation, std::int32_t milliseconds) override;
 
  private:
   std::string camDir_;

@@ -1,6 +1,6 @@
 #pragma once
 // What every automation object of one stand-in shares: the call counters,
-// the injected faults, the lock depth and the open design. Objects handed out
+// the injected faults and delays, the lock depth and the open design. Objects handed out
 // keep it alive, so a design or via held past its application stays usable.
 
 #include <array>
@@ -27,11 +27,13 @@ struct SimCore {
   std::array<std::int64_t, kOpCount> counts{};
   std::array<std::optional<FaultRule>, kOpCount> faults;
   bool anyFault = false;
+  // Milliseconds each call of an operation waits before it is served; 0 is none.
+  std::array<std::int32_t, kOpCount> delays{};
   std::int32_t lockDepth = 0;
   std::shared_ptr<OpenDesign> design;
 
-  // Counts one call of op, then fires its fault rule if the call is past the
-  // rule's threshold. Every automation member starts with it.
+  // Waits out op's delay, counts the call, then fires op's fault rule if the
+  // call is past the rule's threshold. Every automation member starts with it.
   void Enter(Op op);
 };
 

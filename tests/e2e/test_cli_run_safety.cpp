@@ -19,8 +19,8 @@
 #include <functional>
 #include <memory>
 
-#include "sim/model/board_writer.h"
 #include "sim/generator/board_generator.h"
+#include "sim/model/board_writer.h"
 #include "tests/export/run_test_support.h"
 #include "tests/support/control_client.h"
 #include "tests/support/sim_process.h"
@@ -216,12 +216,12 @@ TEST_P(StopSignal, EndsTheRunThroughItsGuardsWithExit128PlusTheSignal) {
   StartSim(quorvane::testsupport::WriteSmallBoard(boards));
   PlantOldFile();
   // A slow editor keeps the run in its reading long enough to be signalled.
-  control->DelayOperation("ViaPositionX", 300);
+  control->DelayOperation("Via.PositionX", 300);
   auto cli = Start(Folder());
   ASSERT_TRUE(WaitFor([&] { return Calls("Via.StartLayer") >= 1; }));
   for (int i = 0; i < c.times; ++i) ::kill(static_cast<pid_t>(cli->processId()), c.signal);
   const Finished f = Finish(*cli);
-  control->DelayOperation("ViaPositionX", 0);
+  control->DelayOperation("Via.PositionX", 0);
 
   EXPECT_EQ(f.exitCode, 128 + c.signal) << f.err;
   EXPECT_TRUE(f.out.ends_with("Cancelled.\n")) << f.out;
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
 // when the stored one changes under it (as the window's box would do).
 TEST_F(CliRunSafetyTest, ASecondRunIsRefusedAndTheFirstKeepsItsPrefix) {
   StartSim(quorvane::testsupport::WriteSmallBoard(boards));
-  control->DelayOperation("ViaPositionX", 300);
+  control->DelayOperation("Via.PositionX", 300);
   auto first = Start(Folder() + QStringList{"--prefix", "FIRST"});
   ASSERT_TRUE(WaitFor([&] { return control->LockDepth() == 1; }));
   const std::int64_t locks = Calls("Application.lockserver");
@@ -258,7 +258,7 @@ TEST_F(CliRunSafetyTest, ASecondRunIsRefusedAndTheFirstKeepsItsPrefix) {
   store.setValue("quorvane/FNprefix", "CHANGED");
   store.sync();
 
-  control->DelayOperation("ViaPositionX", 0);
+  control->DelayOperation("Via.PositionX", 0);
   const Finished f = Finish(*first);
   EXPECT_EQ(f.exitCode, 0) << f.err;
   std::vector<std::string> names;
@@ -271,13 +271,13 @@ TEST_F(CliRunSafetyTest, ASecondRunIsRefusedAndTheFirstKeepsItsPrefix) {
 // instead of being refused for good.
 TEST_F(CliRunSafetyTest, TheLockOfAKilledRunIsTakenOver) {
   StartSim(quorvane::testsupport::WriteSmallBoard(boards));
-  control->DelayOperation("ViaPositionX", 300);
+  control->DelayOperation("Via.PositionX", 300);
   auto killed = Start(Folder());
   ASSERT_TRUE(WaitFor([&] { return control->LockDepth() == 1; }));
   killed->kill();
   killed->waitForFinished(10000);
   ASSERT_TRUE(fs::exists(home.File("run.lock")));
-  control->DelayOperation("ViaPositionX", 0);
+  control->DelayOperation("Via.PositionX", 0);
 
   const Finished f = Cli(Folder());
   EXPECT_EQ(f.exitCode, 0) << f.err;
@@ -361,10 +361,10 @@ class SlowImport : public CliRunSafetyTest, public ::testing::WithParamInterface
 TEST_P(SlowImport, WaitsForTheImportsOwnTimeout) {
   const ImportCase& c = GetParam();
   StartSim(quorvane::testsupport::WriteSmallBoard(boards));
-  control->DelayOperation("DocumentImportNetList", 7000);
+  control->DelayOperation("Document.ImportNetList", 7000);
   extraEnv = {{"QUORVANE_CALL_TIMEOUTS", c.timeouts}};
   const Finished f = Cli({"viadefs", "--prefix", "SLOW"});
-  control->DelayOperation("DocumentImportNetList", 0);
+  control->DelayOperation("Document.ImportNetList", 0);
   EXPECT_EQ(f.exitCode, c.exitCode) << f.err;
   EXPECT_EQ(f.err, c.error);
   EXPECT_EQ(Calls("Document.ImportNetList"), 1);

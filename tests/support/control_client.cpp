@@ -34,6 +34,11 @@ std::map<std::string, std::int64_t> ControlClient::CallCounts() const {
   return out;
 }
 
+std::int64_t ControlClient::CallCount(const std::string& operation) const {
+  return platform::ReplyValue(impl_->Call("CallCount", {QString::fromStdString(operation)}), "x")
+      .toLongLong();
+}
+
 void ControlClient::ResetCallCounts() {
   platform::ExpectEmptyReply(impl_->Call("ResetCallCounts"));
 }
@@ -83,13 +88,22 @@ void ControlClient::InjectFault(const sim::FaultRule& rule) {
 
 void ControlClient::ClearFaults() { platform::ExpectEmptyReply(impl_->Call("ClearFaults")); }
 
+void ControlClient::DelayOperation(const std::string& operation, std::int32_t milliseconds) {
+  platform::ExpectEmptyReply(
+      impl_->Call("DelayOperation",
+                  {QString::fromStdString(operation), QVariant::fromValue<int>(milliseconds)}));
+}
+
+void ControlClient::OpenBoard(const std::string& path) {
+  platform::ExpectEmptyReply(impl_->Call("OpenBoard", {QString::fromStdString(path)}));
+}
+
 std::uint64_t ControlClient::HandleCount() const {
   return platform::ReplyValue(impl_->Call("HandleCount"), "t").toULongLong();
 }
 
-void ControlClient::DelayOperation(const std::string& member, int ms) {
-  platform::ExpectEmptyReply(impl_->Call(
-      "DelayOperation", {QString::fromStdString(member), QVariant::fromValue<int>(ms)}));
+std::int32_t ControlClient::ProcessId() const {
+  return platform::ReplyValue(impl_->Call("ProcessId"), "i").toInt();
 }
 
 void ControlClient::Quit() { platform::ExpectEmptyReply(impl_->Call("Quit")); }

@@ -20,18 +20,20 @@ class ControlClient : public sim::Control {
   ~ControlClient() override;
 
   std::map<std::string, std::int64_t> CallCounts() const override;
+  std::int64_t CallCount(const std::string& operation) const override;
   void ResetCallCounts() override;
   std::int32_t LockDepth() const override;
   std::int16_t CurrentUnit() const override;
   std::vector<sim::ViaDefinitionInfo> ViaDefinitions() const override;
   void InjectFault(const sim::FaultRule& rule) override;
   void ClearFaults() override;
+  void DelayOperation(const std::string& operation, std::int32_t milliseconds) override;
+  // The path as the stand-in's process sees it (relative to its folder).
+  void OpenBoard(const std::string& path) override;
 
   // Objects the editor has handed out and not had back.
   std::uint64_t HandleCount() const;
-  // Every later call of the bus member (e.g. "DocumentImportNetList") waits
-  // ms milliseconds before the stand-in serves it; 0 ends the delay.
-  void DelayOperation(const std::string& member, int ms);
+  std::int32_t ProcessId() const;
   // Asks the editor to end; it answers first.
   void Quit();
 

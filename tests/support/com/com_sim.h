@@ -50,12 +50,13 @@ class ComControl : public sim::Control {
   std::vector<sim::ViaDefinitionInfo> ViaDefinitions() const override;
   void InjectFault(const sim::FaultRule& rule) override;
   void ClearFaults() override;
+  // Also the COM layer's own counters: "COM.Invoke", "COM.GetIDsOfNames", "COM.Next".
+  std::int64_t CallCount(const std::string& operation) const override;
+  void DelayOperation(const std::string& operation, std::int32_t milliseconds) override;
+  void OpenBoard(const std::string& path) override;
 
-  std::int64_t CallCount(const std::string& operation) const;
   std::int32_t HandleCount() const;
   std::int32_t ProcessId() const;
-  void DelayOperation(const std::string& operation, std::int32_t milliseconds);
-  void OpenBoard(const std::string& path);
   void Quit();
 
  private:
