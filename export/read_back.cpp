@@ -52,7 +52,7 @@ bool ReadViaTypes(host::HostState& host, const std::string& scratchFolder,
   std::error_code removal;
   std::filesystem::remove(platform::PathFromUtf8(path), removal);
   if (removal) {
-    services.messages.Show("Could not use file '" + path + "'. Please check and retry.");
+    services.messages.Show(platform::UnusableFileText(path));
     return false;
   }
   try {

@@ -16,12 +16,11 @@
 #include "export/stale_files.h"
 #include "host/failure.h"
 #include "platform/file_access.h"
+#include "settings/keys.h"
 #include "settings/settings.h"
 
 namespace quorvane::exporting {
 namespace {
-
-constexpr const char* kNoSession = "No Layout session detected. Please check and click 'Refresh'.";
 
 // SetRunning(true) for the lifetime of the object, false however it ends.
 class RunningState {
@@ -180,7 +179,7 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
     services.messages.Show("The value for 'Partial vias less than' must be numeric.");
     return RunOutcome::kEnded;
   }
-  settings::SavepaSettingDbl(services, "partialmaxsize", *limit);
+  settings::SavepaSettingDbl(services, settings::keys::kPartialmaxsize, *limit);
 
   const double offsetX = OffsetValue(services.locale, inputs.offsetX);
   const double offsetY = OffsetValue(services.locale, inputs.offsetY);
@@ -258,7 +257,7 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
   try {
     if (!oneRun.Take()) {
       context.services.messages.Show(kAnotherRunText);
-      return RunOutcome::kEnded;
+      return RunOutcome::kRefused;
     }
   } catch (...) {
     context.services.messages.Show(ErrorText(CurrentFailure()) + " in 'cmdRun'.");
@@ -270,7 +269,7 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
     return RunOutcome::kCancelled;
   }
   if (!host::ConnectToLayout(host.LayoutSession, host.attach)) {
-    context.services.messages.Show(kNoSession);
+    context.services.messages.Show(kNoSessionText);
     view.ShowRefresh();
     return RunOutcome::kEnded;
   }
@@ -308,21 +307,6 @@ std::string DesignFolder(host::Design& design) {
 
 std::string HostFolderText(host::Application& app) {
   return app.GetConfigParamString("directories", " CAMDir", " C:\\PADS Projects\\");
-}
-
-std::string StartUpPrefix(const Services& services) {
-  constexpr const char* kKey = "FNprefix";
-  constexpr const char* kDefault = "PVias";
-  const std::string stored = settings::GetpaSetting(services, kKey);
-  if (!stored.empty()) return stored;
-  bool absent = false;
-  try {
-    absent = !services.store.Read(kKey).has_value();
-  } catch (...) {
-    // GetpaSetting has reported the store already.
-  }
-  if (absent) settings::SavepaSetting(services, kKey, kDefault);
-  return kDefault;
 }
 
 }  // namespace quorvane::exporting

@@ -65,12 +65,18 @@ struct RunContext {
 
 // What a run refused by the RunLock shows.
 inline constexpr const char* kAnotherRunText = "Another drill export is running.";
+// What a run without an editor shows; the window's start-up shows it too.
+inline constexpr const char* kNoSessionText =
+    "No Layout session detected. Please check and click 'Refresh'.";
 
+// How the run ended, which is all a caller needs to know of it: the command
+// line's exit code follows from this, never from the messages on the way.
 enum class RunOutcome {
   kCompleted,            // the closing message of a run without a reported failure
-  kCompletedWithErrors,  // file names, tool tables or files reported a failure
-  kEnded,                // ended by a message or by a failure
-  kCancelled,            // ended by StopRequested: "Cancelled.", nothing written
+  kCompletedWithErrors,  // a failure reported by file names, tool tables or files
+  kEnded,                // a failure reported, or the folder prompt cancelled
+  kCancelled,            // stopped by StopRequested: "Cancelled.", nothing written
+  kRefused,              // another run holds the RunLock; nothing touched
 };
 
 // Every exit after the lock releases the editor, and every exit after the unit
@@ -90,11 +96,5 @@ std::string DesignFolder(host::Design& design);
 // The folder text the editor holds for CAM output, as the window shows it at
 // start-up and Browse starts from. Throws Failure.
 std::string HostFolderText(host::Application& app);
-
-// The file name prefix the start-up shows: the stored "FNprefix", or "PVias"
-// when that is empty. An absent "FNprefix" is stored as "PVias" too, so that
-// the store holds what the box shows; a stored empty prefix is the user's own
-// and stays.
-std::string StartUpPrefix(const Services& services);
 
 }  // namespace quorvane::exporting

@@ -2,8 +2,10 @@
 
 #include <optional>
 
+#include "export/start_up_inputs.h"
 #include "host/design_summary.h"
 #include "host/failure.h"
+#include "settings/keys.h"
 #include "settings/settings.h"
 
 namespace quorvane::mainwindow {
@@ -11,13 +13,8 @@ namespace {
 
 constexpr const char* kTitleStem = "Quorvane output V.";
 constexpr const char* kVersion = "1.40";
-constexpr const char* kNoSessionAtStart =
-    "No Layout session detected. Please check and click 'Refresh'.";
 constexpr const char* kNoSession = "No Layout session detected.";
 constexpr const char* kBrowseTitle = "Please browse to select export folder...";
-constexpr const char* kPrefixKey = "FNprefix";
-constexpr const char* kPartialOnlyKey = "partialonly";
-constexpr const char* kSizeLimitKey = "partialmaxsize";
 
 // Marks the presenter busy with a run for as long as the scope lasts.
 class InRun {
@@ -29,6 +26,28 @@ class InRun {
 
  private:
   bool& flag_;
+};
+
+// The start-up values straight into the boxes. Setting a box from code fires
+// its handler, which IsLoading keeps from storing anything.
+class StartUpBoxes : public exporting::StartUpTarget {
+ public:
+  explicit StartUpBoxes(MainView& view) : view_(view) {}
+  void SetExportFolder(const std::string& text) override {
+    view_.SetText(Control::txbExportFolder, text);
+  }
+  void SetPrefix(const std::string& text) override { view_.SetText(Control::txbFnamePrefix, text); }
+  void SetSizeLimit(const std::string& text) override {
+    view_.SetText(Control::txbStackedSizeMax, text);
+  }
+  void SetPartialOnly(bool partialOnly) override { view_.SetPartialOnlyChecked(partialOnly); }
+  void SetOffsets(const std::string& x, const std::string& y) override {
+    view_.SetText(Control::TxbOffsetX, x);
+    view_.SetText(Control::TxbOffsetY, y);
+  }
+
+ private:
+  MainView& view_;
 };
 
 }  // namespace
@@ -45,7 +64,7 @@ void MainPresenter::StartUp() {
   WhileLoading([this] {
     view_.SetTitle(std::string(kTitleStem) + kVersion);
     if (!host::ConnectToLayout(host_.LayoutSession, host_.attach)) {
-      services_.messages.Show(kNoSessionAtStart);
+      services_.messages.Show(exporting::kNoSessionText);
       view_.ShowRefresh();
       fillPending_ = true;
       return;
@@ -71,14 +90,10 @@ bool MainPresenter::WhileLoading(const std::function<void()>& steps) {
 
 void MainPresenter::FillInputs() {
   if (!host_.LayoutSession) throw Failure::ObjectMissing();
-  view_.SetText(Control::txbExportFolder, exporting::HostFolderText(*host_.LayoutSession));
-  view_.SetText(Control::txbFnamePrefix, exporting::StartUpPrefix(services_));
-  const bool partialOnly = settings::GetpaSettingBool(services_, kPartialOnlyKey);
-  view_.SetText(Control::txbStackedSizeMax,
-                services_.locale.FromDouble(settings::GetpaSettingDbl(services_, kSizeLimitKey)));
-  view_.SetPartialOnlyChecked(partialOnly);
-  view_.SetText(Control::TxbOffsetX, "0");
-  view_.SetText(Control::TxbOffsetY, "0");
+  StartUpBoxes boxes(view_);
+  // A failure reported on the way was the user's to read; the boxes show
+  // what could be filled either way.
+  (void)exporting::FillStartUpInputs(*host_.LayoutSession, services_, boxes);
 }
 
 void MainPresenter::RefreshCommand() {
@@ -176,13 +191,13 @@ void MainPresenter::SetViasCommand() { view_.OpenViaSetup(*this); }
 
 void MainPresenter::PrefixChanged() {
   if (loading()) return;
-  settings::SavepaSetting(services_, kPrefixKey, view_.Text(Control::txbFnamePrefix));
+  settings::SavepaSetting(services_, settings::keys::kFNprefix, view_.Text(Control::txbFnamePrefix));
 }
 
 void MainPresenter::PartialOnlyClicked() {
   if (loading()) return;
   try {
-    settings::SavepaSettingBool(services_, kPartialOnlyKey, view_.PartialOnlyChecked());
+    settings::SavepaSettingBool(services_, settings::keys::kPartialonly, view_.PartialOnlyChecked());
   } catch (...) {
     services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'chkPartialViasOnly'.");
   }

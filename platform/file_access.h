@@ -27,4 +27,10 @@ bool SyncFile(std::FILE* file);
 // size a file may reach) takes no more bytes.
 bool IsDiskFullError(int error);
 
+// What the user reads when a scratch file that must be replaced cannot even
+// be removed; the run and the via import both meet it.
+inline std::string UnusableFileText(const std::string& path) {
+  return "Could not use file '" + path + "'. Please check and retry.";
+}
+
 }  // namespace quorvane::platform

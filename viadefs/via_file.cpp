@@ -114,11 +114,11 @@ void WriteViasToLayout(host::HostState& host, const std::vector<ViaDef>& defs,
   const std::string path = scratchFolder + kViaFileName;
   try {
     if (!host::ConnectToLayout(host.LayoutSession, host.attach)) {
-      services.messages.Show("Could not connect to Layout. Please check and retry.");
+      services.messages.Show(kNoConnectionNote);
       return;
     }
     if (!DeleteFileIfPresent(path)) {
-      services.messages.Show("Could not use file '" + path + "'. Please check and retry.");
+      services.messages.Show(platform::UnusableFileText(path));
       return;
     }
     WriteWholeFile(path, ViaFileText(defs));

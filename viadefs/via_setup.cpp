@@ -1,15 +1,15 @@
 #include "viadefs/via_setup.h"
 
 #include "host/failure.h"
+#include "settings/keys.h"
 #include "settings/settings.h"
 #include "viadefs/via_file.h"
 
 namespace quorvane::viadefs {
 namespace {
 
-constexpr const char* kSizeKeys[kSizeBoxCount] = {"Startsize", "Innersize", "Endsize", "Drillsize"};
-constexpr const char* kPrefixKey = "prefix";
-constexpr const char* kExcludeKey = "excludetoptobottom";
+constexpr const char* kSizeKeys[kSizeBoxCount] = {settings::keys::kStartsize, settings::keys::kInnersize,
+                                                   settings::keys::kEndsize, settings::keys::kDrillsize};
 
 constexpr const char* kNotANumber[kSizeBoxCount] = {
     "Could not recognize a numeric value for top size pad. Please check and retry.",
@@ -91,8 +91,8 @@ void LoadViaSetup(ViaSetupForm& form) {
       const double stored = settings::GetpaSettingDbl(form.services, kSizeKeys[i]);
       form.view.SetSizeText(i, form.services.locale.FromDouble(stored));
     }
-    form.view.SetPrefixText(settings::GetpaSetting(form.services, kPrefixKey));
-    const bool exclude = settings::GetpaSettingBool(form.services, kExcludeKey);
+    form.view.SetPrefixText(settings::GetpaSetting(form.services, settings::keys::kPrefix));
+    const bool exclude = settings::GetpaSettingBool(form.services, settings::keys::kExcludetoptobottom);
     form.state.table.ExcludeTopToBottom = exclude ? host::kTrue : host::kFalse;
     form.view.SetExcludeChecked(exclude);
     if (GenVias(form.state.table, form.host, form.view, form.services)) FillViaList(form);
@@ -103,7 +103,7 @@ void LoadViaSetup(ViaSetupForm& form) {
 
 void PrefixChanged(ViaSetupForm& form) {
   if (Loading(form)) return;
-  settings::SavepaSetting(form.services, kPrefixKey, form.view.PrefixText());
+  settings::SavepaSetting(form.services, settings::keys::kPrefix, form.view.PrefixText());
 }
 
 void SizeChanged(ViaSetupForm& form, int index) {
@@ -121,7 +121,7 @@ void ExcludeTopToBottomClicked(ViaSetupForm& form) {
   form.state.table.ExcludeTopToBottom = checked ? host::kTrue : host::kFalse;
   if (Loading(form)) return;
   try {
-    settings::SavepaSettingBool(form.services, kExcludeKey, checked);
+    settings::SavepaSettingBool(form.services, settings::keys::kExcludetoptobottom, checked);
   } catch (...) {
     form.services.messages.Show(ErrorText(CurrentFailure()) + ".");
   }

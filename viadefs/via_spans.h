@@ -45,6 +45,7 @@ class SpanView {
   virtual void SetSaveEnabled(bool enabled) = 0;
 };
 
+// Also the message of a save that finds no editor.
 inline constexpr const char* kNoConnectionNote =
     "Could not connect to Layout. Please check and retry.";
 inline constexpr const char* kTooFewLayersNote =

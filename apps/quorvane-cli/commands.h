@@ -35,6 +35,11 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
+// What a command says when no editor runs. The windows' texts for this point
+// at a button to press; here the editor has to be started first.
+inline constexpr const char* kNoEditorText =
+    "No Layout session detected. Start the editor (or layout-sim) and run again.";
+
 // args: the arguments after the subcommand name.
 int RunDrillCommand(const std::vector<std::string>& args, CliContext& context);
 int RunViadefsCommand(const std::vector<std::string>& args, CliContext& context);

@@ -14,8 +14,9 @@
 #include "apps/quorvane-cli/stream_messages.h"
 #include "export/run.h"
 #include "export/run_lock_hold.h"
-#include "export/stale_files.h"
+#include "export/start_up_inputs.h"
 #include "host/failure.h"
+#include "settings/keys.h"
 #include "settings/settings.h"
 
 namespace quorvane::cli {
@@ -24,9 +25,6 @@ namespace {
 constexpr const char* kDrillUsage =
     "usage: quorvane-cli drill [--folder DIR] [--prefix P] [--partial-only | --no-partial-only]\n"
     "                          [--max SIZE] [--offset-x X] [--offset-y Y] [--yes]\n";
-
-constexpr const char* kNoEditor =
-    "No Layout session detected. Start the editor (or layout-sim) and run again.";
 
 std::string Usage() { return std::string(kDrillUsage) + kReportUsage; }
 
@@ -73,25 +71,6 @@ bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
   return true;
 }
 
-// Counts the plain message boxes: a run that completed shows exactly one,
-// its closing message; any other was a reported failure. The note on older
-// drill files is no failure: this run's files are whole.
-class CountingMessages : public Messages {
- public:
-  explicit CountingMessages(Messages& inner) : inner_(inner) {}
-  void Show(const std::string& text) override {
-    if (!text.starts_with(exporting::kStaleFilesLead)) ++shown_;
-    inner_.Show(text);
-  }
-  bool AskOkCancel(const std::string& text) override { return inner_.AskOkCancel(text); }
-  void Notice(const std::string& text) override { inner_.Notice(text); }
-  int shown() const { return shown_; }
-
- private:
-  Messages& inner_;
-  int shown_ = 0;
-};
-
 class StreamRunView : public exporting::RunView {
  public:
   StreamRunView(std::ostream& out, const std::function<int()>& stopSignal)
@@ -115,21 +94,20 @@ class StreamRunView : public exporting::RunView {
   const std::function<int()>& stopSignal_;
 };
 
-// The window's start-up fill (folder from the editor, the rest from the
-// store) without the window. False when there is no editor to run against.
-bool StartUpInputs(host::HostState& host, const Services& services, exporting::RunInputs& inputs) {
-  inputs = {};
-  inputs.sizeLimit = "0";
-  if (!host::ConnectToLayout(host.LayoutSession, host.attach)) return false;
-
-  inputs.exportFolder = exporting::HostFolderText(*host.LayoutSession);
-  inputs.prefix = exporting::StartUpPrefix(services);
-  inputs.partialOnly = settings::GetpaSettingBool(services, "partialonly");
-  inputs.sizeLimit =
-      services.locale.FromDouble(settings::GetpaSettingDbl(services, "partialmaxsize"));
-  inputs.offsetX = "0";
-  inputs.offsetY = "0";
-  return true;
+// The exit code of each way a run ends, the switch naming every one so that
+// a new way cannot go without its code. A stopped run has ended by then by its
+// signal's number.
+int RunExitCode(exporting::RunOutcome outcome) {
+  switch (outcome) {
+    case exporting::RunOutcome::kCompleted:
+      return kExitOk;
+    case exporting::RunOutcome::kCompletedWithErrors:
+    case exporting::RunOutcome::kEnded:
+    case exporting::RunOutcome::kCancelled:
+    case exporting::RunOutcome::kRefused:
+      return kExitFailed;
+  }
+  return kExitFailed;
 }
 
 }  // namespace
@@ -146,8 +124,7 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
     return kExitUsage;
   }
 
-  StreamMessages stream(context.err, options.yes);
-  CountingMessages messages(stream);
+  StreamMessages messages(context.err, options.yes);
   const Services services{messages, context.locale, context.store};
 
   // Held from before the start-up fill to the end, so that a refused run has
@@ -163,13 +140,16 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
     return kExitFailed;
   }
 
+  // The window's start-up fill, without the window; a failure it reported
+  // and went on from is the run's failure all the same.
   exporting::RunInputs inputs;
+  bool startUpWhole = false;
   try {
-    // The window's text for this points at its Refresh button.
-    if (!StartUpInputs(context.host, services, inputs)) {
-      messages.Show(kNoEditor);
+    if (!host::ConnectToLayout(context.host.LayoutSession, context.host.attach)) {
+      messages.Show(kNoEditorText);
       return kExitFailed;
     }
+    startUpWhole = exporting::FillStartUpInputs(*context.host.LayoutSession, services, inputs);
   } catch (...) {
     messages.Show(ErrorText(CurrentFailure()) + ".");
     return kExitFailed;
@@ -179,7 +159,7 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   if (options.prefix) {
     // Stored as the window's box stores it, and used for this run whatever
     // the store makes of it.
-    settings::SavepaSetting(services, "FNprefix", *options.prefix);
+    settings::SavepaSetting(services, settings::keys::kFNprefix, *options.prefix);
     inputs.prefix = *options.prefix;
   }
   if (options.partialOnly) inputs.partialOnly = *options.partialOnly;
@@ -202,17 +182,19 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   if (const int signal = context.stopSignal ? context.stopSignal() : 0; signal != 0) {
     return 128 + signal;
   }
-  bool ok = outcome == exporting::RunOutcome::kCompleted && messages.shown() == 1;
+  // From what the start-up and the run returned, whatever the messages said
+  // on the way and whether each was a box or a notice.
+  int code = startUpWhole ? RunExitCode(outcome) : kExitFailed;
   if (options.report.any()) {
     if (record.pairs.empty()) {
       context.err << "quorvane-cli drill: no report: the run wrote no drill files\n";
-      ok = false;
+      code = kExitFailed;
     } else if (!WriteRequestedReport(options.report, record, context.png, context.out,
                                      context.err)) {
-      ok = false;
+      code = kExitFailed;
     }
   }
-  return ok ? kExitOk : kExitFailed;
+  return code;
 }
 
 }  // namespace quorvane::cli

@@ -17,9 +17,6 @@ constexpr const char* kUsage =
     "usage: quorvane-cli viadefs [--prefix P] [--start S] [--inner I] [--end E] [--drill D] "
     "[--exclude-top-to-bottom | --include-top-to-bottom]";
 
-constexpr const char* kNoEditor =
-    "No Layout session detected. Start the editor (or layout-sim) and run again.";
-
 const std::map<std::string, int> kSizeBoxes = {{"--start", viadefs::kStartSizeBox},
                                                {"--inner", viadefs::kInnerSizeBox},
                                                {"--end", viadefs::kEndSizeBox},
@@ -91,10 +88,9 @@ int RunViadefsCommand(const std::vector<std::string>& args, CliContext& context)
   if (options.prefix || options.excludeTopToBottom) viadefs::Regenerate(form);
 
   if (!view.saveEnabled()) {
-    // The button is disabled: the note says why nothing can be saved. The
-    // note for a missing editor asks for a retry in the dialog; here the
-    // editor has to be started first.
-    context.err << (view.note() == viadefs::kNoConnectionNote ? kNoEditor : view.note()) << '\n';
+    // The button is disabled: the note says why nothing can be saved.
+    context.err << (view.note() == viadefs::kNoConnectionNote ? kNoEditorText : view.note())
+                << '\n';
     return kExitFailed;
   }
   viadefs::SaveToLayout(form);

@@ -108,7 +108,7 @@ TEST_F(RunSafetyTest, ASecondRunIsRefusedBeforeItTouchesAnything) {
   control->ResetCallCounts();
   StoppingView stopping;
 
-  EXPECT_EQ(RunWith(stopping, &second), RunOutcome::kEnded);
+  EXPECT_EQ(RunWith(stopping, &second), RunOutcome::kRefused);
 
   EXPECT_EQ(fakes.messages.shown, std::vector<std::string>{"Another drill export is running."});
   for (const auto& [op, calls] : control->CallCounts()) EXPECT_EQ(calls, 0) << op;

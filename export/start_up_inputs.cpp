@@ -1,0 +1,59 @@
+#include "export/start_up_inputs.h"
+
+#include "settings/keys.h"
+#include "settings/settings.h"
+
+namespace quorvane::exporting {
+namespace {
+
+constexpr const char* kDefaultPrefix = "PVias";
+
+std::string StartUpPrefix(const Services& services, bool& reported) {
+  const std::string stored = settings::GetpaSetting(services, settings::keys::kFNprefix, reported);
+  if (!stored.empty()) return stored;
+  bool absent = false;
+  try {
+    absent = !services.store.Read(settings::keys::kFNprefix).has_value();
+  } catch (...) {
+    // GetpaSetting has reported the store already.
+  }
+  if (absent) settings::SavepaSetting(services, settings::keys::kFNprefix, kDefaultPrefix);
+  return kDefaultPrefix;
+}
+
+class InputsTarget : public StartUpTarget {
+ public:
+  explicit InputsTarget(RunInputs& inputs) : inputs_(inputs) {}
+  void SetExportFolder(const std::string& text) override { inputs_.exportFolder = text; }
+  void SetPrefix(const std::string& text) override { inputs_.prefix = text; }
+  void SetSizeLimit(const std::string& text) override { inputs_.sizeLimit = text; }
+  void SetPartialOnly(bool partialOnly) override { inputs_.partialOnly = partialOnly; }
+  void SetOffsets(const std::string& x, const std::string& y) override {
+    inputs_.offsetX = x;
+    inputs_.offsetY = y;
+  }
+
+ private:
+  RunInputs& inputs_;
+};
+
+}  // namespace
+
+bool FillStartUpInputs(host::Application& app, const Services& services, StartUpTarget& target) {
+  target.SetExportFolder(HostFolderText(app));
+  bool reported = false;
+  target.SetPrefix(StartUpPrefix(services, reported));
+  const bool partialOnly = settings::GetpaSettingBool(services, settings::keys::kPartialonly);
+  target.SetSizeLimit(services.locale.FromDouble(
+      settings::GetpaSettingDbl(services, settings::keys::kPartialmaxsize)));
+  target.SetPartialOnly(partialOnly);
+  target.SetOffsets("0", "0");
+  return !reported;
+}
+
+bool FillStartUpInputs(host::Application& app, const Services& services, RunInputs& inputs) {
+  InputsTarget target(inputs);
+  return FillStartUpInputs(app, services, target);
+}
+
+}  // namespace quorvane::exporting
