@@ -27,11 +27,12 @@
 #include "host/failure.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/editor.h"
-#include "sim/model/board_writer.h"
+#include "settings/keys.h"
 #include "sim/generator/board_generator.h"
+#include "sim/model/board_writer.h"
+#include "tests/support/com/com_sim.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/temp_board.h"
-#include "tests/support/com/com_sim.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ class QuietView : public exporting::RunView {
 // One whole drill run through the adapter; returns its milliseconds.
 double TimeRun(const testsupport::TempFolder& out, const testsupport::TempFolder& scratch) {
   testsupport::FakeServices fakes;
-  fakes.store.values["FNprefix"] = "PVias";
+  fakes.store.values[settings::keys::kFNprefix] = "PVias";
   host::HostState host;
   host.attach = [] { return platform::AttachComEditor(); };
   exporting::RunInputs inputs;

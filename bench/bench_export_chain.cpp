@@ -19,10 +19,11 @@
 #include "export/drill_tools.h"
 #include "export/drill_writer.h"
 #include "export/layer_pairs.h"
+#include "settings/keys.h"
 #include "sim/generator/board_generator.h"
 #include "sim/model/sim_application.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     const long baseKiB = PeakKiB();
 
     quorvane::testsupport::FakeServices fake;
-    fake.store.values["FNprefix"] = "PVias";
+    fake.store.values[quorvane::settings::keys::kFNprefix] = "PVias";
     quorvane::testsupport::TempFolder out;
     long captions = 0;
 

@@ -20,8 +20,9 @@
 #include "export/report/drill_report.h"
 #include "export/run.h"
 #include "platform/dbus/editor.h"
-#include "sim/model/board_writer.h"
+#include "settings/keys.h"
 #include "sim/generator/board_generator.h"
+#include "sim/model/board_writer.h"
 #include "tests/support/control_client.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/sim_process.h"
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
       return quorvane::platform::AttachDbusEditor(quorvane::host::CallTimeouts::Uniform(60000));
     };
     quorvane::testsupport::FakeServices fake;
-    fake.store.values["FNprefix"] = "PVias";
+    fake.store.values[quorvane::settings::keys::kFNprefix] = "PVias";
     ex::RunInputs inputs;
     inputs.exportFolder = out.path() + "/";
     inputs.sizeLimit = "0";

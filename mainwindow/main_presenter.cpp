@@ -191,13 +191,15 @@ void MainPresenter::SetViasCommand() { view_.OpenViaSetup(*this); }
 
 void MainPresenter::PrefixChanged() {
   if (loading()) return;
-  settings::SavepaSetting(services_, settings::keys::kFNprefix, view_.Text(Control::txbFnamePrefix));
+  settings::SavepaSetting(services_, settings::keys::kFNprefix,
+                          view_.Text(Control::txbFnamePrefix));
 }
 
 void MainPresenter::PartialOnlyClicked() {
   if (loading()) return;
   try {
-    settings::SavepaSettingBool(services_, settings::keys::kPartialonly, view_.PartialOnlyChecked());
+    settings::SavepaSettingBool(services_, settings::keys::kPartialonly,
+                                view_.PartialOnlyChecked());
   } catch (...) {
     services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'chkPartialViasOnly'.");
   }

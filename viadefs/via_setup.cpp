@@ -8,8 +8,9 @@
 namespace quorvane::viadefs {
 namespace {
 
-constexpr const char* kSizeKeys[kSizeBoxCount] = {settings::keys::kStartsize, settings::keys::kInnersize,
-                                                   settings::keys::kEndsize, settings::keys::kDrillsize};
+constexpr const char* kSizeKeys[kSizeBoxCount] = {
+    settings::keys::kStartsize, settings::keys::kInnersize, settings::keys::kEndsize,
+    settings::keys::kDrillsize};
 
 constexpr const char* kNotANumber[kSizeBoxCount] = {
     "Could not recognize a numeric value for top size pad. Please check and retry.",
@@ -92,7 +93,8 @@ void LoadViaSetup(ViaSetupForm& form) {
       form.view.SetSizeText(i, form.services.locale.FromDouble(stored));
     }
     form.view.SetPrefixText(settings::GetpaSetting(form.services, settings::keys::kPrefix));
-    const bool exclude = settings::GetpaSettingBool(form.services, settings::keys::kExcludetoptobottom);
+    const bool exclude =
+        settings::GetpaSettingBool(form.services, settings::keys::kExcludetoptobottom);
     form.state.table.ExcludeTopToBottom = exclude ? host::kTrue : host::kFalse;
     form.view.SetExcludeChecked(exclude);
     if (GenVias(form.state.table, form.host, form.view, form.services)) FillViaList(form);

@@ -16,6 +16,7 @@
 #include "export/run.h"
 #include "host/session.h"
 #include "platform/file_access.h"
+#include "settings/keys.h"
 #include "sim/model/board.h"
 #include "sim/model/control.h"
 #include "tests/support/fake_services.h"
@@ -53,7 +54,7 @@ class RecordingView : public exporting::RunView {
 class RunFixture : public ::testing::Test {
  protected:
   RunFixture() {
-    fakes.store.values["FNprefix"] = "PVias";
+    fakes.store.values[settings::keys::kFNprefix] = "PVias";
     inputs.exportFolder = out.path() + "/";
     inputs.prefix = "PVias";
     inputs.sizeLimit = "0";

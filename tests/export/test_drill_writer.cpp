@@ -6,10 +6,11 @@
 #include <limits>
 
 #include "export/drill_tools.h"
+#include "settings/keys.h"
 #include "tests/export/drill_writer_support.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/named_locale.h"
+#include "tests/support/temp_folder.h"
 
 namespace quorvane::exporting {
 namespace {
@@ -20,7 +21,7 @@ using namespace testsupport;
 TEST(DrillFile, WorkedExampleComesOutByteForByte) {
   testsupport::TempFolder folder;
   testsupport::FakeServices fake;
-  fake.store.values["FNprefix"] = "PVias";
+  fake.store.values[settings::keys::kFNprefix] = "PVias";
   std::vector<LayerPair> pairs{
       PairOf(0, {At(0.5, -0.25, 0.2), At(0, 0.1, 0.15), At(0.12, 0.2, 0.2)})};
 
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FileNamesCase, ::testing::Values(
 // prefix stored since nor a store that cannot be read changes them.
 TEST(GenerateFilenames, UsesTheRunsPrefixNotTheStore) {
   testsupport::FakeServices fake;
-  fake.store.values["FNprefix"] = "FROMCLI";
+  fake.store.values[settings::keys::kFNprefix] = "FROMCLI";
   std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {})};
   std::vector<std::string> names;
   EXPECT_TRUE(GenerateFilenames(pairs, "/out/", "PVias", fake.services, names));

@@ -11,11 +11,12 @@
 #include "export/drill_writer.h"
 #include "export/layer_pairs.h"
 #include "platform/dbus/editor.h"
-#include "tests/support/temp_folder.h"
+#include "settings/keys.h"
 #include "tests/support/control_client.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_board.h"
+#include "tests/support/temp_folder.h"
 
 namespace quorvane::exporting {
 namespace {
@@ -35,7 +36,7 @@ TEST(ExportOverTheBus, SmallBoardGivesTheExpectedDrillFiles) {
 
   testsupport::TempFolder out;
   testsupport::FakeServices fake;
-  fake.store.values["FNprefix"] = "PVias";
+  fake.store.values[settings::keys::kFNprefix] = "PVias";
   std::vector<std::string> captions;
 
   editor->lockserver();

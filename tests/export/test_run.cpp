@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "settings/keys.h"
 #include "sim/model/sim_application.h"
 #include "tests/export/run_test_support.h"
 #include "tests/support/temp_board.h"
@@ -76,7 +77,7 @@ TEST_P(RunSuccessTest, WritesEveryPairsFileAndReleasesTheEditor) {
   EXPECT_NE(
       std::find(view.events.begin(), view.events.end(), c.partialOnly ? "limit:1" : "limit:0"),
       view.events.end());
-  EXPECT_EQ(fakes.store.values.at("partialmaxsize"), c.limit);
+  EXPECT_EQ(fakes.store.values.at(settings::keys::kPartialmaxsize), c.limit);
   EXPECT_EQ(exportFolder, out.path() + "/");
   EXPECT_EQ(viaCount, 4);
   ExpectEditorReleased();
@@ -204,12 +205,12 @@ TEST_F(RunTest, AFolderWithoutItsSeparatorGetsOne) {
 }
 
 TEST_F(RunTest, NonNumericLimitEndsTheRunEvenWithTheOptionOff) {
-  fakes.store.values["partialmaxsize"] = "0.125";
+  fakes.store.values[settings::keys::kPartialmaxsize] = "0.125";
   inputs.sizeLimit = "abc";
   EXPECT_EQ(Run(), RunOutcome::kEnded);
   EXPECT_EQ(Shown(),
             std::vector<std::string>{"The value for 'Partial vias less than' must be numeric."});
-  EXPECT_EQ(fakes.store.values.at("partialmaxsize"), "0.125");
+  EXPECT_EQ(fakes.store.values.at(settings::keys::kPartialmaxsize), "0.125");
   EXPECT_EQ(view.events.back(), "limit:0");
   EXPECT_TRUE(DrillFiles(out.path()).empty());
   ExpectEditorReleased();
@@ -219,13 +220,13 @@ TEST_F(RunTest, EmptyOffsetFailsAfterTheLimitWasStored) {
   for (const bool emptyX : {true, false}) {
     SCOPED_TRACE(emptyX ? "X empty" : "Y empty");
     fakes.messages.shown.clear();
-    fakes.store.values.erase("partialmaxsize");
+    fakes.store.values.erase(settings::keys::kPartialmaxsize);
     inputs.sizeLimit = "0.5";
     inputs.offsetX = emptyX ? "" : "0";
     inputs.offsetY = emptyX ? "0" : "";
     EXPECT_EQ(Run(), RunOutcome::kEnded);
     EXPECT_EQ(Shown(), std::vector<std::string>{"Error 13 Type mismatch in 'cmdRun'."});
-    EXPECT_EQ(fakes.store.values.at("partialmaxsize"), "0.5");
+    EXPECT_EQ(fakes.store.values.at(settings::keys::kPartialmaxsize), "0.5");
     EXPECT_TRUE(DrillFiles(out.path()).empty());
     ExpectEditorReleased();
   }

@@ -10,6 +10,7 @@
 #include "export/run.h"
 #include "platform/dbus/editor.h"
 #include "platform/qt/run_lock.h"
+#include "settings/keys.h"
 #include "tests/export/run_test_support.h"
 #include "tests/support/control_client.h"
 #include "tests/support/sim_process.h"
@@ -129,7 +130,7 @@ TEST_F(RunSafetyTest, ASecondRunIsRefusedBeforeItTouchesAnything) {
 // The files are named from the run's own prefix: a prefix stored by another
 // run meanwhile, or a store that cannot be read, changes nothing.
 TEST_F(RunSafetyTest, NamesTheFilesFromItsOwnPrefix) {
-  fakes.store.values["FNprefix"] = "FROMCLI";
+  fakes.store.values[settings::keys::kFNprefix] = "FROMCLI";
   EXPECT_EQ(Run(), RunOutcome::kCompleted);
   EXPECT_EQ(testsupport::DrillFiles(out.path()), testsupport::SmallBoardDrillFiles());
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "settings/keys.h"
 #include "sim/model/sim_application.h"
 #include "tests/mainwindow/fake_main_view.h"
 #include "tests/support/fake_services.h"
@@ -32,7 +33,7 @@ class PresenterTest : public ::testing::Test {
     editor = std::make_shared<sim::SimApplication>(options);
     editor->OpenBoard(testsupport::WriteSmallBoard(boards));
     host.attach = [this]() -> std::shared_ptr<host::Application> { return editor; };
-    store.values["FNprefix"] = "PVias";
+    store.values[settings::keys::kFNprefix] = "PVias";
     view.Attach(presenter);
     presenter.StartUp();
   }

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "apps/quorvane-cli/commands.h"
+#include "settings/keys.h"
 #include "sim/model/sim_application.h"
 #include "tests/export/run_test_support.h"
 #include "tests/support/fake_services.h"
@@ -23,6 +27,28 @@ using testsupport::TempFolder;
 const std::string kSummaryOut =
     "Connected to small.asc\n4 electrical layers\n\nTotal 4 vias.\n"
     "Processing 0 of 2.\nProcessing 1 of 2.\nProcessing 2 of 2.\nCompleted.\n";
+
+// Fails the reads of one key only, as a registry value of the wrong type does.
+class OneKeyFailingStore : public testsupport::MemoryStore {
+ public:
+  std::optional<std::string> Read(const std::string& key) override {
+    if (key == failingKey) throw Failure(1001, "Injected fault");
+    return MemoryStore::Read(key);
+  }
+  std::string failingKey;
+};
+
+// The one-run lock as another process holds it, or as it is when its file
+// cannot be made.
+class OtherRunsLock : public RunLock {
+ public:
+  bool TryLock() override {
+    if (failure) throw *failure;
+    return false;
+  }
+  void Unlock() override { ADD_FAILURE() << "unlocked a lock never taken"; }
+  std::optional<Failure> failure;
+};
 
 class DrillCommandTest : public ::testing::Test {
  protected:
@@ -41,7 +67,8 @@ class DrillCommandTest : public ::testing::Test {
   int Drill(const std::vector<std::string>& args) {
     stdoutText.str("");
     stderrText.str("");
-    CliContext context{host, locale, store, scratch.path() + "/", stdoutText, stderrText};
+    CliContext context{host, locale, store, scratch.path() + "/", stdoutText, stderrText, runLock};
+    context.stopSignal = stopSignal;
     return RunDrillCommand(args, context);
   }
   std::string Out() const { return stdoutText.str(); }
@@ -53,7 +80,9 @@ class DrillCommandTest : public ::testing::Test {
   std::shared_ptr<sim::SimApplication> editor;
   host::HostState host;
   testsupport::PointLocale locale;
-  testsupport::MemoryStore store;
+  OneKeyFailingStore store;
+  RunLock* runLock = nullptr;
+  std::function<int()> stopSignal;
   std::ostringstream stdoutText;
   std::ostringstream stderrText;
 };
@@ -63,8 +92,8 @@ TEST_F(DrillCommandTest, ARunWithTheWindowsStartUpValuesExitsZero) {
   EXPECT_EQ(Out(), kSummaryOut);
   EXPECT_EQ(Err(), "Completed. See the *.drl files in the design file's location.\n");
   EXPECT_EQ(DrillFiles(out.path()), testsupport::SmallBoardDrillFiles());
-  EXPECT_EQ(store.values.at("FNprefix"), "PVias");
-  EXPECT_EQ(store.values.at("partialmaxsize"), "0");
+  EXPECT_EQ(store.values.at(settings::keys::kFNprefix), "PVias");
+  EXPECT_EQ(store.values.at(settings::keys::kPartialmaxsize), "0");
   EXPECT_EQ(editor->LockDepth(), 0);
 }
 
@@ -74,8 +103,8 @@ TEST_F(DrillCommandTest, OptionsStandForTheBoxes) {
                    "0.2032", "--offset-x", "-2", "--offset-y=1.5"}),
             kExitOk);
   EXPECT_TRUE(DrillFiles(out.path()).empty());
-  EXPECT_EQ(store.values.at("FNprefix"), "Job-");
-  EXPECT_EQ(store.values.at("partialmaxsize"), "0.2032");
+  EXPECT_EQ(store.values.at(settings::keys::kFNprefix), "Job-");
+  EXPECT_EQ(store.values.at(settings::keys::kPartialmaxsize), "0.2032");
   EXPECT_EQ(
       DrillFiles(other.path()),
       (std::map<std::string, std::string>{
@@ -102,11 +131,13 @@ TEST_F(DrillCommandTest, FoldersAndPrefixWithLettersBeyondAscii) {
     expected[letters + "-" + name.substr(std::string("PVias").size())] = bytes;
   }
   EXPECT_EQ(DrillFiles(target.path()), expected);
-  EXPECT_EQ(store.values.at("FNprefix"), letters + "-");
+  EXPECT_EQ(store.values.at(settings::keys::kFNprefix), letters + "-");
 }
 
 TEST_F(DrillCommandTest, OmittedOptionsTakeTheStoredValues) {
-  store.values = {{"FNprefix", "S"}, {"partialonly", "True"}, {"partialmaxsize", "0.16"}};
+  store.values = {{settings::keys::kFNprefix, "S"},
+                  {settings::keys::kPartialonly, "True"},
+                  {settings::keys::kPartialmaxsize, "0.16"}};
   EXPECT_EQ(Drill({}), kExitOk);
   const auto files = DrillFiles(out.path());
   EXPECT_EQ(files.at("S2-3.drl"),
@@ -115,16 +146,17 @@ TEST_F(DrillCommandTest, OmittedOptionsTakeTheStoredValues) {
 }
 
 TEST_F(DrillCommandTest, NoPartialOnlyOverridesTheStoredChoice) {
-  store.values = {{"partialonly", "True"}, {"partialmaxsize", "0.16"}};
+  store.values = {{settings::keys::kPartialonly, "True"},
+                  {settings::keys::kPartialmaxsize, "0.16"}};
   EXPECT_EQ(Drill({"--no-partial-only"}), kExitOk);
   EXPECT_EQ(DrillFiles(out.path()), testsupport::SmallBoardDrillFiles());
   // The stored choice stays for the window and later runs.
-  EXPECT_EQ(store.values.at("partialonly"), "True");
+  EXPECT_EQ(store.values.at(settings::keys::kPartialonly), "True");
 }
 
 TEST_F(DrillCommandTest, SettingsNoticesAreShownButAreNotTheRunsFailure) {
   store.notice = "Settings file 'x' cannot be read (line 1); Quorvane runs with defaults and will not change it.";
-  store.values = {{"partialonly", "maybe"}};
+  store.values = {{settings::keys::kPartialonly, "maybe"}};
   EXPECT_EQ(Drill({}), kExitOk);
   EXPECT_EQ(Err(), "Settings file 'x' cannot be read (line 1); Quorvane runs with defaults and will "
                    "not change it.\nThe setting 'partialonly' in 'the settings store' is not True "
@@ -193,6 +225,57 @@ TEST_F(DrillCommandTest, AFileThatCannotBeWrittenExitsOne) {
   EXPECT_EQ(Drill({}), kExitFailed);
   EXPECT_TRUE(Out().ends_with("Completed with errors.\n")) << Out();
   EXPECT_TRUE(Err().ends_with("Export finished with errors. The drill files are incomplete.\n"));
+}
+
+// The exit code follows from how the start-up and the run ended, whichever
+// of their messages were boxes and which notices.
+TEST_F(DrillCommandTest, NoticesAndTheNoteOnOlderFilesLeaveExitZero) {
+  store.notice = "Settings file 'x' cannot be read (line 1); Quorvane runs with defaults.";
+  std::ofstream(out.path() + "/PVias7-8.drl") << "M48\r\nM30\r\n";
+  EXPECT_EQ(Drill({}), kExitOk);
+  EXPECT_EQ(Err(),
+            "Settings file 'x' cannot be read (line 1); Quorvane runs with defaults.\n"
+            "Older drill files not written by this run: PVias7-8.drl\n" +
+                std::string(testsupport::kCompletedMessage) + "\n");
+}
+
+TEST_F(DrillCommandTest, AFailureTheStartUpReportedExitsOneThoughTheRunCompletes) {
+  store.failingKey = settings::keys::kFNprefix;
+  EXPECT_EQ(Drill({}), kExitFailed);
+  EXPECT_EQ(Err(), "Error 1001 Injected fault in function 'GetpaSetting'.\n" +
+                       std::string(testsupport::kCompletedMessage) + "\n");
+  EXPECT_EQ(Out(), kSummaryOut);
+  EXPECT_EQ(DrillFiles(out.path()), testsupport::SmallBoardDrillFiles());
+}
+
+TEST_F(DrillCommandTest, ARefusedRunExitsOneBeforeItTouchesTheEditorOrTheStore) {
+  OtherRunsLock lock;
+  runLock = &lock;
+  EXPECT_EQ(Drill({"--prefix", "Mine"}), kExitFailed);
+  EXPECT_EQ(Err(), "Another drill export is running.\n");
+  lock.failure = Failure(75, "Path/File access error");
+  EXPECT_EQ(Drill({"--prefix", "Mine"}), kExitFailed);
+  EXPECT_EQ(Err(), "Error 75 Path/File access error.\n");
+
+  EXPECT_EQ(Out(), "");
+  EXPECT_TRUE(store.writes.empty());
+  for (const auto& [op, calls] : editor->CallCounts()) EXPECT_EQ(calls, 0) << op;
+}
+
+// 128 + N, whether the signal stopped the run or came once the files were
+// being written and so too late to stop it.
+TEST_F(DrillCommandTest, AStoppedRunExitsWith128PlusTheSignal) {
+  stopSignal = [] { return 2; };
+  EXPECT_EQ(Drill({}), 128 + 2);
+  EXPECT_EQ(Out(), "Cancelled.\n");
+  EXPECT_EQ(Err(), "");
+  EXPECT_TRUE(DrillFiles(out.path()).empty());
+
+  stopSignal = [this] { return DrillFiles(out.path()).empty() ? 0 : 15; };
+  EXPECT_EQ(Drill({}), 128 + 15);
+  EXPECT_EQ(Err(), std::string(testsupport::kCompletedMessage) + "\n");
+  EXPECT_EQ(DrillFiles(out.path()), testsupport::SmallBoardDrillFiles());
+  EXPECT_EQ(editor->LockDepth(), 0);
 }
 
 class DrillUsageTest : public DrillCommandTest,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apps/quorvane-cli/commands.h"
+#include "settings/keys.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/temp_board.h"
 #include "tests/viadefs/viadefs_fakes.h"
@@ -75,12 +76,13 @@ TEST_F(ViadefsCommand, OptionsAreStoredAsTheirBoxesStoreThemAndSaved) {
 
   EXPECT_EQ(err.str(), "");
   EXPECT_THAT(OutLines(), ElementsAre("pv1-2", "pv1-3", "pv2-3", "pv2-4", "pv3-4"));
-  EXPECT_EQ(store.values, (std::map<std::string, std::string>{{"prefix", "pv"},
-                                                              {"Startsize", "0.5"},
-                                                              {"Innersize", "0.45"},
-                                                              {"Endsize", "0.55"},
-                                                              {"Drillsize", "0.25"},
-                                                              {"excludetoptobottom", "True"}}));
+  EXPECT_EQ(store.values,
+            (std::map<std::string, std::string>{{settings::keys::kPrefix, "pv"},
+                                                {settings::keys::kStartsize, "0.5"},
+                                                {settings::keys::kInnersize, "0.45"},
+                                                {settings::keys::kEndsize, "0.55"},
+                                                {settings::keys::kDrillsize, "0.25"},
+                                                {settings::keys::kExcludetoptobottom, "True"}}));
   EXPECT_NE(FileText().find("pv2-4 0.25 3 2 4\r\n-2 0.5 R\r\n-1 0.45 R\r\n0 0.55 R\r\n"),
             std::string::npos);
   const auto defs = editor->ViaDefinitions();
@@ -89,12 +91,12 @@ TEST_F(ViadefsCommand, OptionsAreStoredAsTheirBoxesStoreThemAndSaved) {
 }
 
 TEST_F(ViadefsCommand, IncludeTopToBottomOverridesTheStoredChoice) {
-  store.values = {{"excludetoptobottom", "True"}};
+  store.values = {{settings::keys::kExcludetoptobottom, "True"}};
   EXPECT_EQ(Run({"--include-top-to-bottom"}), kExitOk);
   EXPECT_THAT(OutLines(), ElementsAre("vp1-2", "vp1-3", "vp1-4", "vp2-3", "vp2-4", "vp3-4"));
   EXPECT_EQ(editor->ViaDefinitions().size(), 6u);
   // As a click on the box would.
-  EXPECT_EQ(store.values["excludetoptobottom"], "False");
+  EXPECT_EQ(store.values[settings::keys::kExcludetoptobottom], "False");
 }
 
 TEST_F(ViadefsCommand, HelpPrintsTheUsageAndTouchesNothing) {
@@ -110,7 +112,9 @@ TEST_F(ViadefsCommand, HelpPrintsTheUsageAndTouchesNothing) {
 }
 
 TEST_F(ViadefsCommand, OmittedOptionsTakeTheStoredValues) {
-  store.values = {{"Startsize", "0.6"}, {"Drillsize", "0.3"}, {"prefix", "bb"}};
+  store.values = {{settings::keys::kStartsize, "0.6"},
+                  {settings::keys::kDrillsize, "0.3"},
+                  {settings::keys::kPrefix, "bb"}};
 
   EXPECT_EQ(Run({"--inner", "0.5"}), kExitOk);
 
@@ -120,14 +124,14 @@ TEST_F(ViadefsCommand, OmittedOptionsTakeTheStoredValues) {
 }
 
 TEST_F(ViadefsCommand, ASizeThatIsNoNumberStoresNothingAndStopsTheSave) {
-  store.values = {{"Endsize", "0.4"}};
+  store.values = {{settings::keys::kEndsize, "0.4"}};
 
   EXPECT_EQ(Run({"--end", "wide"}), kExitFailed);
 
   EXPECT_EQ(err.str(),
             "Could not recognize a numeric value for end size pad. Please check and retry.\n");
   EXPECT_EQ(out.str(), "");
-  EXPECT_EQ(store.values["Endsize"], "0.4");
+  EXPECT_EQ(store.values[settings::keys::kEndsize], "0.4");
   EXPECT_EQ(FileText(), "");
 }
 
@@ -242,8 +246,8 @@ TEST_F(ViadefsCommand, ACommaLocaleTakesPointAndCommaAndStoresTheLocaleText) {
 
   EXPECT_EQ(RunViadefsCommand({"--start", "0.45", "--inner", "0,45"}, context), kExitOk);
 
-  EXPECT_EQ(store.values["Startsize"], "0,45");
-  EXPECT_EQ(store.values["Innersize"], "0,45");
+  EXPECT_EQ(store.values[settings::keys::kStartsize], "0,45");
+  EXPECT_EQ(store.values[settings::keys::kInnersize], "0,45");
   EXPECT_NE(FileText().find("-2 0.45 R\r\n-1 0.45 R\r\n"), std::string::npos);
 }
 

@@ -10,17 +10,18 @@
 #include <utility>
 #include <vector>
 
-#include "export/report/drill_report.h"
 #include "export/drill_tools.h"
 #include "export/drill_writer.h"
 #include "export/layer_pairs.h"
+#include "export/report/drill_report.h"
 #include "export/run.h"
 #include "host/session.h"
-#include "sim/model/board.h"
+#include "settings/keys.h"
 #include "sim/generator/board_generator.h"
+#include "sim/model/board.h"
 #include "sim/model/sim_application.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/temp_folder.h"
 
 namespace quorvane::testsupport {
 
@@ -47,7 +48,7 @@ class QuietView : public exporting::RunView {
 inline exporting::RunRecord RecordChain(const sim::Board& board, const ChainOptions& options,
                                         const std::string& folder, testsupport::FakeServices& fakes) {
   using namespace exporting;
-  fakes.store.values["FNprefix"] = "PVias";
+  fakes.store.values[settings::keys::kFNprefix] = "PVias";
   auto sim = std::make_shared<sim::SimApplication>();
   sim->OpenBoard(board, "/jobs/board.pcb");
   host::HostState host;

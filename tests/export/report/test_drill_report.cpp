@@ -16,6 +16,7 @@
 #include "export/report/report_svg.h"
 #include "export/report/report_text.h"
 #include "host/failure.h"
+#include "settings/keys.h"
 #include "tests/export/excellon_reader.h"
 #include "tests/export/report/report_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -244,7 +245,7 @@ TEST_P(DrillReportBoards, JsonReportReadsBackIntoTheFiguresOfTheFiles) {
 // A run that ends before it writes leaves no record to report on.
 TEST(DrillReport, ARunThatWritesNothingLeavesTheRecordEmpty) {
   testsupport::FakeServices fakes;
-  fakes.store.values["FNprefix"] = "PVias";
+  fakes.store.values[settings::keys::kFNprefix] = "PVias";
   auto sim = std::make_shared<sim::SimApplication>();
   sim->OpenBoard(testsupport::TestBoard(4, 30, 1, 0, false), "/jobs/board.pcb");
   host::HostState host;
@@ -273,7 +274,7 @@ TEST(DrillReport, NamesTheStaleFilesOfTheFolder) {
   testsupport::WriteBytes(out.Dir() / "PVias11-12.drl", "M48\r\nM30\r\n");
   testsupport::WriteBytes(out.Dir() / "Other1-2.drl", "M48\r\nM30\r\n");
   testsupport::FakeServices fakes;
-  fakes.store.values["FNprefix"] = "PVias";
+  fakes.store.values[settings::keys::kFNprefix] = "PVias";
   auto sim = std::make_shared<sim::SimApplication>();
   sim->OpenBoard(testsupport::TestBoard(4, 30, 1, 0, false), "/jobs/board.pcb");
   host::HostState host;

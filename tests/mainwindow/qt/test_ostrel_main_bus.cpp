@@ -12,10 +12,11 @@
 
 #include "mainwindow/qt/ostrel_main.h"
 #include "platform/dbus/editor.h"
-#include "sim/model/board_writer.h"
+#include "settings/keys.h"
 #include "sim/generator/board_generator.h"
-#include "tests/mainwindow/qt/window_fixture.h"
+#include "sim/model/board_writer.h"
 #include "tests/export/run_test_support.h"
+#include "tests/mainwindow/qt/window_fixture.h"
 #include "tests/support/control_client.h"
 #include "tests/support/sim_process.h"
 
@@ -60,7 +61,7 @@ class WindowBusRunTest : public WindowTest, public ::testing::WithParamInterface
     sim::WriteBoard(sim::GenerateBoard(options), path);
     sim.Start({.board = path, .camDir = camDir});
     host.attach = [] { return platform::AttachDbusEditor(); };
-    store.values["FNprefix"] = "PVias";
+    store.values[settings::keys::kFNprefix] = "PVias";
   }
   testsupport::SimProcess sim;
 };

@@ -9,8 +9,9 @@
 #include <filesystem>
 
 #include "mainwindow/qt/ostrel_main.h"
-#include "tests/mainwindow/qt/window_fixture.h"
+#include "settings/keys.h"
 #include "tests/export/run_test_support.h"
+#include "tests/mainwindow/qt/window_fixture.h"
 
 namespace quorvane::testsupport {
 namespace {
@@ -22,7 +23,7 @@ using testsupport::kCompletedMessage;
 class WindowRunTest : public WindowTest {
  protected:
   WindowRunTest() {
-    store.values["FNprefix"] = "PVias";
+    store.values[settings::keys::kFNprefix] = "PVias";
     StartEditor();
     Open();
   }
@@ -36,7 +37,7 @@ TEST_F(WindowRunTest, WritesTheDrillFilesAndSaysCompleted) {
   EXPECT_EQ(Status(), "Completed.");
   EXPECT_EQ(DrillFiles(out.path()), testsupport::SmallBoardDrillFiles());
   EXPECT_EQ(window->exportFolder(), camDir);
-  EXPECT_EQ(store.values.at("partialmaxsize"), "0");
+  EXPECT_EQ(store.values.at(settings::keys::kPartialmaxsize), "0");
   EXPECT_FALSE(Find<QLineEdit>("txbStackedSizeMax")->isEnabled());
   EXPECT_EQ(editor->LockDepth(), 0);
 }
@@ -105,7 +106,7 @@ TEST_F(WindowRunTest, ANonNumericLimitStopsTheRunWithTheOptionOff) {
   Click("cmdRun");
   EXPECT_EQ(Shown(),
             std::vector<std::string>{"The value for 'Partial vias less than' must be numeric."});
-  EXPECT_EQ(store.values.count("partialmaxsize"), 0u);
+  EXPECT_EQ(store.values.count(settings::keys::kPartialmaxsize), 0u);
   EXPECT_FALSE(Find<QLineEdit>("txbStackedSizeMax")->isEnabled());
 
   Find<QCheckBox>("chkPartialViasOnly")->setChecked(true);
@@ -150,7 +151,7 @@ TEST_F(WindowRunTest, ARunWhileAnotherHoldsTheUsersLockTouchesNothing) {
 
 TEST_F(WindowRunTest, TheFilesAreNamedFromThePrefixBoxNotFromTheStore) {
   Find<QLineEdit>("txbFnamePrefix")->setText("BOX");
-  store.values["FNprefix"] = "STORED";  // another run stored its own meanwhile
+  store.values[settings::keys::kFNprefix] = "STORED";  // another run stored its own meanwhile
   Click("cmdRun");
   std::map<std::string, std::string> expected;
   for (const auto& [name, text] : testsupport::SmallBoardDrillFiles()) {

@@ -9,6 +9,7 @@
 
 #include "mainwindow/qt/ostrel_main.h"
 #include "mainwindow/qt/report_window.h"
+#include "settings/keys.h"
 #include "tests/mainwindow/qt/window_fixture.h"
 
 namespace quorvane::testsupport {
@@ -19,7 +20,7 @@ using mainwindow::ReportWindow;
 class ReportButtonTest : public WindowTest {
  protected:
   ReportButtonTest() {
-    store.values["FNprefix"] = "PVias";
+    store.values[settings::keys::kFNprefix] = "PVias";
     StartEditor();
     Open();
     window->show();
