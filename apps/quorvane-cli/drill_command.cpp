@@ -130,21 +130,15 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   // Held from before the start-up fill to the end, so that a refused run has
   // not even stored its --prefix.
   exporting::RunLockHold oneRun(context.runLock);
+  exporting::RunInputs inputs;
+  // The window's start-up fill, without the window; a failure it reported
+  // and went on from is the run's failure all the same.
+  bool startUpWhole = false;
   try {
     if (!oneRun.Take()) {
       messages.Show(exporting::kAnotherRunText);
       return kExitFailed;
     }
-  } catch (...) {
-    messages.Show(ErrorText(CurrentFailure()) + ".");
-    return kExitFailed;
-  }
-
-  // The window's start-up fill, without the window; a failure it reported
-  // and went on from is the run's failure all the same.
-  exporting::RunInputs inputs;
-  bool startUpWhole = false;
-  try {
     if (!host::ConnectToLayout(context.host.LayoutSession, context.host.attach)) {
       messages.Show(kNoEditorText);
       return kExitFailed;

@@ -21,16 +21,12 @@ namespace {
 
 namespace keys = settings::keys;
 
-// A store that fails the reads of one key only, as a registry value of the
-// wrong type does.
-class OneKeyFailingStore : public testsupport::MemoryStore {
- public:
-  std::optional<std::string> Read(const std::string& key) override {
-    if (key == failingKey) throw Failure(1001, "Injected fault");
-    return MemoryStore::Read(key);
-  }
-  std::string failingKey;
-};
+sim::SimOptions WithCamDir() {
+  sim::SimOptions options;
+  options.camDir = "/cam/";
+  options.hasCamDir = true;
+  return options;
+}
 
 class RecordingTarget : public StartUpTarget {
  public:
@@ -61,29 +57,26 @@ class StartUpFillTest : public ::testing::TestWithParam<FillCase> {};
 
 TEST_P(StartUpFillTest, FillsInTheWindowsOrderAndSaysWhatItReported) {
   const FillCase& c = GetParam();
-  sim::SimOptions options;
-  options.camDir = "/cam/";
-  options.hasCamDir = true;
-  sim::SimApplication editor(options);
-  testsupport::RecordingMessages messages;
-  testsupport::PointLocale locale;
-  OneKeyFailingStore store;
-  store.values = c.stored;
-  store.failingKey = c.failingKey;
-  const Services services{messages, locale, store};
+  sim::SimApplication editor(WithCamDir());
+  testsupport::FakeServices fakes;
+  fakes.store.values = c.stored;
+  if (!c.failingKey.empty()) {
+    fakes.store.readFailure = Failure(1001, "Injected fault");
+    fakes.store.readFailureKey = c.failingKey;
+  }
   RecordingTarget target;
 
   std::optional<bool> whole;
   try {
-    whole = FillStartUpInputs(editor, services, target);
+    whole = FillStartUpInputs(editor, fakes.services, target);
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.number(), 1001);
   }
 
   EXPECT_EQ(target.log, c.log);
   EXPECT_EQ(whole, c.whole);
-  EXPECT_EQ(messages.shown, c.shown);
-  EXPECT_EQ(store.values, c.storedAfter);
+  EXPECT_EQ(fakes.messages.shown, c.shown);
+  EXPECT_EQ(fakes.store.values, c.storedAfter);
 }
 
 using Stored = std::map<std::string, std::string>;
@@ -112,10 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, StartUpFillTest, ::testing::Values(
 // clang-format on
 
 TEST(StartUpFill, FillsTheInputsOfARunWithoutAWindow) {
-  sim::SimOptions options;
-  options.camDir = "/cam/";
-  options.hasCamDir = true;
-  sim::SimApplication editor(options);
+  sim::SimApplication editor(WithCamDir());
   testsupport::FakeServices fakes;
   fakes.store.values = {
       {keys::kFNprefix, "J-"}, {keys::kPartialonly, "True"}, {keys::kPartialmaxsize, "0.25"}};

@@ -30,7 +30,7 @@ class RecordingMessages : public Messages {
 class MemoryStore : public KeyValueStore {
  public:
   std::optional<std::string> Read(const std::string& key) override {
-    if (readFailure) throw *readFailure;
+    if (readFailure && (readFailureKey.empty() || key == readFailureKey)) throw *readFailure;
     const auto it = values.find(key);
     if (it == values.end()) return std::nullopt;
     return it->second;
@@ -45,6 +45,8 @@ class MemoryStore : public KeyValueStore {
   std::vector<std::pair<std::string, std::string>> writes;
   std::string TakeNotice() override { return std::exchange(notice, std::string()); }
   std::optional<Failure> readFailure;
+  // Given, only this key's reads fail, as a registry value of the wrong type does.
+  std::string readFailureKey;
   std::optional<Failure> writeFailure;
   std::string notice;  // handed out by the first TakeNotice
 };

@@ -28,16 +28,6 @@ const std::string kSummaryOut =
     "Connected to small.asc\n4 electrical layers\n\nTotal 4 vias.\n"
     "Processing 0 of 2.\nProcessing 1 of 2.\nProcessing 2 of 2.\nCompleted.\n";
 
-// Fails the reads of one key only, as a registry value of the wrong type does.
-class OneKeyFailingStore : public testsupport::MemoryStore {
- public:
-  std::optional<std::string> Read(const std::string& key) override {
-    if (key == failingKey) throw Failure(1001, "Injected fault");
-    return MemoryStore::Read(key);
-  }
-  std::string failingKey;
-};
-
 // The one-run lock as another process holds it, or as it is when its file
 // cannot be made.
 class OtherRunsLock : public RunLock {
@@ -80,7 +70,7 @@ class DrillCommandTest : public ::testing::Test {
   std::shared_ptr<sim::SimApplication> editor;
   host::HostState host;
   testsupport::PointLocale locale;
-  OneKeyFailingStore store;
+  testsupport::MemoryStore store;
   RunLock* runLock = nullptr;
   std::function<int()> stopSignal;
   std::ostringstream stdoutText;
@@ -240,7 +230,8 @@ TEST_F(DrillCommandTest, NoticesAndTheNoteOnOlderFilesLeaveExitZero) {
 }
 
 TEST_F(DrillCommandTest, AFailureTheStartUpReportedExitsOneThoughTheRunCompletes) {
-  store.failingKey = settings::keys::kFNprefix;
+  store.readFailure = Failure(1001, "Injected fault");
+  store.readFailureKey = settings::keys::kFNprefix;
   EXPECT_EQ(Drill({}), kExitFailed);
   EXPECT_EQ(Err(), "Error 1001 Injected fault in function 'GetpaSetting'.\n" +
                        std::string(testsupport::kCompletedMessage) + "\n");
