@@ -10,9 +10,8 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include "settings/keys.h"
-#include "tests/export/run_test_support.h"
 #include "tests/mainwindow/qt/window_fixture.h"
+#include "tests/export/run_test_support.h"
 
 namespace quorvane::testsupport {
 namespace {
@@ -105,6 +104,8 @@ TEST_F(WindowTest, ScreenReadersSeeAFrameWithAStatusBarWhoseProgressWaitsForARun
   EXPECT_FALSE(progress->isVisibleTo(window.get()));
 }
 
+// The window's suites spell the stored names out, as the stores of earlier
+// installations hold them, so that a misspelt name in settings/keys.h shows.
 struct StartUpCase {
   const char* name;
   std::map<std::string, std::string> stored;
@@ -137,17 +138,15 @@ TEST_P(StartUpTest, FillsFromTheEditorAndTheStoreWithoutStoring) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Stored, StartUpTest, ::testing::Values(
-    StartUpCase{"FirstStartStoresTheShownPrefix", {}, "PVias", false, "0", {{settings::keys::kFNprefix, "PVias"}}},
-    StartUpCase{"StoredEmptyPrefixStaysEmpty", {{settings::keys::kFNprefix, ""}}, "PVias", false, "0", {}},
-    StartUpCase{"StoredValues", {{settings::keys::kFNprefix, "ABC"}, {settings::keys::kPartialonly, "True"}, {settings::keys::kPartialmaxsize, "0.25"}},
+    StartUpCase{"FirstStartStoresTheShownPrefix", {}, "PVias", false, "0", {{"FNprefix", "PVias"}}},
+    StartUpCase{"StoredEmptyPrefixStaysEmpty", {{"FNprefix", ""}}, "PVias", false, "0", {}},
+    StartUpCase{"StoredValues", {{"FNprefix", "ABC"}, {"partialonly", "True"}, {"partialmaxsize", "0.25"}},
                 "ABC", true, "0.25", {}}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
 
 TEST_F(WindowTest, AStoredFlagThatIsNoBooleanIsNamedAndTheFillGoesOn) {
-  store.values = {{settings::keys::kFNprefix, "ABC"},
-                  {settings::keys::kPartialonly, "maybe"},
-                  {settings::keys::kPartialmaxsize, "0.25"}};
+  store.values = {{"FNprefix", "ABC"}, {"partialonly", "maybe"}, {"partialmaxsize", "0.25"}};
   StartEditor();
   Open();
   EXPECT_EQ(Shown(), std::vector<std::string>{"The setting 'partialonly' in 'the settings store' "
@@ -158,7 +157,7 @@ TEST_F(WindowTest, AStoredFlagThatIsNoBooleanIsNamedAndTheFillGoesOn) {
   EXPECT_EQ(Text("TxbOffsetX"), "0");
   // Loading is over: the next edit is stored.
   Find<QLineEdit>("txbFnamePrefix")->setText("X");
-  EXPECT_EQ(store.writes, (Writes{{settings::keys::kFNprefix, "X"}}));
+  EXPECT_EQ(store.writes, (Writes{{"FNprefix", "X"}}));
 }
 
 TEST_F(WindowTest, WithoutEditorTheBoxesKeepTheirTextsUntilARefreshFindsOne) {
@@ -179,7 +178,7 @@ TEST_F(WindowTest, WithoutEditorTheBoxesKeepTheirTextsUntilARefreshFindsOne) {
   EXPECT_EQ(Text("txbExportFolder"), camDir);
   EXPECT_EQ(Text("TxbOffsetX"), "0");
   EXPECT_EQ(Text("TxbOffsetY"), "0");
-  EXPECT_EQ(store.writes, (Writes{{settings::keys::kFNprefix, "PVias"}}));
+  EXPECT_EQ(store.writes, (Writes{{"FNprefix", "PVias"}}));
 
   // Only once: a later Refresh leaves the boxes alone.
   Find<QLineEdit>("TxbOffsetX")->setText("5");
@@ -263,9 +262,7 @@ TEST_F(WindowTest, EditingThePrefixStoresEveryText) {
   prefix->selectAll();
   QTest::keyClick(prefix, Qt::Key_Backspace);
   QTest::keyClicks(prefix, "Q1");
-  EXPECT_EQ(store.writes, (Writes{{settings::keys::kFNprefix, ""},
-                                  {settings::keys::kFNprefix, "Q"},
-                                  {settings::keys::kFNprefix, "Q1"}}));
+  EXPECT_EQ(store.writes, (Writes{{"FNprefix", ""}, {"FNprefix", "Q"}, {"FNprefix", "Q1"}}));
 }
 
 TEST_F(WindowTest, TheCheckBoxStoresItsStateAndLeavesTheLimitBoxAlone) {
@@ -275,8 +272,7 @@ TEST_F(WindowTest, TheCheckBoxStoresItsStateAndLeavesTheLimitBoxAlone) {
   QCheckBox* box = Find<QCheckBox>("chkPartialViasOnly");
   QTest::mouseClick(box, Qt::LeftButton);
   box->setChecked(false);  // from code too, as the handler sees it
-  EXPECT_EQ(store.writes, (Writes{{settings::keys::kPartialonly, "True"},
-                                  {settings::keys::kPartialonly, "False"}}));
+  EXPECT_EQ(store.writes, (Writes{{"partialonly", "True"}, {"partialonly", "False"}}));
   EXPECT_TRUE(Find<QLineEdit>("txbStackedSizeMax")->isEnabled());
 }
 

@@ -1,4 +1,3 @@
-#include "settings/keys.h"
 #include "viadefs/qt/frm_viasetup.h"
 
 #include <gmock/gmock.h>
@@ -126,11 +125,12 @@ TEST_F(ViaSetupDialog, FirstOpeningWithAnEmptyStore) {
   EXPECT_THAT(services.store.writes, IsEmpty());  // the save stores nothing
 }
 
+// The dialog's suites spell the stored names out, as the stores of earlier
+// installations hold them, so that a misspelt name in settings/keys.h shows.
 TEST_F(ViaSetupDialog, StoredValuesComeBackAndTheLoadStoresNothing) {
-  services.store.values = {
-      {settings::keys::kStartsize, "0.5"}, {settings::keys::kInnersize, "0.45"},
-      {settings::keys::kEndsize, "0.55"},  {settings::keys::kDrillsize, "0.25"},
-      {settings::keys::kPrefix, "pv"},     {settings::keys::kExcludetoptobottom, "True"}};
+  services.store.values = {{"Startsize", "0.5"}, {"Innersize", "0.45"},
+                           {"Endsize", "0.55"},  {"Drillsize", "0.25"},
+                           {"prefix", "pv"},     {"excludetoptobottom", "True"}};
   auto d = Open();
 
   EXPECT_EQ(Size(d.get(), 0)->text(), "0.5");
@@ -156,10 +156,10 @@ TEST_F(ViaSetupDialog, EditsAreStoredAndShownAtTheNextOpening) {
     Type(Size(d.get(), 3), "0.3");
     Type(Box(d.get(), "txbPrefix"), "ab");
     QTest::mouseClick(Exclude(d.get()), Qt::LeftButton);
-    EXPECT_EQ(services.store.values[settings::keys::kStartsize], "0.5");
-    EXPECT_EQ(services.store.values[settings::keys::kDrillsize], "0.3");
-    EXPECT_EQ(services.store.values[settings::keys::kPrefix], "ab");
-    EXPECT_EQ(services.store.values[settings::keys::kExcludetoptobottom], "True");
+    EXPECT_EQ(services.store.values["Startsize"], "0.5");
+    EXPECT_EQ(services.store.values["Drillsize"], "0.3");
+    EXPECT_EQ(services.store.values["prefix"], "ab");
+    EXPECT_EQ(services.store.values["excludetoptobottom"], "True");
     EXPECT_EQ(d->state().StartSize, 0.5);
     EXPECT_EQ(d->state().DrillSize, 0.3);
     d->close();
@@ -177,12 +177,12 @@ TEST_F(ViaSetupDialog, EditsAreStoredAndShownAtTheNextOpening) {
 TEST_F(ViaSetupDialog, InvalidSizeEditsStoreNothingAndShowNothing) {
   auto d = Open();
   Size(d.get(), 1)->setText("0.45");
-  ASSERT_EQ(services.store.values[settings::keys::kInnersize], "0.45");
+  ASSERT_EQ(services.store.values["Innersize"], "0.45");
   const std::size_t writes = services.store.writes.size();
 
   for (const char* text : {"abc", "", "0.4.5", "--1"}) {
     Size(d.get(), 1)->setText(text);
-    EXPECT_EQ(services.store.values[settings::keys::kInnersize], "0.45") << text;
+    EXPECT_EQ(services.store.values["Innersize"], "0.45") << text;
     EXPECT_EQ(d->state().InnerSize, 0.45) << text;
   }
   EXPECT_EQ(services.store.writes.size(), writes);
@@ -195,8 +195,8 @@ TEST_F(ViaSetupDialog, ACommaLocaleReadsPointAndCommaAndWritesPointsToTheFile) {
     auto d = Open(german);
     Type(Size(d.get(), 0), "0.45");
     Type(Size(d.get(), 1), "0,45");
-    EXPECT_EQ(german.store.values[settings::keys::kStartsize], "0,45");
-    EXPECT_EQ(german.store.values[settings::keys::kInnersize], "0,45");
+    EXPECT_EQ(german.store.values["Startsize"], "0,45");
+    EXPECT_EQ(german.store.values["Innersize"], "0,45");
     EXPECT_EQ(d->state().StartSize, 0.45);
     d->close();
   }
@@ -279,7 +279,7 @@ TEST_F(ViaSetupDialog, SaveWaitsWithTheCursorOnlyWhileTheEditorImports) {
 TEST_F(ViaSetupDialog, APrefixChangeReachesTheNamesOnlyWithRegenerate) {
   auto d = Open();
   Type(Box(d.get(), "txbPrefix"), "pv");
-  EXPECT_EQ(services.store.values[settings::keys::kPrefix], "pv");
+  EXPECT_EQ(services.store.values["prefix"], "pv");
   EXPECT_EQ(ListNames(d.get()), kSixNames);
 
   QTest::mouseClick(Button(d.get(), "cmdSavetoLayout"), Qt::LeftButton);
@@ -309,7 +309,7 @@ TEST_F(ViaSetupDialog, SaveRefusesNamesFromAPrefixTheEditorCannotRead) {
 TEST_F(ViaSetupDialog, ExcludeTopToBottomReachesTheTableOnlyWithRegenerate) {
   auto d = Open();
   QTest::mouseClick(Exclude(d.get()), Qt::LeftButton);
-  EXPECT_EQ(services.store.values[settings::keys::kExcludetoptobottom], "True");
+  EXPECT_EQ(services.store.values["excludetoptobottom"], "True");
   EXPECT_EQ(d->state().table.ExcludeTopToBottom, host::kTrue);
   EXPECT_EQ(ListNames(d.get()), kSixNames);
 
@@ -324,7 +324,7 @@ TEST_F(ViaSetupDialog, ExcludeTopToBottomReachesTheTableOnlyWithRegenerate) {
   EXPECT_EQ(HeaderLines(FileText()).size(), 5u);
 
   QTest::mouseClick(Exclude(d.get()), Qt::LeftButton);
-  EXPECT_EQ(services.store.values[settings::keys::kExcludetoptobottom], "False");
+  EXPECT_EQ(services.store.values["excludetoptobottom"], "False");
 }
 
 TEST_F(ViaSetupDialog, TwoLayersAtLoadAndOnRegenerate) {
@@ -371,12 +371,12 @@ TEST_F(ViaSetupDialog, NoEditor) {
 TEST_F(ViaSetupDialog, RegenerateStoresTheVpItPutsIntoAnEmptyPrefix) {
   auto d = Open();
   Box(d.get(), "txbPrefix")->clear();
-  EXPECT_EQ(services.store.values[settings::keys::kPrefix], "");
+  EXPECT_EQ(services.store.values["prefix"], "");
 
   QTest::mouseClick(Button(d.get(), "cmdRereadLayers"), Qt::LeftButton);
 
   EXPECT_EQ(Box(d.get(), "txbPrefix")->text(), "vp");
-  EXPECT_EQ(services.store.values[settings::keys::kPrefix], "vp");
+  EXPECT_EQ(services.store.values["prefix"], "vp");
 }
 
 TEST_F(ViaSetupDialog, AFailedLayerReadAtLoadKeepsSavingEnabledWithNothingToSave) {
@@ -395,8 +395,7 @@ TEST_F(ViaSetupDialog, AFailedLayerReadAtLoadKeepsSavingEnabledWithNothingToSave
 }
 
 TEST_F(ViaSetupDialog, AStoredFlagThatIsNoBooleanIsReportedAndTheDialogStillOpens) {
-  services.store.values = {{settings::keys::kPrefix, "pv"},
-                           {settings::keys::kExcludetoptobottom, "maybe"}};
+  services.store.values = {{"prefix", "pv"}, {"excludetoptobottom", "maybe"}};
   auto d = Open();
 
   EXPECT_THAT(services.messages.shown,
@@ -407,7 +406,7 @@ TEST_F(ViaSetupDialog, AStoredFlagThatIsNoBooleanIsReportedAndTheDialogStillOpen
   EXPECT_EQ(Box(d.get(), "txbPrefix")->text(), "pv");
   // The handlers store again after the failed load.
   Size(d.get(), 0)->setText("0.7");
-  EXPECT_EQ(services.store.values[settings::keys::kStartsize], "0.7");
+  EXPECT_EQ(services.store.values["Startsize"], "0.7");
 }
 
 }  // namespace
