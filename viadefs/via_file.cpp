@@ -109,26 +109,28 @@ bool DeleteFileIfPresent(const std::string& text) {
   return !ec;
 }
 
-void WriteViasToLayout(host::HostState& host, const std::vector<ViaDef>& defs,
+bool WriteViasToLayout(host::HostState& host, const std::vector<ViaDef>& defs,
                        const std::string& scratchFolder, const Services& services) {
   const std::string path = scratchFolder + kViaFileName;
   try {
     if (!host::ConnectToLayout(host.LayoutSession, host.attach)) {
       services.messages.Show(kNoConnectionNote);
-      return;
+      return false;
     }
     if (!DeleteFileIfPresent(path)) {
       services.messages.Show(platform::UnusableFileText(path));
-      return;
+      return false;
     }
     WriteWholeFile(path, ViaFileText(defs));
     host.LayoutSession->ActiveDocument()->ImportNetList(path);
+    return true;
   } catch (...) {
     // A failure of the file, in our write or in the editor's read, names it;
     // the editor's other failures are about the design, not the file.
     const Failure failure = CurrentFailure();
     const std::string file = IsFileFailure(failure) ? " (" + path + ")" : std::string();
     services.messages.Show(ErrorText(failure) + file + " in function 'WriteViasToLayout'.");
+    return false;
   }
 }
 

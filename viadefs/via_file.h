@@ -28,8 +28,9 @@ bool DeleteFileIfPresent(const std::string& path);
 
 // Writes scratchFolder + "$$$viadef.asc" (scratchFolder ends in the separator)
 // and has the open design import it. Reports every failure itself and shows
-// nothing on success; the file stays in place.
-void WriteViasToLayout(host::HostState& host, const std::vector<ViaDef>& defs,
+// nothing on success; the file stays in place. true once the design has
+// imported the file.
+bool WriteViasToLayout(host::HostState& host, const std::vector<ViaDef>& defs,
                        const std::string& scratchFolder, const Services& services);
 
 }  // namespace quorvane::viadefs

@@ -138,20 +138,20 @@ void Regenerate(ViaSetupForm& form) {
   FillViaList(form);
 }
 
-void SaveToLayout(ViaSetupForm& form) {
+bool SaveToLayout(ViaSetupForm& form) {
   ViaSetupState& state = form.state;
   if (state.table.DefCount == 0) {
     form.services.messages.Show("No vias?");
-    return;
+    return false;
   }
   if (const std::optional<std::string> refusal = PrefixRefusal(state.table.Prefix)) {
     form.services.messages.Show(*refusal);
-    return;
+    return false;
   }
   for (int i = 0; i < kSizeBoxCount; ++i) {
     if (!ReadTextBoxNumber(form.services.locale, form.view.SizeText(i), SizeField(state, i))) {
       form.services.messages.Show(kNotANumber[i]);
-      return;
+      return false;
     }
   }
   const LocaleNumbers& locale = form.services.locale;
@@ -166,7 +166,7 @@ void SaveToLayout(ViaSetupForm& form) {
     def.Drill = drill;
   }
   WaitCursor wait(form.view);
-  WriteViasToLayout(form.host, state.table.Defs, form.scratchFolder, form.services);
+  return WriteViasToLayout(form.host, state.table.Defs, form.scratchFolder, form.services);
 }
 
 }  // namespace quorvane::viadefs

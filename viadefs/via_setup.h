@@ -78,7 +78,8 @@ void ExcludeTopToBottomClicked(ViaSetupForm& form);
 void Regenerate(ViaSetupForm& form);
 
 // "Save to Layout": sizes from the boxes as they are now, names and spans from
-// the last generation.
-void SaveToLayout(ViaSetupForm& form);
+// the last generation. true when the design imported them; every refusal
+// and failure has been shown by then.
+bool SaveToLayout(ViaSetupForm& form);
 
 }  // namespace quorvane::viadefs

@@ -93,8 +93,9 @@ int RunViadefsCommand(const std::vector<std::string>& args, CliContext& context)
                 << '\n';
     return kExitFailed;
   }
-  viadefs::SaveToLayout(form);
-  if (messages.count() > 0) return kExitFailed;
+  // The save's own result, not whether something was said: a notice must
+  // not fail a save, nor a failure pass for want of a message.
+  if (!viadefs::SaveToLayout(form)) return kExitFailed;
   for (const std::string& name : view.list()) context.out << name << '\n';
   return kExitOk;
 }

@@ -123,6 +123,19 @@ TEST_F(ViadefsCommand, OmittedOptionsTakeTheStoredValues) {
             std::string::npos);
 }
 
+// The exit code follows the save, not what was printed: a notice about a
+// stored value is said and the save still counts, a refused import fails.
+TEST_F(ViadefsCommand, ANoticeIsSaidButTheSaveDecidesTheExitCode) {
+  store.values = {{settings::keys::kExcludetoptobottom, "perhaps"}};
+
+  EXPECT_EQ(Run({}), kExitOk);
+
+  EXPECT_THAT(err.str(), HasSubstr("'excludetoptobottom'"));
+  EXPECT_THAT(err.str(), HasSubstr("is not True or False"));
+  EXPECT_FALSE(OutLines().empty());
+  EXPECT_FALSE(FileText().empty());
+}
+
 TEST_F(ViadefsCommand, ASizeThatIsNoNumberStoresNothingAndStopsTheSave) {
   store.values = {{settings::keys::kEndsize, "0.4"}};
 
