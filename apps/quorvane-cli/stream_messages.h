@@ -14,16 +14,14 @@ class StreamMessages : public Messages {
 
   void Show(const std::string& text) override {
     err_ << OneLine(text) << '\n';
-    ++count_;
   }
   bool AskOkCancel(const std::string& text) override {
     err_ << OneLine(text) << '\n';
-    ++count_;
     return answerOk_;
   }
-  // Printed like any message, but not the command's failure.
+  // Printed like any message; what fails a command is its result, never
+  // whether or how something was said.
   void Notice(const std::string& text) override { err_ << OneLine(text) << '\n'; }
-  int count() const { return count_; }
 
  private:
   // Message texts may hold CR LF; a script reads one message per line.
@@ -38,7 +36,6 @@ class StreamMessages : public Messages {
 
   std::ostream& err_;
   bool answerOk_;
-  int count_ = 0;
 };
 
 }  // namespace quorvane::cli
