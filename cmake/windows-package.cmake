@@ -1,7 +1,6 @@
 # dist/quorvane-windows-x64.zip: the programs a user copies to a Windows
-# machine, remade whenever one of them is rebuilt. They are linked statically,
+# machine by hand, remade whenever one of them is rebuilt. They are linked statically,
 # so the zip needs no DLL beside them.
-set(QUORVANE_DIST_DIR "${CMAKE_SOURCE_DIR}/dist" CACHE PATH "Where the Windows zip is written")
 set(zip "${QUORVANE_DIST_DIR}/quorvane-windows-x64.zip")
 set(programs quorvane-cli)
 if(TARGET quorvane)
@@ -20,3 +19,12 @@ add_custom_command(OUTPUT ${zip}
   COMMENT "Packing ${zip}"
   VERBATIM)
 add_custom_target(windows-zip ALL DEPENDS ${zip})
+
+# The installer packages beside the zip: per user (no administrator rights)
+# and per machine (for deployment by IT), from the one source.
+if(TARGET quorvane)
+  quorvane_msi(${QUORVANE_DIST_DIR}/quorvane-${PROJECT_VERSION}-x64.msi perUser
+               ${QUORVANE_MSI_VERSION} TARGET windows-msi-user)
+  quorvane_msi(${QUORVANE_DIST_DIR}/quorvane-${PROJECT_VERSION}-x64-machine.msi perMachine
+               ${QUORVANE_MSI_VERSION} TARGET windows-msi-machine)
+endif()

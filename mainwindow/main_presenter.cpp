@@ -5,6 +5,7 @@
 #include "export/start_up_inputs.h"
 #include "host/design_summary.h"
 #include "host/failure.h"
+#include "quorvane_version.h"
 #include "settings/keys.h"
 #include "settings/settings.h"
 
@@ -12,7 +13,6 @@ namespace quorvane::mainwindow {
 namespace {
 
 constexpr const char* kTitleStem = "Quorvane output V.";
-constexpr const char* kVersion = "1.40";
 constexpr const char* kNoSession = "No Layout session detected.";
 constexpr const char* kBrowseTitle = "Please browse to select export folder...";
 
@@ -62,7 +62,7 @@ MainPresenter::MainPresenter(MainView& view, host::HostState& host, const Servic
 
 void MainPresenter::StartUp() {
   WhileLoading([this] {
-    view_.SetTitle(std::string(kTitleStem) + kVersion);
+    view_.SetTitle(std::string(kTitleStem) + QUORVANE_VERSION);
     if (!host::ConnectToLayout(host_.LayoutSession, host_.attach)) {
       services_.messages.Show(exporting::kNoSessionText);
       view_.ShowRefresh();

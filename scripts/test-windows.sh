@@ -10,8 +10,10 @@ shift || true
 build="$(cd "$build" && pwd)"
 
 export WINEPREFIX="$build/wine-prefix" WINEARCH=win64 WINEDEBUG=-all
-# No Mono or Gecko installer prompts; the suites need neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer prompts; the suites need neither. No menu
+# builder: the installer suites make Start menu shortcuts, which Wine would
+# otherwise copy into the Linux user's own application menu.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then

@@ -1,11 +1,14 @@
 #include "apps/quorvane-cli/command_line.h"
 
+#include "quorvane_version.h"
+
 namespace quorvane::cli {
 namespace {
 
 constexpr const char* kUsage =
     "usage: quorvane-cli drill [options]     (see quorvane-cli drill --help)\n"
-    "       quorvane-cli viadefs [options]   (see quorvane-cli viadefs --help)\n";
+    "       quorvane-cli viadefs [options]   (see quorvane-cli viadefs --help)\n"
+    "       quorvane-cli --version\n";
 
 }  // namespace
 
@@ -17,6 +20,10 @@ int RunCommandLine(const std::vector<std::string>& words, CliContext& context) {
   const std::string& command = words.front();
   if (command == "--help" || command == "-h") {
     context.out << kUsage;
+    return kExitOk;
+  }
+  if (command == "--version") {
+    context.out << "quorvane-cli " QUORVANE_VERSION "\n";
     return kExitOk;
   }
   const std::vector<std::string> args(words.begin() + 1, words.end());

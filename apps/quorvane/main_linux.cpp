@@ -13,8 +13,9 @@
 #include "platform/qt/folder_picker.h"
 #include "platform/qt/locale_numbers.h"
 #include "platform/qt/messages.h"
-#include "platform/qt/settings_store.h"
+#include "platform/qt/program_icon.h"
 #include "platform/qt/run_lock.h"
+#include "platform/qt/settings_store.h"
 #include "platform/qt/stop_signals.h"
 
 namespace {
@@ -32,6 +33,8 @@ void ExitWhenIdle(int code) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
+  // Every window of the program, the via setup and the message boxes too.
+  QApplication::setWindowIcon(quorvane::platform::ProgramIcon());
 
   // A stop signal ends the program with 128 + its number, but never from
   // inside a run: the run's own event loops (bus waits, repaints) run below

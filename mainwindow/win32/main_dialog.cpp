@@ -2,10 +2,11 @@
 
 #include <commctrl.h>
 
-#include "platform/win32/text.h"
 #include "mainwindow/win32/main_dialog_ids.h"
-#include "viadefs/win32/via_setup_dialog.h"
+#include "platform/win32/text.h"
+#include "platform/win32/window_chrome.h"
 #include "platform/win32/window_services.h"
+#include "viadefs/win32/via_setup_dialog.h"
 
 namespace quorvane::windows {
 namespace {
@@ -74,6 +75,9 @@ MainDialog::MainDialog(HINSTANCE instance, host::HostState& host, const Services
                              &MainDialog::Proc, reinterpret_cast<LPARAM>(this));
   if (!hwnd_) return;
   AddDialog(hwnd_);
+  SetProgramIcon(hwnd_, instance_);
+  // The Qt window's tooltip on the same button, as a Windows tooltip control.
+  AddTooltip(Item(Control::cmdRefresh), "Reconnects to Layout");
   wchar_t caption[64] = {};
   GetDlgItemTextW(hwnd_, IDC_cmdRun, caption, 64);
   runCaption_ = caption;

@@ -7,6 +7,7 @@
 
 #include "platform/win32/registry_store.h"
 #include "platform/win32/text.h"
+#include "quorvane_version.h"
 #include "tests/support/temp_board.h"
 #include "tests/support/win32/child_process.h"
 
@@ -68,6 +69,7 @@ TEST_F(CliExe, UsageAndHelpAsOnLinux) {
   const Case cases[] = {
       {{}, 2, "", "usage: quorvane-cli drill "},
       {{"--help"}, 0, "usage: quorvane-cli drill ", ""},
+      {{"--version"}, 0, "quorvane-cli " QUORVANE_VERSION "\n", ""},
       {{"export"}, 2, "", "quorvane-cli: unknown command 'export'\nusage: quorvane-cli"},
       {{"drill", "--offset-x"}, 2, "", "quorvane-cli drill: option --offset-x needs a value\n"},
       {{"drill", "--" + kLetters}, 2, "", "unknown argument '--" + kLetters + "'"},

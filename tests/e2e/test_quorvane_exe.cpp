@@ -14,16 +14,16 @@
 #include <optional>
 #include <sstream>
 
+#include "mainwindow/win32/main_dialog_ids.h"
 #include "platform/file_access.h"
 #include "platform/win32/registry_store.h"
 #include "platform/win32/text.h"
-#include "sim/model/board_writer.h"
 #include "sim/generator/board_generator.h"
-#include "tests/export/run_test_support.h"
-#include "tests/support/temp_board.h"
-#include "tests/support/com/com_sim.h"
+#include "sim/model/board_writer.h"
 #include "tests/e2e/window_driver.h"
-#include "mainwindow/win32/main_dialog_ids.h"
+#include "tests/export/run_test_support.h"
+#include "tests/support/com/com_sim.h"
+#include "tests/support/temp_board.h"
 #include "viadefs/win32/via_setup_dialog_ids.h"
 
 namespace quorvane::guiwin {

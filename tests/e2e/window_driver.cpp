@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/win32/text.h"
-#include "tests/support/win32/child_process.h"
 #include "platform/win32/window_services.h"
+#include "tests/support/win32/child_process.h"
 
 namespace quorvane::guiwin {
 namespace {

@@ -1,8 +1,9 @@
 #include "viadefs/win32/via_setup_dialog.h"
 
 #include "platform/win32/text.h"
-#include "viadefs/win32/via_setup_dialog_ids.h"
+#include "platform/win32/window_chrome.h"
 #include "platform/win32/window_services.h"
+#include "viadefs/win32/via_setup_dialog_ids.h"
 
 namespace quorvane::windows {
 namespace {
@@ -18,7 +19,9 @@ ViaSetupDialog::ViaSetupDialog(HINSTANCE instance, viadefs::MainWindowLink& link
     : link_(link), form_{*this, host, services, scratchFolder, {}} {
   CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_frmViasetup), nullptr, &ViaSetupDialog::Proc,
                      reinterpret_cast<LPARAM>(this));
-  if (hwnd_) AddDialog(hwnd_);
+  if (!hwnd_) return;
+  AddDialog(hwnd_);
+  SetProgramIcon(hwnd_, instance);
 }
 
 ViaSetupDialog::~ViaSetupDialog() {

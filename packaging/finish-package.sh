@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Finishes a package wixl built, with what wixl does not write itself:
+# - the install folder on the Path of the package's scope, as the last
+#   entry, taken out again on uninstall (the Environment table and the two
+#   standard actions that read it);
+# - the programs' scratch files ($$$tmpvias.asc, $$$viadef.asc, which they
+#   write beside themselves when that folder is writable) removed on
+#   uninstall, so that the folder goes too; they are never the user's files;
+# - the programs' file versions in the File table, so that the installer
+#   and inventory tools see versioned files, as the programs' own version
+#   resources say.
+# Usage: packaging/finish-package.sh PACKAGE.msi perUser|perMachine FILE_VERSION
+set -euo pipefail
+msi="$1"
+scope="$2"
+file_version="$3"
+# "=" sets the variable on install, "-" takes the value out on uninstall,
+# "*" makes it the system's variable rather than the user's; "[~];" keeps
+# what the Path holds and adds ours after it.
+case "$scope" in
+  perUser) name='=-Path' ;;
+  perMachine) name='=-*Path' ;;
+  *) echo "finish-package.sh: scope must be perUser or perMachine, not '$scope'" >&2; exit 2 ;;
+esac
+msibuild "$msi" -q "CREATE TABLE \`Environment\` (\`Environment\` CHAR(72) NOT NULL, \`Name\` CHAR(255) NOT NULL LOCALIZABLE, \`Value\` CHAR(255) LOCALIZABLE, \`Component_\` CHAR(72) NOT NULL PRIMARY KEY \`Environment\`)"
+msibuild "$msi" -q "INSERT INTO \`Environment\` (\`Environment\`, \`Name\`, \`Value\`, \`Component_\`) VALUES ('QuorvanePath', '$name', '[~];[INSTALLDIR]', 'QuorvaneCli')"
+# The places the standard sequence gives them: after the old files are
+# removed, after the new ones are in.
+msibuild "$msi" -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('RemoveEnvironmentStrings', 3300)"
+msibuild "$msi" -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('WriteEnvironmentStrings', 5200)"
+msibuild "$msi" -q "UPDATE \`File\` SET \`Version\` = '$file_version', \`Language\` = '1033'"
+# One row a name: Wine's installer does not expand wildcards here.
+for scratch in '$$$tmpvias.asc' '$$$viadef.asc'; do
+  key="RemoveScratch${scratch:3:3}"
+  msibuild "$msi" -q "INSERT INTO \`RemoveFile\` (\`FileKey\`, \`Component_\`, \`FileName\`, \`DirProperty\`, \`InstallMode\`) VALUES ('$key', 'QuorvaneWindow', '$scratch', 'INSTALLDIR', 2)"
+done

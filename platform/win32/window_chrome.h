@@ -1,0 +1,20 @@
+#pragma once
+// What the dialogs show around their controls as every Windows program
+// does: the program's icon in the title bar and the task bar, and tooltips.
+
+#include <windows.h>
+
+#include <string>
+
+namespace quorvane::windows {
+
+// The program's icon (its first icon group) from its resources, in the
+// sizes the system uses for the title bar (small) and the task bar and
+// Alt+Tab (large).
+void SetProgramIcon(HWND window, HINSTANCE instance);
+
+// A tooltip that shows text while the pointer rests on control. The tooltip
+// window belongs to the control's dialog and goes with it.
+HWND AddTooltip(HWND control, const std::string& text);
+
+}  // namespace quorvane::windows
