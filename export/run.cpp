@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "export/drill_prefix.h"
 #include "export/drill_tools.h"
 #include "export/drill_writer.h"
 #include "export/layer_pairs.h"
@@ -267,6 +268,12 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
   if (view.StopRequested()) {
     view.SetStatusCaption("Cancelled.");
     return RunOutcome::kCancelled;
+  }
+  // Before the editor is asked anything: a prefix that cannot name the
+  // files would cost a whole reading and write nothing, or write elsewhere.
+  if (const std::optional<std::string> refusal = DrillPrefixRefusal(inputs.prefix)) {
+    context.services.messages.Show(*refusal);
+    return RunOutcome::kEnded;
   }
   if (!host::ConnectToLayout(host.LayoutSession, host.attach)) {
     context.services.messages.Show(kNoSessionText);

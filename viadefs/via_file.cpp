@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "host/failure.h"
+#include "platform/editor_text.h"
 #include "platform/file_access.h"
 #include "platform/number_text.h"
 
@@ -121,7 +122,9 @@ bool WriteViasToLayout(host::HostState& host, const std::vector<ViaDef>& defs,
       services.messages.Show(platform::UnusableFileText(path));
       return false;
     }
-    WriteWholeFile(path, ViaFileText(defs));
+    // The editor reads the file in the system's code page on Windows; the
+    // prefix was refused before if that code page lacks one of its letters.
+    WriteWholeFile(path, platform::ToEditorCodePage(ViaFileText(defs)));
     host.LayoutSession->ActiveDocument()->ImportNetList(path);
     return true;
   } catch (...) {

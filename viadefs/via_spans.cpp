@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "host/failure.h"
+#include "platform/editor_text.h"
 
 namespace quorvane::viadefs {
 namespace {
@@ -56,6 +57,11 @@ std::optional<std::string> PrefixRefusal(const std::string& prefix) {
   for (char c : prefix) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7f) return head + "contain control characters.";
+  }
+  if (const std::optional<std::string> missing = platform::CharacterOutsideEditorCodePage(prefix)) {
+    return head + "contain '" + *missing +
+           "', which Layout cannot read in this system's code page (" + platform::EditorCodePage() +
+           ").";
   }
   return std::nullopt;
 }

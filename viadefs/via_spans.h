@@ -66,7 +66,8 @@ void ReadL(host::HostState& host, SpanView& view, const Services& services, std:
 // message to show; nullopt for a usable prefix. The editor reads a via line
 // as words split at blanks and takes a line starting with "*" for a section
 // mark ("*END*" ends the file), so such a prefix would import nothing or
-// break the import.
+// break the import. The editor reads the file in the system's code page on
+// Windows: a letter that code page lacks would reach it as another name.
 std::optional<std::string> PrefixRefusal(const std::string& prefix);
 
 // Fills an empty prefix box with "vp", then rebuilds the table from the prefix,

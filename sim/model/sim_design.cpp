@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "host/failure.h"
+#include "platform/editor_text.h"
 #include "sim/model/board_reader.h"
 #include "sim/model/board_writer.h"
+#include "sim/model/file_io.h"
 #include "sim/model/units.h"
 #include "sim/model/via_import.h"
 
@@ -143,7 +145,9 @@ class SimDesign final : public host::Design {
     OpenDesign& d = Open(Op::DocImportNetList);
     ReadOptions options;
     options.requireLayerCount = false;
-    MergeViaDefinitions(d.board, ReadBoard(path, options));
+    // Read as the editor reads it: in the system's code page on Windows.
+    MergeViaDefinitions(d.board,
+                        ParseBoard(platform::FromEditorCodePage(ReadTextFile(path)), options));
   }
 
  private:

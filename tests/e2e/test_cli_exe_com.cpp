@@ -101,5 +101,47 @@ TEST_F(CliExeWithEditor, ViadefsImportsTheDefinitionsItLists) {
   EXPECT_TRUE(fs::exists(platform::PathFromUtf8(installed.path() + "\\$$$viadef.asc")));
 }
 
+// The editor reads the via file in the system's code page: a letter that
+// code page holds is written as its one byte there, and the definitions
+// arrive under the names shown; a letter it lacks, or would only
+// approximate, is refused before anything is written.
+TEST_F(CliExeWithEditor, ViadefsWritesTheSystemCodePageAndRefusesLettersOutsideIt) {
+  if (GetACP() != 1252) GTEST_SKIP() << "the cases are for code page 1252, this is " << GetACP();
+  const std::string file = installed.path() + "\\$$$viadef.asc";
+
+  ASSERT_EQ(RunProgram(Program(), {"viadefs", "--prefix", "Pruf"}).exitCode, 0);
+  const std::string ascii = ReadBytes(platform::PathFromUtf8(file));
+  const Finished f = RunProgram(Program(), {"viadefs", "--prefix", "Pr\u00fcf"});
+  EXPECT_EQ(f.exitCode, 0) << f.err;
+  std::string expected = ascii;
+  for (std::size_t at = 0; (at = expected.find("Pruf", at)) != std::string::npos; at += 4)
+    expected.replace(at, 4,
+                     "Pr\xfc"
+                     "f");
+  EXPECT_EQ(ReadBytes(platform::PathFromUtf8(file)), expected);
+  std::vector<std::string> imported;
+  for (const auto& def : sim.control().ViaDefinitions()) {
+    if (def.name.rfind("Pr\u00fcf", 0) == 0) imported.push_back(def.name);
+  }
+  EXPECT_EQ(imported.size(), 6u);
+  EXPECT_NE(std::find(imported.begin(), imported.end(), "Pr\u00fcf1-2"), imported.end());
+
+  for (const std::string letter : {"\u03a9", "\u0101"}) {  // not in 1252; "a" only by best fit
+    SCOPED_TRACE(letter);
+    std::filesystem::remove(platform::PathFromUtf8(file));
+    const std::string prefix = "Pr\u00fcf" + letter;
+    const Finished refused = RunProgram(Program(), {"viadefs", "--prefix", prefix});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(Lines(refused.err),
+              std::vector<std::string>{"The prefix '" + prefix +
+                                       "' cannot be used: via names may not contain '" + letter +
+                                       "', which Layout cannot read in this system's code page "
+                                       "(1252)."});
+    EXPECT_FALSE(fs::exists(platform::PathFromUtf8(file))) << "nothing written";
+    for (const auto& def : sim.control().ViaDefinitions())
+      EXPECT_NE(def.name.rfind(prefix, 0), 0u) << def.name;
+  }
+}
+
 }  // namespace
 }  // namespace quorvane::testsupport

@@ -295,6 +295,61 @@ TEST_P(RunFaultTest, IsReportedAndNeverLeavesTheEditorLockedOrAFileHalfWritten) 
 INSTANTIATE_TEST_SUITE_P(Operations, RunFaultTest, ::testing::ValuesIn(testsupport::RunFaultCases()),
                          testsupport::FaultCaseName);
 
+struct PrefixCase {
+  const char* prefix;
+  const char* refusal;  // nullptr: the run writes the files under this prefix
+};
+
+class RunPrefixTest : public RunTest, public ::testing::WithParamInterface<PrefixCase> {};
+
+// A prefix that cannot name the files is refused before the editor is even
+// locked, so nothing is read and nothing written, here or elsewhere.
+TEST_P(RunPrefixTest, RefusesAPrefixThatCannotNameTheFilesBeforeReadingAnything) {
+  const PrefixCase& c = GetParam();
+  TempFolder within;
+  inputs.exportFolder = within.path() + "/out/";
+  std::filesystem::create_directory(within.path() + "/out");
+  inputs.prefix = c.prefix;
+
+  const RunOutcome outcome = Run();
+
+  if (c.refusal) {
+    EXPECT_EQ(outcome, RunOutcome::kEnded);
+    EXPECT_EQ(Shown(), std::vector<std::string>{c.refusal});
+    EXPECT_EQ(sim->CallCounts().at("Application.lockserver"), 0);
+    EXPECT_TRUE(DrillFiles(within.path() + "/out").empty());
+    EXPECT_TRUE(DrillFiles(within.path()).empty()) << "nothing beside the export folder";
+  } else {
+    EXPECT_EQ(outcome, RunOutcome::kCompleted) << (Shown().empty() ? "" : Shown().front());
+    const auto files = DrillFiles(within.path() + "/out");
+    EXPECT_EQ(files.size(), 3u);
+    EXPECT_EQ(files.count(std::string(c.prefix) + "1-2.drl"), 1u);
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Prefixes, RunPrefixTest, ::testing::Values(
+    PrefixCase{"../up", "The prefix '../up' cannot be used: file names may not contain '/'."},
+    PrefixCase{"a\\b", "The prefix 'a\\b' cannot be used: file names may not contain '\\'."},
+    PrefixCase{"Job\r", "The prefix 'Job\r' cannot be used: file names may not contain control characters."},
+    PrefixCase{"T\tX", "The prefix 'T\tX' cannot be used: file names may not contain control characters."},
+#ifdef _WIN32
+    PrefixCase{"a:b", "The prefix 'a:b' cannot be used: file names on Windows may not contain ':'."},
+    PrefixCase{"Why?", "The prefix 'Why?' cannot be used: file names on Windows may not contain '?'."},
+    PrefixCase{"<J>", "The prefix '<J>' cannot be used: file names on Windows may not contain '<'."},
+    PrefixCase{"CON.", "The prefix 'CON.' cannot be used: file names on Windows may not be a device's name, as 'CON.1-2.drl' is (CON)."},
+    PrefixCase{"lpt1.", "The prefix 'lpt1.' cannot be used: file names on Windows may not be a device's name, as 'lpt1.1-2.drl' is (LPT1)."},
+    PrefixCase{"Nul .", "The prefix 'Nul .' cannot be used: file names on Windows may not be a device's name, as 'Nul .1-2.drl' is (NUL)."},
+#else
+    PrefixCase{"a:b", nullptr},
+    PrefixCase{"CON.", nullptr},
+#endif
+    PrefixCase{"CON", nullptr},
+    PrefixCase{"COM10.", nullptr},
+    PrefixCase{"Pr\u00fcf \u20ac-", nullptr},
+    PrefixCase{"..", nullptr}));
+// clang-format on
+
 TEST(FolderExists, OnlyAnExistingFolderCounts) {
   TempFolder folder;
   const std::string file = testsupport::WriteFile(folder.File("f.txt"), "x");

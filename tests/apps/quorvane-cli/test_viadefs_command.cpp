@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apps/quorvane-cli/commands.h"
+#include "platform/editor_text.h"
 #include "settings/keys.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/temp_board.h"
@@ -44,8 +45,8 @@ class ViadefsCommand : public ::testing::Test {
 
 TEST_F(ViadefsCommand, UsageErrorsTouchNothing) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--bogus"}, {"--start"}, {"--prefix", "pv", "--drill"}, {"stray"}, {"--exclude"},
-      {"--exclude-top-to-bottom", "--include-top-to-bottom"}};
+      {"--bogus"}, {"--start"},   {"--prefix", "pv", "--drill"},
+      {"stray"},   {"--exclude"}, {"--exclude-top-to-bottom", "--include-top-to-bottom"}};
   for (const auto& args : cases) {
     SCOPED_TRACE(args.front());
     out.str("");
@@ -156,10 +157,14 @@ TEST_F(ViadefsCommand, GroupedAndEndlessSizesAreNoNumbers) {
     const char* message;
   };
   const Case cases[] = {
-      {"--start", "0,450", "Could not recognize a numeric value for top size pad. Please check and retry."},
-      {"--end", "1,000.5", "Could not recognize a numeric value for end size pad. Please check and retry."},
-      {"--drill", "inf", "Could not recognize a numeric value for drill size Please check and retry."},
-      {"--inner", "1e999", "Could not recognize a numeric value for inner size pad. Please check and retry."},
+      {"--start", "0,450",
+       "Could not recognize a numeric value for top size pad. Please check and retry."},
+      {"--end", "1,000.5",
+       "Could not recognize a numeric value for end size pad. Please check and retry."},
+      {"--drill", "inf",
+       "Could not recognize a numeric value for drill size Please check and retry."},
+      {"--inner", "1e999",
+       "Could not recognize a numeric value for inner size pad. Please check and retry."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -211,7 +216,10 @@ TEST_P(ViadefsPrefix, IsRefusedBeforeTheFileWhenTheEditorCouldNotReadItsNames) {
   if (*c.rule == '\0') {
     EXPECT_EQ(exit, kExitOk) << err.str();
     EXPECT_EQ(OutLines().front(), std::string(c.prefix) + "1-2");
-    EXPECT_NE(FileText().find("\r\n" + std::string(c.prefix) + "1-2 0 3 1 2\r\n-2 0 R\r\n"),
+    // In the editor's code page: UTF-8 on Linux, the ANSI code page on
+    // Windows (whose bytes the Windows suites check on their own).
+    EXPECT_NE(FileText().find("\r\n" + platform::ToEditorCodePage(c.prefix) +
+                              "1-2 0 3 1 2\r\n-2 0 R\r\n"),
               std::string::npos);
     EXPECT_EQ(editor->ViaDefinitions().size(), 6u);
     return;
