@@ -27,14 +27,12 @@ bool MatchesPattern(const std::string& name, const std::string& prefix) {
 std::vector<std::string> StaleDrillFiles(const std::string& exportFolder, const std::string& prefix,
                                          const std::vector<std::string>& written) {
   std::set<std::string> ours;
-  for (const std::string& path : written) ours.insert(platform::Utf8FromPath(platform::PathFromUtf8(path).filename()));
+  for (const std::string& path : written)
+    ours.insert(platform::Utf8FromPath(platform::PathFromUtf8(path).filename()));
   std::vector<std::string> stale;
-  std::error_code ec;
-  fs::directory_iterator it(platform::PathFromUtf8(exportFolder), ec);
-  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-    std::error_code typeError;
-    if (!it->is_regular_file(typeError) || typeError) continue;
-    const std::string name = platform::Utf8FromPath(it->path().filename());
+  // A folder that cannot be listed has no stale files to tell of.
+  for (const std::string& name :
+       platform::FileNamesIn(exportFolder).value_or(std::vector<std::string>{})) {
     if (MatchesPattern(name, prefix) && !ours.count(name)) stale.push_back(name);
   }
   std::sort(stale.begin(), stale.end());

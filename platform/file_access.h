@@ -8,7 +8,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvane::platform {
 
@@ -19,6 +21,12 @@ std::string Utf8FromPath(const std::filesystem::path& path);
 // create for writing, and fail with EEXIST when the file exists. nullptr
 // with errno set on failure.
 std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// The names of the regular files in folder (links to them too), in no
+// particular order; nullopt when the folder cannot be listed. On Windows
+// through FindFirstFileExW: the C++ library's folder walk of mingw-w64 cuts
+// a path at 260 characters and lists another folder past that.
+std::optional<std::vector<std::string>> FileNamesIn(const std::string& folder);
 
 // Puts what was written to file on the disk; false with errno set.
 bool SyncFile(std::FILE* file);

@@ -1,6 +1,8 @@
 // File access on Windows: the wide C runtime calls, so that any letter of a
 // UTF-8 path reaches the file system as itself.
 
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -25,6 +27,29 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
     return file;
   }
   return _wfopen(wide.c_str(), WideFromUtf8(mode).c_str());
+}
+
+std::optional<std::vector<std::string>> FileNamesIn(const std::string& folder) {
+  std::wstring pattern = WideFromUtf8(folder);
+  if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) {
+    // An empty folder still has "." and ".."; only a missing or unreadable
+    // one ends up here.
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      names.push_back(Utf8FromWide(found.cFileName));
+  } while (FindNextFileW(search, &found));
+  const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
+  FindClose(search);
+  if (!complete) return std::nullopt;
+  return names;
 }
 
 // _commit is the C runtime's FlushFileBuffers, with errno set on failure.

@@ -101,6 +101,39 @@ TEST_F(CliExeWithEditor, ViadefsImportsTheDefinitionsItLists) {
   EXPECT_TRUE(fs::exists(platform::PathFromUtf8(installed.path() + "\\$$$viadef.asc")));
 }
 
+// The programs declare long-path awareness; nothing they build stops at 260
+// characters, so an export folder of 300 gets its files like any other, and
+// an older file there is found and named as in any other folder.
+TEST_F(CliExeWithEditor, DrillWritesIntoAnExportFolderOf300Characters) {
+  testsupport::TempFolder target(kLetters);
+  // 300 characters of the system's (UTF-16), in folders of at most 60.
+  std::string folder = target.path();
+  const auto length = [&folder] { return platform::WideFromUtf8(folder).size(); };
+  while (length() + 61 < 300) folder += "\\" + std::string(60, 'd');
+  folder += "\\" + std::string(300 - length() - 1, 'd');
+  ASSERT_EQ(length(), 300u);
+  fs::create_directories(platform::PathFromUtf8(folder));
+  const std::string older = "M48\r\nM30\r\n";
+  std::ofstream(platform::PathFromUtf8(folder + "\\PVias1-9.drl"), std::ios::binary) << older;
+
+  const Finished f = RunProgram(
+      Program(), {"drill", "--folder", folder + "\\", "--prefix", "PVias", "--offset-x", "0"});
+  EXPECT_EQ(f.exitCode, 0) << f.err;
+  EXPECT_EQ(Lines(f.err).front(), "Older drill files not written by this run: PVias1-9.drl");
+  std::map<std::string, std::string> expected = testsupport::SmallBoardDrillFiles();
+  expected["PVias1-9.drl"] = older;
+  EXPECT_EQ(testsupport::DrillFiles(folder), expected);
+
+  // The C++ library's remove_all cannot walk past 260 characters here (see
+  // platform::FileNamesIn): the folders go one by one, deepest first.
+  for (const std::string& name : platform::FileNamesIn(folder).value_or(std::vector<std::string>{}))
+    fs::remove(platform::PathFromUtf8(folder + "\\" + name));
+  for (std::string part = folder; part.size() > target.path().size();
+       part = part.substr(0, part.find_last_of('\\'))) {
+    fs::remove(platform::PathFromUtf8(part));
+  }
+}
+
 // The editor reads the via file in the system's code page: a letter that
 // code page holds is written as its one byte there, and the definitions
 // arrive under the names shown; a letter it lacks, or would only

@@ -128,13 +128,12 @@ inline std::string ReadAll(const std::string& path) {
 
 // Every *.drl file of the folder with its bytes, named in UTF-8.
 inline std::map<std::string, std::string> DrillFiles(const std::string& folder) {
+  // Listed the program's way, which works past 260 characters on Windows.
   std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(platform::PathFromUtf8(folder))) {
-    if (entry.path().extension() != ".drl") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    files[platform::Utf8FromPath(entry.path().filename())] = bytes.str();
+  for (const std::string& name :
+       platform::FileNamesIn(folder).value_or(std::vector<std::string>{})) {
+    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".drl") == 0)
+      files[name] = ReadAll(folder + "/" + name);
   }
   return files;
 }
