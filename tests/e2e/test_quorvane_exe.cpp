@@ -141,6 +141,10 @@ TEST_F(QuorvaneExe, WithoutAnEditorItSaysSoAndOpensWithItsInitialTexts) {
     EXPECT_EQ(GetWindow(GetDlgItem(main, box), GW_HWNDPREV), GetDlgItem(main, label)) << box;
   }
 
+  // As the Qt window: Refresh says what it does, and only Refresh has a tip.
+  EXPECT_EQ(TooltipText(main, IDC_cmdRefresh), "Reconnects to Layout");
+  EXPECT_EQ(TooltipText(main, IDC_cmdRun), "");
+
   Click(main, IDC_cmdRefresh);
   EXPECT_EQ(AnswerMessage(), "No Layout session detected.");
 

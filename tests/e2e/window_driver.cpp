@@ -1,5 +1,7 @@
 #include "tests/e2e/window_driver.h"
 
+#include <commctrl.h>
+
 #include <stdexcept>
 #include <vector>
 
@@ -36,7 +38,60 @@ BOOL CALLBACK LongestStatic(HWND child, LPARAM context) {
   return TRUE;
 }
 
+struct OwnedTooltips {
+  HWND owner;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectTooltips(HWND window, LPARAM context) {
+  auto* tooltips = reinterpret_cast<OwnedTooltips*>(context);
+  wchar_t className[32] = {};
+  GetClassNameW(window, className, 32);
+  if (lstrcmpiW(className, TOOLTIPS_CLASSW) == 0 && GetWindow(window, GW_OWNER) == tooltips->owner)
+    tooltips->found.push_back(window);
+  return TRUE;
+}
+
 }  // namespace
+
+std::string TooltipText(HWND dialog, int id) {
+  OwnedTooltips tooltips{dialog, {}};
+  EnumWindows(&CollectTooltips, reinterpret_cast<LPARAM>(&tooltips));
+  DWORD pid = 0;
+  GetWindowThreadProcessId(dialog, &pid);
+  HANDLE process =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return "";
+  // The tooltip writes into the memory its own process can see: the
+  // request and the text buffer are put there.
+  constexpr std::size_t kChars = 256;
+  void* remote = VirtualAllocEx(process, nullptr, sizeof(TOOLINFOW) + kChars * sizeof(wchar_t),
+                                MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  std::string text;
+  for (HWND tip : tooltips.found) {
+    auto* remoteText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote) + sizeof(TOOLINFOW));
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = dialog;
+    tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(dialog, id));
+    tool.lpszText = remoteText;
+    const wchar_t empty = L'\0';
+    WriteProcessMemory(process, remoteText, &empty, sizeof(empty), nullptr);
+    WriteProcessMemory(process, remote, &tool, sizeof(tool), nullptr);
+    SendMessageW(tip, TTM_GETTEXTW, kChars, reinterpret_cast<LPARAM>(remote));
+    std::wstring wide(kChars, L'\0');
+    ReadProcessMemory(process, remoteText, wide.data(), kChars * sizeof(wchar_t), nullptr);
+    wide.resize(wcsnlen(wide.c_str(), kChars));
+    if (!wide.empty()) {
+      text = platform::Utf8FromWide(wide);
+      break;
+    }
+  }
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return text;
+}
 
 WindowProgram::WindowProgram() {
   std::wstring commandLine =

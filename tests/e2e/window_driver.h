@@ -37,6 +37,9 @@ std::string Text(HWND dialog, int id);
 // The caption less its mnemonic marks.
 std::string Caption(HWND dialog, int id);
 void SetText(HWND dialog, int id, const std::string& text);
+// The text of the tooltip the program shows for the control; empty when it
+// has none. Read through the tooltip control, in the program's own memory.
+std::string TooltipText(HWND dialog, int id);
 void Click(HWND dialog, int id);
 
 // The text of the next message box of the program, which is then closed
