@@ -122,6 +122,11 @@ class InstallerPackage : public ::testing::Test {
     ASSERT_EQ(codes.size(), 1u);
     EXPECT_EQ(ProductInfo(codes.front(), L"VersionString"), version);
     EXPECT_EQ(ProductInfo(codes.front(), L"ProductName"), "Quorvane");
+    // The entry's icon: the installer keeps its copy of the package's icon
+    // and names it as the product's, which the installed-programs list shows.
+    const std::optional<std::string> icon = ProductInfo(codes.front(), L"ProductIcon");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(ReadBytes(*icon), ReadBytes(QUORVANE_TEST_ICON)) << *icon;
   }
 
   // The shortcut starts the installed window program, in its folder, with
