@@ -142,6 +142,21 @@ std::vector<std::string> PackageQuery(const std::string& package, const std::str
   return rows;
 }
 
+int PackageWordCount(const std::string& package) {
+  MSIHANDLE summary = 0;
+  if (MsiGetSummaryInformationW(0, WideFromUtf8(package).c_str(), 0, &summary) != ERROR_SUCCESS)
+    return -1;
+  UINT type = 0;
+  INT value = -1;
+  FILETIME unused{};
+  DWORD length = 0;
+  if (MsiSummaryInfoGetPropertyW(summary, 15 /* PID_WORDCOUNT */, &type, &value, &unused, nullptr,
+                                 &length) != ERROR_SUCCESS)
+    value = -1;
+  MsiCloseHandle(summary);
+  return value;
+}
+
 std::optional<ShortcutTarget> ReadShortcut(const std::string& lnk) {
   IShellLinkW* link = nullptr;
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,

@@ -35,6 +35,10 @@ std::optional<std::string> ProductInfo(const std::string& productCode, const wch
 // text, e.g. "SELECT `Value` FROM `Property` WHERE `Property` = 'UpgradeCode'".
 std::vector<std::string> PackageQuery(const std::string& package, const std::string& sql);
 
+// The package's word count summary property (PID_WORDCOUNT): bit 8 says
+// that installing it needs no elevation. -1 when unreadable.
+int PackageWordCount(const std::string& package);
+
 struct ShortcutTarget {
   std::string path;
   std::string workingFolder;

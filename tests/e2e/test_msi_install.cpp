@@ -159,6 +159,10 @@ TEST_F(InstallerPackage, BothPackagesAreOneProductOfTheProjectVersion) {
   EXPECT_EQ(Property(QUORVANE_TEST_MACHINE_MSI, "ProductVersion"), QUORVANE_TEST_MSI_VERSION);
   EXPECT_EQ(Property(QUORVANE_TEST_USER_MSI, "ALLUSERS"), "");
   EXPECT_EQ(Property(QUORVANE_TEST_MACHINE_MSI, "ALLUSERS"), "1");
+  // Windows asks for no administrator for the per-user package only.
+  ASSERT_GE(PackageWordCount(QUORVANE_TEST_USER_MSI), 0);
+  EXPECT_EQ(PackageWordCount(QUORVANE_TEST_USER_MSI) & 8, 8);
+  EXPECT_EQ(PackageWordCount(QUORVANE_TEST_MACHINE_MSI) & 8, 0);
   EXPECT_EQ(Property(QUORVANE_TEST_USER_MSI, "ARPPRODUCTICON"), "quorvane.ico");
   // /qn shows no message; with a user interface this is what an older
   // package says over a newer one.
