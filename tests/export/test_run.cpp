@@ -113,7 +113,8 @@ TEST_F(RunTest, NoEditorEndsAtOnceAndShowsRefresh) {
 }
 
 TEST_F(RunTest, RunsOnADesignTheSummaryHasJustDisabled) {
-  sim->OpenBoard(testsupport::MakeBoard(2, {{1, 2, 10, 100, 200}, {1, 2, 10, -100, 0}}), "/b/two.pcb");
+  sim->OpenBoard(testsupport::MakeBoard(2, {{1, 2, 10, 100, 200}, {1, 2, 10, -100, 0}}),
+                 "/b/two.pcb");
   EXPECT_EQ(Run(), RunOutcome::kCompleted);
   EXPECT_EQ(view.events[0], "run:0");
   EXPECT_EQ(view.Captions()[1], "Processing 0 of 0.");
@@ -292,7 +293,8 @@ TEST_P(RunFaultTest, IsReportedAndNeverLeavesTheEditorLockedOrAFileHalfWritten) 
   EXPECT_EQ(sim->CurrentUnit(), c.leftInMillimetres ? host::units::kMillimetres : originalUnit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, RunFaultTest, ::testing::ValuesIn(testsupport::RunFaultCases()),
+INSTANTIATE_TEST_SUITE_P(Operations, RunFaultTest,
+                         ::testing::ValuesIn(testsupport::RunFaultCases()),
                          testsupport::FaultCaseName);
 
 struct PrefixCase {
