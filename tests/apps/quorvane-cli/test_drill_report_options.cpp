@@ -17,9 +17,9 @@
 #include "sim/model/sim_application.h"
 #include "tests/export/excellon_reader.h"
 #include "tests/export/report/svg_tree.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/temp_board.h"
+#include "tests/support/temp_folder.h"
 
 namespace quorvane::cli {
 namespace {
@@ -117,14 +117,15 @@ TEST_F(DrillReportOptionsTest, JsonTakesThePlaceOfTheCaptions) {
 TEST_F(DrillReportOptionsTest, PngGoesThroughThePlatformsWriter) {
   const auto png = reports.Dir() / "stack.png";
   std::string drawn;
-  ASSERT_EQ(Drill({"--stackup", png.string()},
-                  [&](const std::string& svg, const std::string& path, std::string&) {
-                    drawn = svg;
-                    testsupport::WriteBytes(path, "png");
-                    return true;
-                  }),
-            kExitOk);
-  EXPECT_NE(drawn.find("<svg"), std::string::npos);
+  ASSERT_EQ(
+      Drill({"--stackup", png.string()},
+            [&](const exporting::picture::Picture& pic, const std::string& path, std::string&) {
+              drawn = pic.title;
+              testsupport::WriteBytes(path, "png");
+              return true;
+            }),
+      kExitOk);
+  EXPECT_EQ(drawn.rfind("Stack-up of ", 0), 0u);
   EXPECT_EQ(testsupport::ReadBytes(png), "png");
 
   // Without one the picture fails alone: the text report is still written.
