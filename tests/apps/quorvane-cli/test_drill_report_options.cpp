@@ -97,6 +97,20 @@ TEST_F(DrillReportOptionsTest, ReportStackupAndMapsDescribeTheWrittenFiles) {
             (std::vector<std::string>{"PVias1-2-map.svg", "PVias2-3-map.svg", "PVias3-4-map.svg"}));
 }
 
+TEST_F(DrillReportOptionsTest, HtmlWritesOnePageWithEveryPicture) {
+  const auto html = reports.Dir() / "report.html";
+  ASSERT_EQ(Drill({"--html", html.string()}), kExitOk) << stderrText.str();
+  EXPECT_EQ(reports.Entries(), std::vector<std::string>{"report.html"});
+  const auto page = testsupport::ReadSvg(testsupport::ReadBytes(html));
+  EXPECT_EQ(page->All("svg").size(), 1u + 3u);
+  EXPECT_EQ(page->All("tr", "file").size(), 3u);
+
+  // A file that cannot be written fails the run's report, not the run.
+  EXPECT_EQ(Drill({"--html", (reports.Dir() / "missing" / "r.html").string()}), kExitFailed);
+  EXPECT_NE(stderrText.str().find("quorvane-cli drill: --html: Error 76"), std::string::npos)
+      << stderrText.str();
+}
+
 TEST_F(DrillReportOptionsTest, JsonTakesThePlaceOfTheCaptions) {
   ASSERT_EQ(Drill({"--json"}), kExitOk) << stderrText.str();
   QJsonParseError error;
