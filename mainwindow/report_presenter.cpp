@@ -91,6 +91,13 @@ std::vector<ReportRow> ReportRows(const DrillReport& r) {
   return rows;
 }
 
+std::string ReportRowLine(const ReportRow& row) {
+  std::string line = row.item;
+  if (!row.count.empty()) line += "  (" + row.count + ")";
+  if (!row.details.empty()) line += "  " + row.details;
+  return line;
+}
+
 std::string ReportStatus(const DrillReport& r) {
   const std::string files = N(r.totals.fileHits) + " hits in " +
                             N(static_cast<std::int64_t>(r.pairs.size())) + " files; ";

@@ -25,6 +25,10 @@ struct ReportRow {
 // file, Totals and, when there are any, Stale files.
 std::vector<ReportRow> ReportRows(const exporting::DrillReport& report);
 
+// A row as one line, for a tree of one column (the native Windows tree):
+// the item, then the count and the details when there are any.
+std::string ReportRowLine(const ReportRow& row);
+
 // Where the sections stand among the top rows.
 inline constexpr int kFilesSection = 1;
 

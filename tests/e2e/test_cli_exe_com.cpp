@@ -14,9 +14,9 @@
 #include "platform/win32/registry_store.h"
 #include "platform/win32/text.h"
 #include "tests/export/run_test_support.h"
+#include "tests/support/com/com_sim.h"
 #include "tests/support/temp_board.h"
 #include "tests/support/win32/child_process.h"
-#include "tests/support/com/com_sim.h"
 
 namespace quorvane::testsupport {
 namespace {

@@ -9,10 +9,10 @@
 #include <QProcess>
 #include <QStringList>
 
-#include "tests/support/temp_folder.h"
 #include "tests/export/run_test_support.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_board.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ TEST_F(CliProcessTest, ExportsTheEditorsBoardAndExitsZero) {
             "Connected to small.asc\n4 electrical layers\n\nTotal 4 vias.\n"
             "Processing 0 of 2.\nProcessing 1 of 2.\nProcessing 2 of 2.\nCompleted.\n");
   EXPECT_EQ(f.err, "Completed. See the *.drl files in the design file's location.\n");
-  EXPECT_EQ(quorvane::testsupport::DrillFiles(out.path()), quorvane::testsupport::SmallBoardDrillFiles());
+  EXPECT_EQ(quorvane::testsupport::DrillFiles(out.path()),
+            quorvane::testsupport::SmallBoardDrillFiles());
 }
 
 TEST_F(CliProcessTest, AMessageEndingTheRunExitsOne) {
@@ -86,9 +87,9 @@ TEST_F(CliProcessTest, NoEditorOnTheBusExitsOne) {
 // their numbers; the files must be the same bytes in all of them.
 TEST_F(CliProcessTest, DrillFilesAreTheSameBytesInEveryLocale) {
   SimProcess sim({.board = board, .camDir = out.path() + "/"});
-  for (const char* locale : {"ar_EG.UTF-8", "fa_IR.UTF-8", "bn_BD.UTF-8", "mr_IN.UTF-8",
-                             "sv_SE.UTF-8", "fi_FI.UTF-8", "he_IL.UTF-8", "ur_PK.UTF-8",
-                             "de_DE.UTF-8", "C"}) {
+  for (const char* locale :
+       {"ar_EG.UTF-8", "fa_IR.UTF-8", "bn_BD.UTF-8", "mr_IN.UTF-8", "sv_SE.UTF-8", "fi_FI.UTF-8",
+        "he_IL.UTF-8", "ur_PK.UTF-8", "de_DE.UTF-8", "C"}) {
     SCOPED_TRACE(locale);
     TempFolder folder;
     const Finished f = Cli({"drill", "--folder", QString::fromStdString(folder.path() + "/")},
@@ -113,7 +114,9 @@ TEST_F(CliProcessTest, GroupedNumbersAreNotNumbers) {
       {"de_DE.UTF-8", {"--offset-x", "1.500"}, "Error 13 Type mismatch in 'cmdRun'.\n"},
       {"C", {"--max", "0,150"}, "The value for 'Partial vias less than' must be numeric.\n"},
       {"C", {"--max", "inf"}, "The value for 'Partial vias less than' must be numeric.\n"},
-      {"sv_SE.UTF-8", {"--max", "NaN"}, "The value for 'Partial vias less than' must be numeric.\n"},
+      {"sv_SE.UTF-8",
+       {"--max", "NaN"},
+       "The value for 'Partial vias less than' must be numeric.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale + (" " + c.args.join(' ').toStdString()));

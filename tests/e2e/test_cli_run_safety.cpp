@@ -262,7 +262,8 @@ TEST_F(CliRunSafetyTest, ASecondRunIsRefusedAndTheFirstKeepsItsPrefix) {
   const Finished f = Finish(*first);
   EXPECT_EQ(f.exitCode, 0) << f.err;
   std::vector<std::string> names;
-  for (const auto& [name, bytes] : quorvane::testsupport::DrillFiles(out.path())) names.push_back(name);
+  for (const auto& [name, bytes] : quorvane::testsupport::DrillFiles(out.path()))
+    names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"FIRST1-2.drl", "FIRST2-3.drl", "FIRST3-4.drl"}));
   ExpectEditorPutBack();
 }
@@ -281,7 +282,8 @@ TEST_F(CliRunSafetyTest, TheLockOfAKilledRunIsTakenOver) {
 
   const Finished f = Cli(Folder());
   EXPECT_EQ(f.exitCode, 0) << f.err;
-  EXPECT_EQ(quorvane::testsupport::DrillFiles(out.path()), quorvane::testsupport::SmallBoardDrillFiles());
+  EXPECT_EQ(quorvane::testsupport::DrillFiles(out.path()),
+            quorvane::testsupport::SmallBoardDrillFiles());
 }
 
 // A settings file that cannot be written (read-only, for a user who is not
@@ -323,7 +325,8 @@ TEST_P(BrokenStore, NeverNamesFilesWithoutTheirPrefix) {
   if (const std::size_t at = err.find("{ini}"); at != std::string::npos) err.replace(at, 5, ini);
   EXPECT_EQ(f.err, err);
   std::vector<std::string> names;
-  for (const auto& [name, bytes] : quorvane::testsupport::DrillFiles(out.path())) names.push_back(name);
+  for (const auto& [name, bytes] : quorvane::testsupport::DrillFiles(out.path()))
+    names.push_back(name);
   EXPECT_EQ(names, c.files);
   ExpectEditorPutBack();
 }
