@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -118,11 +119,13 @@ std::string FileUrl(const std::string& path) {
   return url;
 }
 
-TEST_F(CliExeWithEditor, HtmlWritesOnePageABrowserRendersAndPrints) {
+TEST_F(CliExeWithEditor, HtmlAndPngPicturesAreWrittenAndTheBrowserRendersThePage) {
   testsupport::TempFolder target(kLetters);
   const std::string html = target.path() + "\\report.html";
-  const Finished f = RunProgram(Program(), {"drill", "--folder", target.path() + "\\", "--prefix",
-                                            kLetters + "-", "--html", html});
+  const std::string stackupPng = target.path() + "\\stackup.png";
+  const Finished f =
+      RunProgram(Program(), {"drill", "--folder", target.path() + "\\", "--prefix", kLetters + "-",
+                             "--html", html, "--stackup", stackupPng});
   ASSERT_EQ(f.exitCode, 0) << f.err;
   const std::string page = testsupport::ReadBytes(platform::PathFromUtf8(html));
   EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
@@ -133,6 +136,21 @@ TEST_F(CliExeWithEditor, HtmlWritesOnePageABrowserRendersAndPrints) {
   }
   EXPECT_EQ(pictures, 1u + 3u);  // the stack-up and a map per pair
   EXPECT_NE(page.find("<td>" + kLetters + "-</td>"), std::string::npos);
+
+  // The PNG stack-up, drawn by GDI, has the size of the page's stack-up.
+  const std::string png = testsupport::ReadBytes(platform::PathFromUtf8(stackupPng));
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(png.substr(12, 4), "IHDR");
+  auto big = [&](std::size_t at) {
+    return (static_cast<unsigned char>(png[at]) << 24) |
+           (static_cast<unsigned char>(png[at + 1]) << 16) |
+           (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+  };
+  const std::size_t svg = page.find("<svg ");
+  const std::size_t widthAt = page.find(" width=\"", svg) + 8;
+  const double width = std::stod(page.substr(widthAt, page.find('"', widthAt) - widthAt));
+  EXPECT_EQ(big(16), static_cast<unsigned>(std::ceil(width)));
 
   // Debian's chromium, started through Wine as a Unix program, where it is
   // installed: it must render the page and print it.
@@ -170,9 +188,9 @@ TEST_F(CliExeWithEditor, HtmlWritesOnePageABrowserRendersAndPrints) {
       Sleep(200);
     }
   }
-  const std::string png = testsupport::ReadBytes(platform::PathFromUtf8(shot));
-  EXPECT_EQ(png.substr(0, 4), "\x89PNG");
-  EXPECT_GT(png.size(), 20000u);
+  const std::string screenshot = testsupport::ReadBytes(platform::PathFromUtf8(shot));
+  EXPECT_EQ(screenshot.substr(0, 4), "\x89PNG");
+  EXPECT_GT(screenshot.size(), 20000u);
   const std::string printed = testsupport::ReadBytes(platform::PathFromUtf8(pdf));
   EXPECT_EQ(printed.rfind("%PDF-", 0), 0u);
 }
