@@ -15,10 +15,10 @@
 #include "platform/app_paths.h"
 #include "platform/dbus/editor.h"
 #include "platform/qt/locale_numbers.h"
-#include "platform/qt/settings_store.h"
-#include "platform/qt/run_lock.h"
-#include "platform/qt/stop_signals.h"
 #include "platform/qt/picture_painter.h"
+#include "platform/qt/run_lock.h"
+#include "platform/qt/settings_store.h"
+#include "platform/qt/stop_signals.h"
 
 namespace {
 

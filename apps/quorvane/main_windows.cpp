@@ -8,12 +8,12 @@
 #include <objbase.h>
 
 #include "host/session.h"
+#include "mainwindow/win32/main_dialog.h"
 #include "platform/app_paths.h"
 #include "platform/com/editor.h"
-#include "platform/win32/registry_store.h"
 #include "platform/win32/locale_numbers.h"
+#include "platform/win32/registry_store.h"
 #include "platform/win32/run_lock.h"
-#include "mainwindow/win32/main_dialog.h"
 #include "platform/win32/window_services.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
