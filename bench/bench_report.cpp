@@ -16,19 +16,20 @@
 #include "bench/bench_support.h"
 #include "bench/no_view.h"
 #include "export/report/drill_report.h"
+#include "export/report/report_html.h"
 #include "export/report/report_svg.h"
 #include "export/report/report_text.h"
 #include "export/run.h"
 #include "sim/generator/board_generator.h"
 #include "sim/model/sim_application.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 using quorvane::bench::Clock;
-using quorvane::bench::MsSince;
 using quorvane::bench::Median;
+using quorvane::bench::MsSince;
 namespace ex = quorvane::exporting;
 
 using quorvane::bench::NoView;
@@ -129,11 +130,15 @@ int main(int argc, char** argv) {
     mapBytes += ex::DrillMapSvg(report, record, k).size();
   }
   const double mapsMs = MsSince(t);
+  t = Clock::now();
+  const std::string html = ex::ReportHtml(report, record);
+  const double htmlMs = MsSince(t);
   std::printf("spans: %zu\n", report.spans.size());
   std::printf("ReportText         %9.2f ms  (%zu bytes)\n", textMs, text.size());
   std::printf("ReportJson         %9.2f ms  (%zu bytes)\n", jsonMs, json.size());
   std::printf("StackupSvg         %9.2f ms  (%zu bytes)\n", stackMs, stackup.size());
   std::printf("DrillMapSvg, all   %9.2f ms  (%zu bytes in %zu maps)\n", mapsMs, mapBytes,
               report.pairs.size());
+  std::printf("ReportHtml         %9.2f ms  (%zu bytes)\n", htmlMs, html.size());
   return 0;
 }

@@ -15,10 +15,10 @@
 #include "platform/app_paths.h"
 #include "platform/dbus/editor.h"
 #include "platform/qt/locale_numbers.h"
-#include "platform/qt/settings_store.h"
+#include "platform/qt/picture_painter.h"
 #include "platform/qt/run_lock.h"
+#include "platform/qt/settings_store.h"
 #include "platform/qt/stop_signals.h"
-#include "platform/qt/svg_png.h"
 
 namespace {
 
@@ -74,6 +74,6 @@ int main(int argc, char** argv) {
   quorvane::cli::CliContext context{
       host, locale, store, quorvane::platform::ScratchFolder(), std::cout, std::cerr, &runLock};
   context.stopSignal = [&stopSignals] { return stopSignals.received(); };
-  context.png = quorvane::platform::WriteSvgAsPng;
+  context.png = quorvane::platform::WritePictureAsPng;
   return quorvane::cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
 }

@@ -1,7 +1,7 @@
 // quorvane-cli.exe: the same subcommands as on Linux, over the Windows
 // services: the editor through COM, the registry store, the user's locale
-// separators, the scratch folder beside the program, the run lock and the
-// console's stop events.
+// separators, the scratch folder beside the program, the run lock, the
+// console's stop events and PNG pictures drawn by GDI.
 
 #include <iostream>
 
@@ -9,9 +9,10 @@
 #include "host/session.h"
 #include "platform/app_paths.h"
 #include "platform/com/editor.h"
-#include "platform/win32/registry_store.h"
 #include "platform/win32/console.h"
 #include "platform/win32/locale_numbers.h"
+#include "platform/win32/picture_png.h"
+#include "platform/win32/registry_store.h"
 #include "platform/win32/run_lock.h"
 #include "platform/win32/stop_events.h"
 
@@ -29,5 +30,6 @@ int main() {
   quorvane::cli::CliContext context{
       host, locale, store, quorvane::platform::ScratchFolder(), std::cout, std::cerr, &runLock};
   context.stopSignal = [&stopEvents] { return stopEvents.received(); };
+  context.png = quorvane::platform::WritePictureAsPngGdi;
   return quorvane::cli::RunCommandLine(quorvane::platform::CommandLineWords(), context);
 }

@@ -9,7 +9,7 @@
 namespace quorvane::cli {
 
 void AddReportWords(OptionWords& words) {
-  words.valued.insert({"--report", "--stackup", "--maps"});
+  words.valued.insert({"--report", "--html", "--stackup", "--maps"});
   words.flags.insert("--json");
 }
 
@@ -19,6 +19,7 @@ ReportRequest TakeReportOptions(const std::map<std::string, std::string>& given)
     if (const auto it = given.find(name); it != given.end()) target = it->second;
   };
   take("--report", request.report);
+  take("--html", request.html);
   take("--stackup", request.stackup);
   take("--maps", request.maps);
   request.json = given.count("--json") > 0;
@@ -41,6 +42,9 @@ bool WriteRequestedReport(const ReportRequest& request, const exporting::RunReco
   };
   if (request.report) {
     attempt("--report", [&] { exporting::WriteReportText(report, *request.report); });
+  }
+  if (request.html) {
+    attempt("--html", [&] { exporting::WriteReportHtml(report, record, *request.html); });
   }
   if (request.stackup) {
     attempt("--stackup", [&] { exporting::WriteStackup(report, *request.stackup, png); });

@@ -1,7 +1,8 @@
 #pragma once
 // The report's outputs of quorvane-cli drill: --report FILE (the text),
-// --stackup FILE.svg|FILE.png, --maps DIR, and --json (the report on
-// standard output in place of the captions).
+// --html FILE (the self-contained HTML report), --stackup FILE.svg|FILE.png,
+// --maps DIR, and --json (the report on standard output in place of the
+// captions).
 
 #include <map>
 #include <optional>
@@ -16,16 +17,17 @@ namespace quorvane::cli {
 
 struct ReportRequest {
   std::optional<std::string> report;
+  std::optional<std::string> html;
   std::optional<std::string> stackup;
   std::optional<std::string> maps;
   bool json = false;
 
-  bool any() const { return report || stackup || maps || json; }
+  bool any() const { return report || html || stackup || maps || json; }
 };
 
 inline constexpr const char* kReportUsage =
-    "                          [--report FILE] [--stackup FILE.svg|FILE.png] [--maps DIR]\n"
-    "                          [--json]\n";
+    "                          [--report FILE] [--html FILE] [--stackup FILE.svg|FILE.png]\n"
+    "                          [--maps DIR] [--json]\n";
 
 void AddReportWords(OptionWords& words);
 ReportRequest TakeReportOptions(const std::map<std::string, std::string>& given);

@@ -19,8 +19,8 @@
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   // The folder picker is a COM object of the user interface thread.
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  INITCOMMONCONTROLSEX controls{sizeof(controls),
-                                ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_TAB_CLASSES};
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS |
+                                                      ICC_TREEVIEW_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&controls);
 
   quorvane::platform::WinRunLock runLock;

@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "export/file_replace.h"
+#include "export/report/picture_svg.h"
+#include "export/report/report_html.h"
 #include "export/report/report_svg.h"
 #include "export/report/report_text.h"
 #include "host/failure.h"
@@ -12,12 +14,14 @@
 namespace quorvane::exporting {
 namespace {
 
-bool EndsWithPng(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string tail = path.substr(path.size() - 4);
+bool EndsWith(const std::string& path, const std::string& ending) {
+  if (path.size() < ending.size()) return false;
+  std::string tail = path.substr(path.size() - ending.size());
   for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == ".png";
+  return tail == ending;
 }
+
+bool EndsWithPng(const std::string& path) { return EndsWith(path, ".png"); }
 
 std::string Joined(const std::string& folder, const std::string& name) {
   return (std::filesystem::path(folder) / name).string();
@@ -38,13 +42,13 @@ void WriteReportText(const DrillReport& report, const std::string& path) {
 }
 
 void WriteStackup(const DrillReport& report, const std::string& path, const PngWriter& png) {
-  const std::string svg = StackupSvg(report);
+  const picture::Picture stackup = StackupPicture(report);
   if (!EndsWithPng(path)) {
-    ReplaceFileContents(path, svg);
+    ReplaceFileContents(path, picture::SvgText(stackup));
     return;
   }
   std::string problem = "PNG pictures are not made on this platform; write .svg";
-  if (!png || !png(svg, path, problem)) {
+  if (!png || !png(stackup, path, problem)) {
     throw Failure(err::kInvalidCall, "Could not write '" + path + "': " + problem);
   }
 }
@@ -78,6 +82,21 @@ std::vector<std::string> SaveReportBeside(const DrillReport& report, const RunRe
     paths.push_back(map);
   }
   return paths;
+}
+
+void WriteReportHtml(const DrillReport& report, const RunRecord& record, const std::string& path) {
+  ReplaceFileContents(path, ReportHtml(report, record));
+}
+
+bool IsHtmlPath(const std::string& path) {
+  return EndsWith(path, ".html") || EndsWith(path, ".htm");
+}
+
+std::vector<std::string> SaveReportAs(const DrillReport& report, const RunRecord& record,
+                                      const std::string& path) {
+  if (!IsHtmlPath(path)) return SaveReportBeside(report, record, path);
+  WriteReportHtml(report, record, path);
+  return {path};
 }
 
 }  // namespace quorvane::exporting

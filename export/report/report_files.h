@@ -1,19 +1,20 @@
 #pragma once
 // The report's files: the text report, the stack-up picture and one drill map
 // per pair, written where the command line or the window's Save asks. The
-// PNG form of a picture is the platform's (Qt SVG on Linux), handed in.
+// PNG form of a picture is the platform's (QPainter on Linux), handed in.
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "export/report/drill_report.h"
+#include "export/report/picture.h"
 
 namespace quorvane::exporting {
 
-// Writes svg as a PNG file at path; false with the reason in problem.
-using PngWriter =
-    std::function<bool(const std::string& svg, const std::string& path, std::string& problem)>;
+// Draws a picture into a PNG file at path; false with the reason in problem.
+using PngWriter = std::function<bool(const picture::Picture& picture, const std::string& path,
+                                     std::string& problem)>;
 
 // The map file of a pair: its drill file's name with "-map.svg" in place of
 // ".drl" (PVias1-2-map.svg), or the pair's stem when the run had no name.
@@ -30,10 +31,21 @@ void WriteStackup(const DrillReport& report, const std::string& path, const PngW
 std::vector<std::string> WriteDrillMaps(const DrillReport& report, const RunRecord& record,
                                         const std::string& folder);
 
-// The window's "Save report...": the text at textPath and beside it the
+// The HTML report, one self-contained file.
+void WriteReportHtml(const DrillReport& report, const RunRecord& record, const std::string& path);
+
+// True for a path ending in ".html" or ".htm", any case.
+bool IsHtmlPath(const std::string& path);
+
+// The windows' "Save report...": the text at textPath and beside it the
 // stack-up (<base>-stackup.svg) and the maps (<base>-<map file name>), where
 // base is textPath without its extension. Returns every path written.
 std::vector<std::string> SaveReportBeside(const DrillReport& report, const RunRecord& record,
                                           const std::string& textPath);
+
+// "Save report..." by the chosen name: the HTML report alone for an HTML
+// name, the text with the pictures beside it otherwise.
+std::vector<std::string> SaveReportAs(const DrillReport& report, const RunRecord& record,
+                                      const std::string& path);
 
 }  // namespace quorvane::exporting

@@ -7,8 +7,8 @@
 #include <QStatusBar>
 
 #include "platform/app_paths.h"
-#include "viadefs/qt/check_value.h"
 #include "ui_ostrel_main.h"
+#include "viadefs/qt/check_value.h"
 #include "viadefs/qt/open_via_setup.h"
 
 namespace quorvane::mainwindow {

@@ -11,16 +11,14 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStandardItemModel>
-#include <QSvgRenderer>
-#include <QSvgWidget>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "export/report/report_files.h"
 #include "export/report/report_svg.h"
-#include "host/failure.h"
+#include "mainwindow/qt/picture_view.h"
 #include "mainwindow/qt/report_items.h"
+#include "mainwindow/report_presenter.h"
 
 namespace quorvane::mainwindow {
 namespace {
@@ -29,7 +27,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // The picture at its own size, scrolled when it is larger than its place:
 // a stack-up of many spans is wide, and shrinking it would make it unreadable.
-QScrollArea* Scrolled(QSvgWidget* picture, const QString& name) {
+QScrollArea* Scrolled(PictureView* picture, const QString& name) {
   auto* area = new QScrollArea;
   area->setWidget(picture);
   area->setWidgetResizable(false);
@@ -41,28 +39,11 @@ QScrollArea* Scrolled(QSvgWidget* picture, const QString& name) {
   return area;
 }
 
-void Load(QSvgWidget* picture, const std::string& svg) {
-  picture->load(QByteArray::fromStdString(svg));
-  picture->resize(picture->renderer()->defaultSize());
-}
-
-// The title element of a picture, as screen readers get it.
-QString TitleOf(const std::string& svg) {
-  const std::size_t open = svg.find("<title>");
-  const std::size_t close = svg.find("</title>", open);
-  if (open == std::string::npos || close == std::string::npos) return QString();
-  QString text = Q(svg.substr(open + 7, close - open - 7));
-  text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-  text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-  text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-  text.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
-  text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-  return text;
-}
-
 std::optional<std::string> AskSavePath(QWidget* owner, const std::string& suggested) {
-  const QString path = QFileDialog::getSaveFileName(owner, QObject::tr("Save report"), Q(suggested),
-                                                    QObject::tr("Text report (*.txt)"));
+  const QString path =
+      QFileDialog::getSaveFileName(owner, QObject::tr("Save report"), Q(suggested),
+                                   QObject::tr("Text report with pictures (*.txt);;"
+                                               "HTML report (*.html *.htm)"));
   if (path.isEmpty()) return std::nullopt;
   return path.toStdString();
 }
@@ -77,7 +58,7 @@ ReportWindow::ReportWindow(std::shared_ptr<const exporting::RunRecord> record, M
       messages_(messages),
       picker_(AskSavePath) {
   setObjectName(QStringLiteral("frmReport"));
-  setWindowTitle(tr("Drill report - %1").arg(Q(report_.designName)));
+  setWindowTitle(Q(ReportWindowTitle(report_)));
   setAccessibleName(windowTitle());
 
   model_ = ReportItems(report_);
@@ -93,15 +74,13 @@ ReportWindow::ReportWindow(std::shared_ptr<const exporting::RunRecord> record, M
   tree_->expandToDepth(0);
   tree_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
-  stackup_ = new QSvgWidget;
-  stackup_->setObjectName(QStringLiteral("svgStackup"));
-  const std::string stackupSvg = exporting::StackupSvg(report_);
-  Load(stackup_, stackupSvg);
+  stackup_ = new PictureView;
+  stackup_->setObjectName(QStringLiteral("picStackup"));
+  stackup_->SetPicture(exporting::StackupPicture(report_));
   stackup_->setAccessibleName(tr("Stack-up picture"));
-  stackup_->setAccessibleDescription(TitleOf(stackupSvg));
 
-  map_ = new QSvgWidget;
-  map_->setObjectName(QStringLiteral("svgDrillMap"));
+  map_ = new PictureView;
+  map_->setObjectName(QStringLiteral("picDrillMap"));
   map_->setAccessibleName(tr("Drill map picture"));
 
   tabs_ = new QTabWidget;
@@ -121,14 +100,7 @@ ReportWindow::ReportWindow(std::shared_ptr<const exporting::RunRecord> record, M
   status_ = new QLabel;
   status_->setObjectName(QStringLiteral("lblReportStatus"));
   status_->setAccessibleName(tr("Report status"));
-  status_->setText(report_.totals.agree
-                       ? tr("%1 hits in %2 files; every via crossing is in a file.")
-                             .arg(report_.totals.fileHits)
-                             .arg(report_.pairs.size())
-                       : tr("%1 hits in %2 files; %3 via crossings are in no file.")
-                             .arg(report_.totals.fileHits)
-                             .arg(report_.pairs.size())
-                             .arg(report_.totals.viaCrossings - report_.totals.fileHits));
+  status_->setText(Q(ReportStatus(report_)));
 
   save_ = new QPushButton(tr("Save report..."));
   save_->setObjectName(QStringLiteral("cmdSaveReport"));
@@ -162,7 +134,7 @@ ReportWindow::ReportWindow(std::shared_ptr<const exporting::RunRecord> record, M
 
   // The first file is selected, so the map is never empty and the tree has
   // its keyboard position from the start.
-  const QModelIndex files = model_->index(1, 0);
+  const QModelIndex files = model_->index(kFilesSection, 0);
   if (model_->rowCount(files) > 0) {
     tree_->setCurrentIndex(model_->index(0, 0, files));
   }
@@ -175,32 +147,19 @@ ReportWindow::~ReportWindow() = default;
 void ReportWindow::ShowPair(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= report_.pairs.size()) return;
   if (index == shownPair_) return;
-  const std::string svg =
-      exporting::DrillMapSvg(report_, *record_, static_cast<std::size_t>(index));
-  Load(map_, svg);
-  map_->setAccessibleDescription(TitleOf(svg));
-  tabs_->setTabText(
-      1, tr("&Drill map %1").arg(Q(report_.pairs[static_cast<std::size_t>(index)].stem)));
+  map_->SetPicture(exporting::DrillMapPicture(report_, *record_, static_cast<std::size_t>(index)));
+  tabs_->setTabText(1, Q(DrillMapTabText(report_, index)));
   shownPair_ = index;
 }
 
 void ReportWindow::SaveCommand() {
-  std::string suggested = report_.options.exportFolder;
-  if (!report_.pairs.empty() && !report_.pairs.front().path.empty()) {
-    const std::string& path = report_.pairs.front().path;
-    const std::size_t cut = path.find_last_of("/\\");
-    suggested = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-  }
-  suggested += report_.options.prefix + "report.txt";
-  const std::optional<std::string> chosen = picker_(this, suggested);
+  const std::optional<std::string> chosen = picker_(this, SuggestedReportPath(report_));
   if (!chosen) return;
-  try {
-    const std::vector<std::string> written =
-        exporting::SaveReportBeside(report_, *record_, *chosen);
-    status_->setText(
-        tr("Saved %1 and %2 pictures beside it.").arg(Q(*chosen)).arg(written.size() - 1));
-  } catch (...) {
-    messages_.Show("Could not save the report: " + ErrorText(CurrentFailure()) + ".");
+  const SaveOutcome outcome = SaveReport(report_, *record_, *chosen);
+  if (outcome.saved) {
+    status_->setText(Q(outcome.status));
+  } else {
+    messages_.Show(outcome.message);
   }
 }
 

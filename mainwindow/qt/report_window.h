@@ -1,7 +1,8 @@
 #pragma once
 // The report of the latest run that wrote files: the report as a tree, the
 // stack-up picture and the drill map of the pair selected in the tree, and
-// "Save report..." for the text with the pictures beside it.
+// "Save report..." for the text with the pictures beside it, or the HTML
+// report. The logic is ReportPresenter's; this is its Qt view.
 
 #include <QWidget>
 #include <functional>
@@ -15,11 +16,12 @@
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
-class QSvgWidget;
 class QTabWidget;
 class QTreeView;
 
 namespace quorvane::mainwindow {
+
+class PictureView;
 
 class ReportWindow : public QWidget {
  public:
@@ -49,8 +51,8 @@ class ReportWindow : public QWidget {
   std::unique_ptr<QStandardItemModel> model_;
   QTreeView* tree_ = nullptr;
   QTabWidget* tabs_ = nullptr;
-  QSvgWidget* stackup_ = nullptr;
-  QSvgWidget* map_ = nullptr;
+  PictureView* stackup_ = nullptr;
+  PictureView* map_ = nullptr;
   QLabel* status_ = nullptr;
   QPushButton* save_ = nullptr;
   QPushButton* close_ = nullptr;

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "mainwindow/win32/main_dialog_ids.h"
+#include "mainwindow/win32/report_dialog.h"
 #include "platform/win32/text.h"
 #include "platform/win32/window_chrome.h"
 #include "platform/win32/window_services.h"
@@ -85,6 +86,7 @@ MainDialog::MainDialog(HINSTANCE instance, host::HostState& host, const Services
 }
 
 MainDialog::~MainDialog() {
+  report_.reset();
   viaSetup_.reset();
   if (hwnd_) {
     RemoveDialog(hwnd_);
@@ -99,6 +101,7 @@ void MainDialog::Show(int how) {
 
 HWND MainDialog::Front() const {
   if (viaSetup_ && viaSetup_->open()) return viaSetup_->hwnd();
+  if (report_ && report_->open() && GetActiveWindow() == report_->hwnd()) return report_->hwnd();
   return hwnd_;
 }
 
@@ -161,6 +164,9 @@ void MainDialog::Command(int id, int code) {
       break;
     case IDC_cmdRun:
       presenter_.RunCommand();
+      break;
+    case IDC_cmdReport:
+      presenter_.ReportCommand();
       break;
     case IDC_chkPartialViasOnly:
       presenter_.PartialOnlyClicked();
@@ -259,6 +265,27 @@ void MainDialog::SetVisible(bool visible) { ShowWindow(hwnd_, visible ? SW_SHOW 
 void MainDialog::EndProgram() {
   ShowWindow(hwnd_, SW_HIDE);
   PostQuitMessage(0);
+}
+
+void MainDialog::SetReportAvailable(bool available) {
+  // As in the Qt window's row of buttons: Report takes Run's place beside
+  // Close and Run moves one place left; without it Run stands beside Close.
+  HWND run = GetDlgItem(hwnd_, IDC_cmdRun);
+  HWND report = GetDlgItem(hwnd_, IDC_cmdReport);
+  RECT place{182, 231, 54, 14};
+  RECT step{60, 0, 0, 0};
+  MapDialogRect(hwnd_, &place);
+  MapDialogRect(hwnd_, &step);
+  const int x = available ? place.left - step.left : place.left;
+  SetWindowPos(run, nullptr, x, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!available && GetFocus() == report) SetFocus(run);
+  ShowWindow(report, available ? SW_SHOW : SW_HIDE);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void MainDialog::OpenReport(std::shared_ptr<const exporting::RunRecord> record) {
+  report_ = std::make_unique<ReportDialog>(instance_, std::move(record), services_.messages, hwnd_);
+  report_->Show();
 }
 
 }  // namespace quorvane::windows

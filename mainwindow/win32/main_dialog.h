@@ -15,6 +15,7 @@
 
 namespace quorvane::windows {
 
+class ReportDialog;
 class ViaSetupDialog;
 
 class MainDialog : private mainwindow::MainView {
@@ -29,7 +30,8 @@ class MainDialog : private mainwindow::MainView {
   void Show(int how);
   HWND hwnd() const { return hwnd_; }
   // The window message boxes belong to: the via setup dialog while it is
-  // open (this window is hidden then), else this one.
+  // open (this window is hidden then), the report window while it is the
+  // active one, else this one.
   HWND Front() const;
   // A stop request from the system (the session ends): as Cancel.
   void StopRun() { presenter_.StopRun(); }
@@ -58,6 +60,8 @@ class MainDialog : private mainwindow::MainView {
   void OpenViaSetup(viadefs::MainWindowLink& link) override;
   void SetVisible(bool visible) override;
   void EndProgram() override;
+  void SetReportAvailable(bool available) override;
+  void OpenReport(std::shared_ptr<const exporting::RunRecord> record) override;
 
   HWND Item(mainwindow::Control control) const;
 
@@ -69,6 +73,7 @@ class MainDialog : private mainwindow::MainView {
   bool waitCursor_ = false;
   std::wstring runCaption_;  // cmdRun's caption in the template, with its mnemonic
   std::unique_ptr<ViaSetupDialog> viaSetup_;
+  std::unique_ptr<ReportDialog> report_;
   mainwindow::MainPresenter presenter_;
 };
 

@@ -27,3 +27,4 @@
 #define IDC_Label2 1020
 #define IDC_cmdExplore 1021
 #define IDC_runProgress 1022
+#define IDC_cmdReport 1023

@@ -4,6 +4,7 @@
 #include <shobjidl.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "host/failure.h"
@@ -15,6 +16,11 @@ namespace {
 std::vector<HWND>& Dialogs() {
   static std::vector<HWND> dialogs;
   return dialogs;
+}
+
+std::map<HWND, HACCEL>& Shortcuts() {
+  static std::map<HWND, HACCEL> shortcuts;
+  return shortcuts;
 }
 
 int Box(HWND owner, const std::string& text, UINT buttons) {
@@ -93,16 +99,27 @@ void ShellFileManager::OpenFolder(const std::string& folder) {
   }
 }
 
-void AddDialog(HWND dialog) { Dialogs().push_back(dialog); }
+void AddDialog(HWND dialog, HACCEL keys) {
+  Dialogs().push_back(dialog);
+  if (keys) Shortcuts()[dialog] = keys;
+}
 
 void RemoveDialog(HWND dialog) {
   std::vector<HWND>& dialogs = Dialogs();
   dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), dialog), dialogs.end());
+  Shortcuts().erase(dialog);
 }
 
 void DispatchOne(MSG& message) {
-  // A copy: a key handled here may close a dialog, which leaves the list.
+  // Copies: a key handled here may close a dialog, which leaves the lists.
   const std::vector<HWND> dialogs = Dialogs();
+  const std::map<HWND, HACCEL> shortcuts = Shortcuts();
+  for (const auto& [dialog, keys] : shortcuts) {
+    if ((message.hwnd == dialog || IsChild(dialog, message.hwnd)) &&
+        TranslateAcceleratorW(dialog, keys, &message)) {
+      return;
+    }
+  }
   for (HWND dialog : dialogs) {
     if (IsDialogMessageW(dialog, &message)) return;
   }

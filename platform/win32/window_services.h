@@ -44,8 +44,9 @@ class ShellFileManager : public platform::FileManager {
   void OpenFolder(const std::string& folder) override;
 };
 
-// The modeless dialogs of the program, for the message pump.
-void AddDialog(HWND dialog);
+// The modeless dialogs of the program, for the message pump; keys are the
+// dialog's own shortcuts, tried before the dialog keys.
+void AddDialog(HWND dialog, HACCEL keys = nullptr);
 void RemoveDialog(HWND dialog);
 
 // Handles one message as the dialogs expect (Tab, mnemonics, Enter, Escape).

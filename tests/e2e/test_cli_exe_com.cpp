@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -16,6 +19,7 @@
 #include "tests/export/run_test_support.h"
 #include "tests/support/com/com_sim.h"
 #include "tests/support/temp_board.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/win32/child_process.h"
 
 namespace quorvane::testsupport {
@@ -85,6 +89,110 @@ TEST_F(CliExeWithEditor, DrillWritesTheFilesLinuxWritesAndLeavesTheEditorAsFound
   EXPECT_EQ(store.Read("FNprefix"), std::optional<std::string>(kLetters + "-"));
   EXPECT_EQ(sim.control().LockDepth(), 0);
   EXPECT_EQ(sim.control().CurrentUnit(), 2) << "the design is back in mils";
+}
+
+// The Unix path of a Windows one, where Wine can tell (it can, under Wine).
+std::string UnixPath(const std::string& path) {
+  using ToUnix = char*(CDECL*)(const wchar_t*);
+  const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!toUnix) return {};
+  char* unix = toUnix(platform::WideFromUtf8(path).c_str());
+  if (!unix) return {};
+  std::string text = unix;
+  HeapFree(GetProcessHeap(), 0, unix);
+  return text;
+}
+
+// A file URL of a Unix path, every byte beyond the plain ones escaped.
+std::string FileUrl(const std::string& path) {
+  std::string url = "file://";
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      url += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      url += escaped;
+    }
+  }
+  return url;
+}
+
+TEST_F(CliExeWithEditor, HtmlAndPngPicturesAreWrittenAndTheBrowserRendersThePage) {
+  testsupport::TempFolder target(kLetters);
+  const std::string html = target.path() + "\\report.html";
+  const std::string stackupPng = target.path() + "\\stackup.png";
+  const Finished f =
+      RunProgram(Program(), {"drill", "--folder", target.path() + "\\", "--prefix", kLetters + "-",
+                             "--html", html, "--stackup", stackupPng});
+  ASSERT_EQ(f.exitCode, 0) << f.err;
+  const std::string page = testsupport::ReadBytes(platform::PathFromUtf8(html));
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>\n", 0), 0u);
+  std::size_t pictures = 0;
+  for (std::size_t at = page.find("<svg "); at != std::string::npos;
+       at = page.find("<svg ", at + 1)) {
+    ++pictures;
+  }
+  EXPECT_EQ(pictures, 1u + 3u);  // the stack-up and a map per pair
+  EXPECT_NE(page.find("<td>" + kLetters + "-</td>"), std::string::npos);
+
+  // The PNG stack-up, drawn by GDI, has the size of the page's stack-up.
+  const std::string png = testsupport::ReadBytes(platform::PathFromUtf8(stackupPng));
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(png.substr(12, 4), "IHDR");
+  auto big = [&](std::size_t at) {
+    return (static_cast<unsigned char>(png[at]) << 24) |
+           (static_cast<unsigned char>(png[at + 1]) << 16) |
+           (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+  };
+  const std::size_t svg = page.find("<svg ");
+  const std::size_t widthAt = page.find(" width=\"", svg) + 8;
+  const double width = std::stod(page.substr(widthAt, page.find('"', widthAt) - widthAt));
+  EXPECT_EQ(big(16), static_cast<unsigned>(std::ceil(width)));
+
+  // Debian's chromium, started through Wine as a Unix program, where it is
+  // installed: it must render the page and print it.
+  const std::string browser = "/usr/bin/chromium";
+  if (GetFileAttributesW((L"Z:" + platform::WideFromUtf8(browser)).c_str()) ==
+      INVALID_FILE_ATTRIBUTES) {
+    GTEST_SKIP() << "no chromium here";
+  }
+  const std::string shot = target.path() + "\\report.png";
+  const std::string pdf = target.path() + "\\report.pdf";
+  // Wine's start does not wait for a Unix program: each run has a profile
+  // of its own, and the test waits for the file it writes.
+  testsupport::TempFolder shotProfile;
+  testsupport::TempFolder pdfProfile;
+  const std::pair<std::string, const testsupport::TempFolder*> runs[] = {
+      {"--screenshot=" + UnixPath(shot), &shotProfile},
+      {"--print-to-pdf=" + UnixPath(pdf), &pdfProfile}};
+  for (const auto& [output, profile] : runs) {
+    const Finished b = RunProgram(
+        "C:\\windows\\system32\\start.exe",
+        {"/unix", browser, "--headless", "--disable-gpu", "--no-first-run",
+         "--disable-background-networking", "--disable-component-update", "--disable-sync",
+         "--no-sandbox", "--user-data-dir=" + UnixPath(profile->path()), "--window-size=1280,4000",
+         output, FileUrl(UnixPath(html))},
+        120000);
+    EXPECT_EQ(b.exitCode, 0) << output << b.err;
+  }
+  for (const std::string& file : {shot, pdf}) {
+    std::uintmax_t size = 0;
+    for (int wait = 0; wait < 600; ++wait) {
+      std::error_code ec;
+      const std::uintmax_t now = fs::file_size(platform::PathFromUtf8(file), ec);
+      if (!ec && now > 0 && now == size) break;  // there and no longer growing
+      size = ec ? 0 : now;
+      Sleep(200);
+    }
+  }
+  const std::string screenshot = testsupport::ReadBytes(platform::PathFromUtf8(shot));
+  EXPECT_EQ(screenshot.substr(0, 4), "\x89PNG");
+  EXPECT_GT(screenshot.size(), 20000u);
+  const std::string printed = testsupport::ReadBytes(platform::PathFromUtf8(pdf));
+  EXPECT_EQ(printed.rfind("%PDF-", 0), 0u);
 }
 
 TEST_F(CliExeWithEditor, ViadefsImportsTheDefinitionsItLists) {

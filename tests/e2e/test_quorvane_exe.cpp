@@ -20,6 +20,7 @@
 #include "platform/win32/text.h"
 #include "sim/generator/board_generator.h"
 #include "sim/model/board_writer.h"
+#include "tests/e2e/quorvane_fixture.h"
 #include "tests/e2e/window_driver.h"
 #include "tests/export/run_test_support.h"
 #include "tests/support/com/com_sim.h"
@@ -30,63 +31,6 @@ namespace quorvane::guiwin {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::wstring kTitle = L"Quorvane output V.1.40";
-const std::wstring kViaSetupTitle = L"Via Setup for Layout";
-constexpr const char* kSmallSummary =
-    "Connected to small.asc\r\n4 electrical layers\r\n\r\nTotal 4 vias.";
-
-// Every setting the window and the dialog may store: put back as it was.
-const char* const kKeys[] = {"FNprefix", "partialonly", "partialmaxsize",
-                             "prefix",   "Startsize",   "Innersize",
-                             "Endsize",  "Drillsize",   "excludetoptobottom"};
-
-class QuorvaneExe : public ::testing::Test {
- protected:
-  QuorvaneExe() {
-    SetEnvironmentVariableW(L"QUORVANE_RUN_LOCK",
-                            platform::WideFromUtf8(home.path() + "\\run.lock").c_str());
-    for (const char* key : kKeys) {
-      saved[key] = store.Read(key);
-      Forget(key);
-    }
-  }
-  ~QuorvaneExe() override {
-    for (const auto& [key, value] : saved) {
-      if (value) {
-        store.Write(key, *value);
-      } else {
-        Forget(key);
-      }
-    }
-  }
-  static void Forget(const std::string& key) {
-    RegDeleteKeyValueW(HKEY_CURRENT_USER,
-                       platform::WideFromUtf8(platform::kRegistrySettingsKey).c_str(),
-                       platform::WideFromUtf8(key).c_str());
-  }
-  void StartEditor() {
-    sim.Start({.board = testsupport::WriteSmallBoard(boards), .camDir = out.FolderText()});
-  }
-  std::map<std::string, std::string> DrillFiles() {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(platform::PathFromUtf8(out.path()))) {
-      if (entry.path().extension() != ".drl") continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::ostringstream bytes;
-      bytes << in.rdbuf();
-      files[platform::Utf8FromPath(entry.path().filename())] = bytes.str();
-    }
-    return files;
-  }
-
-  testsupport::TempFolder home;
-  testsupport::TempFolder boards;
-  testsupport::TempFolder out;
-  platform::RegistryStore store;
-  std::map<std::string, std::optional<std::string>> saved;
-  testsupport::ComSimProcess sim;
-};
 
 struct ControlText {
   int id;

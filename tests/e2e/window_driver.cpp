@@ -164,3 +164,85 @@ std::string AnswerMessage(bool ok, DWORD timeoutMs) {
 }
 
 }  // namespace quorvane::guiwin
+
+namespace quorvane::guiwin {
+namespace {
+
+// Memory in the process that owns a window, freed with the object.
+class RemoteBuffer {
+ public:
+  RemoteBuffer(HWND window, std::size_t size) : size_(size) {
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
+    if (process_) address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+  }
+  ~RemoteBuffer() {
+    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    if (process_) CloseHandle(process_);
+  }
+  RemoteBuffer(const RemoteBuffer&) = delete;
+  RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+
+  bool ok() const { return address_ != nullptr; }
+  char* at(std::size_t offset) const { return static_cast<char*>(address_) + offset; }
+  bool Write(std::size_t offset, const void* data, std::size_t size) const {
+    return offset + size <= size_ &&
+           WriteProcessMemory(process_, at(offset), data, size, nullptr) != FALSE;
+  }
+  bool Read(std::size_t offset, void* data, std::size_t size) const {
+    return offset + size <= size_ &&
+           ReadProcessMemory(process_, at(offset), data, size, nullptr) != FALSE;
+  }
+
+ private:
+  std::size_t size_;
+  HANDLE process_ = nullptr;
+  void* address_ = nullptr;
+};
+
+void Walk(HWND tree, const RemoteBuffer& buffer, HTREEITEM item, int depth,
+          std::vector<TreeLine>& lines) {
+  constexpr std::size_t kTextAt = sizeof(TVITEMW);
+  constexpr int kChars = 1024;
+  for (; item; item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT,
+                                                               reinterpret_cast<LPARAM>(item)))) {
+    TVITEMW request{};
+    request.mask = TVIF_TEXT | TVIF_HANDLE;
+    request.hItem = item;
+    request.pszText = reinterpret_cast<wchar_t*>(buffer.at(kTextAt));
+    request.cchTextMax = kChars;
+    std::wstring text(kChars, L'\0');
+    if (buffer.Write(0, &request, sizeof(request)) &&
+        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(buffer.at(0))) &&
+        buffer.Read(kTextAt, text.data(), kChars * sizeof(wchar_t))) {
+      text.resize(wcsnlen(text.c_str(), kChars));
+    } else {
+      text.clear();
+    }
+    lines.push_back({depth, platform::Utf8FromWide(text), item});
+    Walk(tree, buffer,
+         reinterpret_cast<HTREEITEM>(
+             SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))),
+         depth + 1, lines);
+  }
+}
+
+}  // namespace
+
+std::vector<TreeLine> TreeLines(HWND tree) {
+  std::vector<TreeLine> lines;
+  const RemoteBuffer buffer(tree, sizeof(TVITEMW) + 1024 * sizeof(wchar_t));
+  if (!buffer.ok()) return lines;
+  Walk(tree, buffer, reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)),
+       0, lines);
+  return lines;
+}
+
+HWND FindProgramWindow(const std::wstring& title, DWORD timeoutMs) {
+  HWND found = nullptr;
+  WaitFor([&] { return (found = FindWindowW(nullptr, title.c_str())) != nullptr; }, timeoutMs);
+  return found;
+}
+
+}  // namespace quorvane::guiwin

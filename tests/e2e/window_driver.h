@@ -7,7 +7,10 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <string>
+#include <vector>
 
 namespace quorvane::guiwin {
 
@@ -47,6 +50,19 @@ void Click(HWND dialog, int id);
 std::string AnswerMessage(bool ok = true, DWORD timeoutMs = 15000);
 // True while a message box of the program is open.
 bool MessageOpen();
+
+// The items of a tree view of the program, depth first, with their depth
+// (0 for the top rows): read with the tree view's own messages, the text
+// through a buffer in the program's memory, as an accessibility tool does.
+struct TreeLine {
+  int depth = 0;
+  std::string text;
+  HTREEITEM item = nullptr;
+};
+std::vector<TreeLine> TreeLines(HWND tree);
+
+// A top-level window of the program by its title, visible or not yet.
+HWND FindProgramWindow(const std::wstring& title, DWORD timeoutMs = 15000);
 
 // Polls until check() holds or the time is up; the final check's result.
 template <typename Check>

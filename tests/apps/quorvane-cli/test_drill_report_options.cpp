@@ -17,9 +17,9 @@
 #include "sim/model/sim_application.h"
 #include "tests/export/excellon_reader.h"
 #include "tests/export/report/svg_tree.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/temp_board.h"
+#include "tests/support/temp_folder.h"
 
 namespace quorvane::cli {
 namespace {
@@ -97,6 +97,20 @@ TEST_F(DrillReportOptionsTest, ReportStackupAndMapsDescribeTheWrittenFiles) {
             (std::vector<std::string>{"PVias1-2-map.svg", "PVias2-3-map.svg", "PVias3-4-map.svg"}));
 }
 
+TEST_F(DrillReportOptionsTest, HtmlWritesOnePageWithEveryPicture) {
+  const auto html = reports.Dir() / "report.html";
+  ASSERT_EQ(Drill({"--html", html.string()}), kExitOk) << stderrText.str();
+  EXPECT_EQ(reports.Entries(), std::vector<std::string>{"report.html"});
+  const auto page = testsupport::ReadSvg(testsupport::ReadBytes(html));
+  EXPECT_EQ(page->All("svg").size(), 1u + 3u);
+  EXPECT_EQ(page->All("tr", "file").size(), 3u);
+
+  // A file that cannot be written fails the run's report, not the run.
+  EXPECT_EQ(Drill({"--html", (reports.Dir() / "missing" / "r.html").string()}), kExitFailed);
+  EXPECT_NE(stderrText.str().find("quorvane-cli drill: --html: Error 76"), std::string::npos)
+      << stderrText.str();
+}
+
 TEST_F(DrillReportOptionsTest, JsonTakesThePlaceOfTheCaptions) {
   ASSERT_EQ(Drill({"--json"}), kExitOk) << stderrText.str();
   QJsonParseError error;
@@ -117,14 +131,15 @@ TEST_F(DrillReportOptionsTest, JsonTakesThePlaceOfTheCaptions) {
 TEST_F(DrillReportOptionsTest, PngGoesThroughThePlatformsWriter) {
   const auto png = reports.Dir() / "stack.png";
   std::string drawn;
-  ASSERT_EQ(Drill({"--stackup", png.string()},
-                  [&](const std::string& svg, const std::string& path, std::string&) {
-                    drawn = svg;
-                    testsupport::WriteBytes(path, "png");
-                    return true;
-                  }),
-            kExitOk);
-  EXPECT_NE(drawn.find("<svg"), std::string::npos);
+  ASSERT_EQ(
+      Drill({"--stackup", png.string()},
+            [&](const exporting::picture::Picture& pic, const std::string& path, std::string&) {
+              drawn = pic.title;
+              testsupport::WriteBytes(path, "png");
+              return true;
+            }),
+      kExitOk);
+  EXPECT_EQ(drawn.rfind("Stack-up of ", 0), 0u);
   EXPECT_EQ(testsupport::ReadBytes(png), "png");
 
   // Without one the picture fails alone: the text report is still written.

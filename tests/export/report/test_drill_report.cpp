@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "export/report/picture_svg.h"
 #include "export/report/report_files.h"
 #include "export/report/report_svg.h"
 #include "export/report/report_text.h"
@@ -224,8 +225,8 @@ TEST_P(DrillReportBoards, JsonReportReadsBackIntoTheFiguresOfTheFiles) {
   ASSERT_EQ(static_cast<std::size_t>(files.size()), report.pairs.size());
   for (const QJsonValue& value : files) {
     const QJsonObject f = value.toObject();
-    const testsupport::ReadDrillFile file =
-        testsupport::ReadExcellon(testsupport::ReadBytes(out.Dir() / f["name"].toString().toStdString()));
+    const testsupport::ReadDrillFile file = testsupport::ReadExcellon(
+        testsupport::ReadBytes(out.Dir() / f["name"].toString().toStdString()));
     EXPECT_EQ(f["hits"].toInteger(), static_cast<qint64>(file.HitCount()));
     const QJsonArray tools = f["tools"].toArray();
     ASSERT_EQ(static_cast<std::size_t>(tools.size()), file.tools.size());
@@ -301,8 +302,8 @@ TEST(DrillReport, NamesTheStaleFilesOfTheFolder) {
 TEST(DrillReport, FilesTheWriterDidNotReachAreMarkedAndNotCounted) {
   testsupport::TempFolder out;
   testsupport::FakeServices fakes;
-  RunRecord record =
-      testsupport::RecordChain(testsupport::TestBoard(4, 80, 4, 0, false), {}, out.FolderText(), fakes);
+  RunRecord record = testsupport::RecordChain(testsupport::TestBoard(4, 80, 4, 0, false), {},
+                                              out.FolderText(), fakes);
   record.filesWritten = 1;
   const DrillReport report = BuildDrillReport(record);
   EXPECT_TRUE(report.pairs[0].written);
@@ -323,8 +324,8 @@ TEST(DrillReport, FilesTheWriterDidNotReachAreMarkedAndNotCounted) {
 TEST(DrillReport, NamesOfAnyKindReadBackFromTextAndJson) {
   testsupport::TempFolder out;
   testsupport::FakeServices fakes;
-  RunRecord record =
-      testsupport::RecordChain(testsupport::TestBoard(3, 20, 4, 0, false), {}, out.FolderText(), fakes);
+  RunRecord record = testsupport::RecordChain(testsupport::TestBoard(3, 20, 4, 0, false), {},
+                                              out.FolderText(), fakes);
   const std::vector<std::string> names = {"Top layer", "say \"in\" #2 \\ 'x'", ""};
   record.layerNames = names;
   record.designName = "caf\xc3\xa9\tboard\xff.pcb";
@@ -376,8 +377,7 @@ TEST(LayerNamesFromLabels, RecoversTheNamesTheTableWasBuiltWith) {
     sim::SimApplication sim;
     sim.OpenBoard(board, "/jobs/b.pcb");
     testsupport::FakeServices fakes;
-    const std::vector<LayerPair> pairs =
-        BuildLayerPairs(*sim.ActiveDocument(), 0, 0, {});
+    const std::vector<LayerPair> pairs = BuildLayerPairs(*sim.ActiveDocument(), 0, 0, {});
     std::vector<std::string> expected = c.expected.empty() ? c.names : c.expected;
     // The stand-in names a layer without a name of its own.
     for (std::size_t n = 0; n < expected.size(); ++n) {
@@ -395,13 +395,13 @@ TEST(LayerNamesFromLabels, RecoversTheNamesTheTableWasBuiltWith) {
 TEST(ReportFiles, PicturesGoWhereAskedAndPngNeedsTheWriter) {
   testsupport::TempFolder out;
   testsupport::FakeServices fakes;
-  const RunRecord record =
-      testsupport::RecordChain(testsupport::TestBoard(4, 50, 2, 0, false), {}, out.FolderText(), fakes);
+  const RunRecord record = testsupport::RecordChain(testsupport::TestBoard(4, 50, 2, 0, false), {},
+                                                    out.FolderText(), fakes);
   const DrillReport report = BuildDrillReport(record);
 
   std::vector<std::pair<std::string, std::string>> pngs;
-  const PngWriter png = [&](const std::string& svg, const std::string& path, std::string&) {
-    pngs.emplace_back(svg, path);
+  const PngWriter png = [&](const picture::Picture& pic, const std::string& path, std::string&) {
+    pngs.emplace_back(picture::SvgText(pic), path);
     return true;
   };
   WriteStackup(report, (out.Dir() / "stack.svg").string(), png);

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "export/report/drill_report.h"
+#include "tests/export/report/picture_board.h"
 #include "tests/export/report/report_fixture.h"
 #include "tests/export/report/svg_tree.h"
 #include "tests/support/temp_folder.h"
@@ -21,6 +22,18 @@ namespace quorvane::exporting {
 namespace {
 
 using testsupport::SvgElement;
+
+// What a reader sees of a symbol: its shapes with their paint and their
+// text, not the id that names it.
+std::string SymbolLooks(const SvgElement& symbol) {
+  std::string looks;
+  symbol.Walk([&](const SvgElement& e) {
+    looks += "<" + e.name;
+    for (const auto& [key, value] : e.attributes) looks += " " + key + "=" + value;
+    looks += ">" + e.text;
+  });
+  return looks;
+}
 
 // A board with one via definition per span s-e (s < e) of the layers, so
 // that every span of the stack-up occurs: 496 of them on 32 layers. Span s-e
@@ -56,8 +69,8 @@ class StackupPicture : public ::testing::TestWithParam<StackCase> {
  protected:
   void SetUp() override {
     const StackCase& c = GetParam();
-    const sim::Board board =
-        c.everySpan ? EverySpanBoard(c.layers) : testsupport::TestBoard(c.layers, 400, 11, 1, false);
+    const sim::Board board = c.everySpan ? EverySpanBoard(c.layers)
+                                         : testsupport::TestBoard(c.layers, 400, 11, 1, false);
     record = testsupport::RecordChain(board, {}, out.FolderText(), fakes);
     // Names as an editor may hand them over; the picture must stay well formed.
     record.designName = "R&D <rev \"B\"> \xff";
@@ -205,8 +218,7 @@ TEST_F(DrillMapPicture, PlotsEachToolsHitsWithItsOwnSymbolInsideTheExtent) {
       const SvgElement* symbol = svg->FindId("sym-T" + std::to_string(j + 1));
       ASSERT_NE(symbol, nullptr);
       ASSERT_FALSE(symbol->children.empty());
-      const SvgElement& shape = *symbol->children.front();
-      symbols.insert(shape.name + shape.Attr("fill") + shape.Attr("stroke") + shape.Attr("points"));
+      symbols.insert(SymbolLooks(*symbol));
       for (std::size_t h = 0; h < uses.size(); ++h) {
         EXPECT_EQ(uses[h]->Attr("xlink:href"), "#sym-T" + std::to_string(j + 1));
         const double x = uses[h]->Number("x");
@@ -274,7 +286,7 @@ TEST(DrillMapEmpty, APairWithoutHitsGivesAFrameAndSaysSo) {
   testsupport::TempFolder out;
   testsupport::FakeServices fakes;
   const RunRecord record = testsupport::RecordChain(testsupport::TestBoard(3, 40, 5, 0, false),
-                                                   {true, 0, 0, 0}, out.FolderText(), fakes);
+                                                    {true, 0, 0, 0}, out.FolderText(), fakes);
   const DrillReport report = BuildDrillReport(record);
   for (std::size_t k = 0; k < report.pairs.size(); ++k) {
     const std::string text = DrillMapSvg(report, record, k);
@@ -285,6 +297,78 @@ TEST(DrillMapEmpty, APairWithoutHitsGivesAFrameAndSaysSo) {
     svg->Walk([&](const SvgElement& e) { said |= e.text == "No hits in this file."; });
     EXPECT_TRUE(said);
     EXPECT_TRUE(QSvgRenderer(QByteArray::fromStdString(text)).isValid());
+  }
+}
+
+}  // namespace
+}  // namespace quorvane::exporting
+
+namespace quorvane::exporting {
+namespace {
+
+// One pair with as many drill sizes as asked, every size used by one via.
+sim::Board ManySizesBoard(int sizes) {
+  sim::Board board;
+  board.units = sim::FileUnits::Metric;
+  board.maximumLayer = 2;
+  for (int k = 0; k < sizes; ++k) {
+    board.viaDefinitions.push_back(
+        sim::ViaDefinition{"D" + std::to_string(k), 0.1 + 0.01 * k, 1, 2, {}});
+    board.vias.push_back(
+        sim::ViaInstance{static_cast<std::size_t>(k), 1.0 * (k % 10), 1.0 * (k / 10), "GND"});
+  }
+  return board;
+}
+
+// However many tools a pair has, no two look alike, in the plot or in the
+// legend, and the legend's entry of a tool shows that tool's symbol.
+TEST(DrillMapTools, EveryToolOfAPairLooksDifferentHoweverManyThereAre) {
+  for (const int sizes : {16, 17, 48, 60, 120}) {
+    SCOPED_TRACE(sizes);
+    testsupport::TempFolder out;
+    testsupport::FakeServices fakes;
+    const RunRecord record =
+        testsupport::RecordChain(ManySizesBoard(sizes), {}, out.FolderText(), fakes);
+    const DrillReport report = BuildDrillReport(record);
+    ASSERT_EQ(report.pairs.size(), 1u);
+    ASSERT_EQ(report.pairs[0].tools.size(), static_cast<std::size_t>(sizes));
+    const auto svg = testsupport::ReadSvg(DrillMapSvg(report, record, 0));
+    std::set<std::string> looks;
+    for (int j = 1; j <= sizes; ++j) {
+      const std::string tool = "T" + std::to_string(j);
+      const SvgElement* symbol = svg->FindId("sym-" + tool);
+      ASSERT_NE(symbol, nullptr) << tool;
+      looks.insert(SymbolLooks(*symbol));
+      const SvgElement* entry = svg->FindId("legend-" + tool);
+      ASSERT_NE(entry, nullptr) << tool;
+      EXPECT_EQ(entry->Child("use")->Attr("xlink:href"), "#sym-" + tool);
+      EXPECT_EQ(entry->Child("text")->text.substr(0, tool.size() + 2), tool + "  ");
+      for (const SvgElement* use : svg->FindId("tool-" + tool)->All("use")) {
+        EXPECT_EQ(use->Attr("xlink:href"), "#sym-" + tool);
+      }
+    }
+    EXPECT_EQ(looks.size(), static_cast<std::size_t>(sizes)) << "two tools share a symbol";
+  }
+}
+
+// The pictures of a small board as they were written before the pictures
+// became a model of their own, byte for byte: stored files, scripts and
+// diffs of a job's outputs rely on them.
+TEST(PictureFiles, StayByteForByteAsTheyWere) {
+  const char* source = std::getenv("QUORVANE_SOURCE_DIR");
+  const std::filesystem::path folder =
+      std::filesystem::path(source ? source : ".") / "tests/export/data/pictures";
+  testsupport::TempFolder out;
+  testsupport::FakeServices fakes;
+  const RunRecord record = testsupport::RecordChain(testsupport::PictureBoard(),
+                                                    {false, 0, 1.5, -2}, out.FolderText(), fakes);
+  const DrillReport report = BuildDrillReport(record);
+  EXPECT_EQ(StackupSvg(report), testsupport::ReadBytes(folder / "small-stackup.svg"));
+  ASSERT_EQ(report.pairs.size(), 5u);
+  for (std::size_t k = 0; k < report.pairs.size(); ++k) {
+    EXPECT_EQ(DrillMapSvg(report, record, k),
+              testsupport::ReadBytes(folder / ("small-map" + std::to_string(k) + ".svg")))
+        << k;
   }
 }
 

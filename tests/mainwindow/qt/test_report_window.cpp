@@ -8,9 +8,8 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
-#include <QSvgRenderer>
-#include <QSvgWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -20,6 +19,7 @@
 #include "export/report/report_files.h"
 #include "export/report/report_svg.h"
 #include "export/report/report_text.h"
+#include "mainwindow/qt/picture_view.h"
 #include "mainwindow/qt/report_items.h"
 #include "tests/export/report/report_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -69,7 +69,7 @@ TEST_F(ReportWindowTest, TreeListsEveryFileWithItsHitsAndTools) {
 }
 
 TEST_F(ReportWindowTest, ShowsTheMapOfThePairSelectedByFileOrTool) {
-  auto* map = window->findChild<QSvgWidget*>("svgDrillMap");
+  auto* map = window->findChild<PictureView*>("picDrillMap");
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(window->shownPair(), 0);
   EXPECT_TRUE(map->accessibleDescription().startsWith("Drill map PVias1-2.drl"));
@@ -79,8 +79,10 @@ TEST_F(ReportWindowTest, ShowsTheMapOfThePairSelectedByFileOrTool) {
   EXPECT_EQ(window->shownPair(), 2);
   EXPECT_TRUE(map->accessibleDescription().startsWith("Drill map PVias3-4.drl"))
       << map->accessibleDescription().toStdString();
+  EXPECT_EQ(map->picture().title, map->accessibleDescription().toStdString());
   EXPECT_EQ(window->findChild<QTabWidget*>("tabPictures")->tabText(1), "&Drill map 3-4");
-  EXPECT_FALSE(map->renderer()->defaultSize().isEmpty());
+  EXPECT_EQ(map->size(), map->sizeHint());
+  EXPECT_GT(map->sizeHint().width(), 600);
 
   // Rows outside the files leave the map as it is.
   Tree()->setCurrentIndex(Tree()->model()->index(2, 0));
@@ -127,6 +129,20 @@ TEST_F(ReportWindowTest, SaveWritesTheTextWithThePicturesBesideIt) {
   EXPECT_EQ(saved.Entries(), expected);
   EXPECT_EQ(testsupport::ReadBytes(saved.Dir() / "job-stackup.svg"),
             exporting::StackupSvg(window->report()));
+  EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
+TEST_F(ReportWindowTest, SaveByAnHtmlNameWritesTheHtmlReportAlone) {
+  testsupport::TempFolder saved;
+  const std::string path = (saved.Dir() / "job.HTML").string();
+  window->SetSavePicker([&](QWidget*, const std::string&) { return std::optional(path); });
+  window->findChild<QPushButton*>("cmdSaveReport")->click();
+  EXPECT_EQ(saved.Entries(), std::vector<std::string>{"job.HTML"});
+  const std::string html = testsupport::ReadBytes(path);
+  EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(html.find("<svg "), std::string::npos);
+  EXPECT_EQ(window->findChild<QLabel*>("lblReportStatus")->text().toStdString(),
+            "Saved " + path + ".");
   EXPECT_TRUE(fakes.messages.shown.empty());
 }
 

@@ -1,0 +1,230 @@
+#include "export/report/report_html.h"
+
+#include <vector>
+
+#include "export/report/picture_svg.h"
+#include "export/report/report_escape.h"
+#include "export/report/report_svg.h"
+
+namespace quorvane::exporting {
+namespace {
+
+std::string E(const std::string& text) { return XmlText(text); }
+std::string N(std::int64_t n) { return std::to_string(n); }
+
+// Pictures take the page's width in print and on narrow screens; a wide
+// stack-up scrolls on screen rather than shrink below reading size.
+constexpr const char* kStyle = R"(
+body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 10.5pt; color: #000; margin: 1.5em; }
+h1 { font-size: 15pt; margin: 0 0 0.4em 0; }
+h2 { font-size: 12.5pt; margin: 1.4em 0 0.4em 0; }
+table { border-collapse: collapse; margin: 0.3em 0 1em 0; }
+th, td { border: 1px solid #999; padding: 0.15em 0.5em; text-align: left; vertical-align: top; }
+th { background: #e3ecf7; }
+td.n, th.n { text-align: right; font-variant-numeric: tabular-nums; }
+tr.tool td { background: #fafafa; }
+tr.tool td:first-child { padding-left: 1.6em; }
+p.check { font-weight: bold; }
+figure { margin: 1em 0; }
+figure .picture { overflow-x: auto; }
+figure svg { display: block; }
+figcaption { font-size: 9.5pt; margin-top: 0.3em; }
+@page { margin: 14mm; }
+@media print {
+  body { margin: 0; font-size: 9.5pt; }
+  figure { break-inside: avoid; page-break-inside: avoid; }
+  figure .picture { overflow: visible; }
+  figure svg { width: 100%; height: auto; }
+  table { width: 100%; }
+  thead { display: table-header-group; }
+  tr { break-inside: avoid; page-break-inside: avoid; }
+  h2 { break-after: avoid; page-break-after: avoid; }
+}
+)";
+
+struct Cell {
+  std::string text;
+  bool number = false;
+};
+
+std::string Row(const std::vector<Cell>& cells, const char* cls = nullptr) {
+  std::string out = cls ? std::string("<tr class=\"") + cls + "\">" : "<tr>";
+  for (const Cell& c : cells) {
+    out += c.number ? "<td class=\"n\">" : "<td>";
+    out += E(c.text) + "</td>";
+  }
+  return out + "</tr>\n";
+}
+
+std::string Head(const std::vector<Cell>& cells) {
+  std::string out = "<thead><tr>";
+  for (const Cell& c : cells) out += (c.number ? "<th class=\"n\">" : "<th>") + E(c.text) + "</th>";
+  return out + "</tr></thead>\n";
+}
+
+std::string Table(const std::string& caption, const std::vector<Cell>& head,
+                  const std::string& body) {
+  return "<table>\n<caption class=\"hidden\">" + E(caption) + "</caption>\n" + Head(head) +
+         "<tbody>\n" + body + "</tbody>\n</table>\n";
+}
+
+std::string Figure(const std::string& id, const picture::Picture& pic, const std::string& alt) {
+  // Every map has its symbols T1, T2...: the ids get the figure's prefix so
+  // that one page can hold them all. The caption names the picture and says
+  // in words what it shows, for readers (and mail programs) without pictures.
+  std::string svg = picture::SvgElement(pic, id + "-");
+  const std::string open = "<svg ";
+  svg.replace(0, open.size(),
+              "<svg role=\"img\" aria-labelledby=\"" + id + "-title\" aria-describedby=\"" + id +
+                  "-alt\" ");
+  return "<figure id=\"" + id + "\">\n<div class=\"picture\">\n" + svg +
+         "</div>\n<figcaption><strong id=\"" + id + "-title\">" + E(pic.title) +
+         "</strong><br/>\n<span id=\"" + id + "-alt\">" + E(alt) +
+         "</span></figcaption>\n</figure>\n";
+}
+
+std::string Plural(std::int64_t n, const char* one, const char* many) {
+  return N(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string ReportHtml(const DrillReport& r, const RunRecord& record) {
+  const RunOptions& o = r.options;
+  std::string out =
+      "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n"
+      "<meta charset=\"utf-8\"/>\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
+      "<meta name=\"generator\" content=\"Quorvane\"/>\n"
+      "<title>" +
+      E("Drill report - " + r.designName) + "</title>\n<style>" + kStyle +
+      "caption.hidden { position: absolute; left: -10000px; }\n</style>\n</head>\n<body>\n";
+  out += "<h1>" + E("Drill report - " + r.designName) + "</h1>\n";
+
+  out += "<h2 id=\"run\">Run</h2>\n";
+  std::string body;
+  body += Row({{"Design"}, {r.designName}});
+  body += Row({{"Design folder"}, {r.designFolder}});
+  body += Row({{"Date (UTC)"}, {r.date}});
+  body += Row({{"Electrical layers"}, {N(static_cast<std::int64_t>(r.layerNames.size()))}});
+  body += Row({{"Export folder"}, {o.exportFolder}});
+  body += Row({{"Prefix"}, {o.prefix}});
+  body +=
+      Row({{"Partial vias only"},
+           {o.partialOnly ? "on, drill size up to " + NumberText(o.sizeLimit) + " mm" : "off"}});
+  body += Row(
+      {{"Offsets"}, {"X " + NumberText(o.offsetX) + " mm, Y " + NumberText(o.offsetY) + " mm"}});
+  out += Table("Run", {{"Item"}, {"Value"}}, body);
+
+  out += "<h2 id=\"layers\">Layers</h2>\n";
+  body.clear();
+  for (std::size_t i = 0; i < r.layerNames.size(); ++i) {
+    body += Row({{N(static_cast<std::int64_t>(i + 1)), true}, {r.layerNames[i]}});
+  }
+  out += Table("Layers", {{"Layer", true}, {"Name"}}, body);
+
+  out += "<h2 id=\"files\">Files</h2>\n";
+  body.clear();
+  for (const ReportPair& p : r.pairs) {
+    body += Row({{p.stem},
+                 {p.fileName},
+                 {p.written ? "written" : "not written"},
+                 {N(p.hits), true},
+                 {N(p.crossings), true},
+                 {N(static_cast<std::int64_t>(p.tools.size())), true},
+                 {p.topName},
+                 {p.bottomName}},
+                "file");
+    for (const ReportTool& t : p.tools) {
+      body += Row({{"T" + N(t.number)},
+                   {t.sizeText + " mm"},
+                   {""},
+                   {N(t.hits), true},
+                   {""},
+                   {""},
+                   {""},
+                   {""}},
+                  "tool");
+    }
+  }
+  out += Table("Files and their tools",
+               {{"Pair / tool"},
+                {"File / size"},
+                {"State"},
+                {"Hits", true},
+                {"Crossings", true},
+                {"Tools", true},
+                {"Top layer"},
+                {"Bottom layer"}},
+               body);
+
+  out += "<h2 id=\"spans\">Via spans</h2>\n";
+  body.clear();
+  for (const ReportSpan& s : r.spans) {
+    std::string pairs;
+    for (std::int32_t k : s.pairs) {
+      if (!pairs.empty()) pairs += ", ";
+      pairs += PairStem(static_cast<std::size_t>(k));
+    }
+    body += Row({{N(s.startLayer), true}, {N(s.endLayer), true}, {N(s.vias), true}, {pairs}});
+  }
+  out += Table("Via spans", {{"Start", true}, {"End", true}, {"Vias", true}, {"Split into"}}, body);
+
+  out += "<h2 id=\"omitted\">In no file</h2>\n";
+  if (r.omitted.empty()) {
+    out += "<p>None: every via crossing is in a file.</p>\n";
+  } else {
+    body.clear();
+    for (const ReportOmission& m : r.omitted) {
+      body += Row({{OmitReasonKey(m.reason)},
+                   {OmitReasonText(m.reason)},
+                   {N(m.vias), true},
+                   {N(m.hits), true}});
+    }
+    out += Table("In no file", {{"Reason"}, {"Meaning"}, {"Vias", true}, {"Pair crossings", true}},
+                 body);
+  }
+
+  out += "<h2 id=\"totals\">Totals</h2>\n";
+  const ReportTotals& t = r.totals;
+  body = Row({{"Vias in pairs"}, {N(t.vias), true}});
+  if (r.viasRead >= 0) body += Row({{"Vias read"}, {N(r.viasRead), true}});
+  body += Row({{"Hits in the files"}, {N(t.fileHits), true}});
+  body += Row({{"Vias times the pairs each crosses"}, {N(t.viaCrossings), true}});
+  out += Table("Totals", {{"What"}, {"Count", true}}, body);
+  out += "<p class=\"check\">" +
+         E(t.agree ? "Check: the files hold every crossing."
+                   : "Check: the files hold " + N(t.viaCrossings - t.fileHits) +
+                         " hits fewer than the vias cross pairs; see In no file.") +
+         "</p>\n";
+
+  if (!r.staleFiles.empty()) {
+    out += "<h2 id=\"stale\">Stale files</h2>\n";
+    body.clear();
+    for (const std::string& name : r.staleFiles) body += Row({{name}, {"not written by this run"}});
+    out += Table("Stale files", {{"File"}, {"State"}}, body);
+  }
+
+  out += "<h2 id=\"stackup\">Stack-up</h2>\n";
+  const picture::Picture stackup = StackupPicture(r);
+  out += Figure("fig-stackup", stackup,
+                "The layers top to bottom with the file of each layer pair between them, and one "
+                "bar per via span from its start layer to its end layer; the tables Files and Via "
+                "spans give the same figures.");
+
+  out += "<h2 id=\"maps\">Drill maps</h2>\n";
+  for (std::size_t k = 0; k < r.pairs.size() && k < record.pairs.size(); ++k) {
+    const picture::Picture map = DrillMapPicture(r, record, k);
+    const ReportPair& p = r.pairs[k];
+    out += Figure("fig-map-" + p.stem, map,
+                  "The " + Plural(p.hits, "hit", "hits") + " of " +
+                      (p.fileName.empty() ? p.stem : p.fileName) +
+                      " at their board positions, one symbol per tool (" +
+                      Plural(static_cast<std::int64_t>(p.tools.size()), "tool", "tools") +
+                      ", listed under Files), in the frame of every hit of the run.");
+  }
+  out += "</body>\n</html>\n";
+  return out;
+}
+
+}  // namespace quorvane::exporting

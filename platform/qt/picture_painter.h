@@ -1,0 +1,30 @@
+#pragma once
+// The report's pictures drawn by QPainter, for the report window and for
+// PNG files. Text is drawn in DejaVu Sans (or the nearest font) at the
+// picture's sizes; where the machine's font is wider than the layout's
+// estimate a text may reach a little further, but it is never cut here.
+
+#include <QImage>
+#include <string>
+
+#include "export/report/picture.h"
+
+class QPainter;
+
+namespace quorvane::platform {
+
+// Draws the picture with its top left corner at the painter's origin, in
+// the painter's units (one picture pixel each).
+void PaintPicture(QPainter& painter, const exporting::picture::Picture& picture);
+
+// The picture on a white image at scale times its own size.
+QImage PictureImage(const exporting::picture::Picture& picture, double scale = 1);
+
+// Writes the picture at its own size as a PNG file. Needs a QGuiApplication
+// (fonts); the command line makes one on the offscreen platform when a PNG
+// is asked for. False with the reason in problem when the file cannot be
+// written.
+bool WritePictureAsPng(const exporting::picture::Picture& picture, const std::string& path,
+                       std::string& problem);
+
+}  // namespace quorvane::platform

@@ -1,0 +1,84 @@
+#pragma once
+// What the suites of quorvane.exe share: the window titles, the settings
+// they may change (put back afterwards), the editor stand-in and the folders.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "platform/file_access.h"
+#include "platform/win32/registry_store.h"
+#include "platform/win32/text.h"
+#include "tests/support/com/com_sim.h"
+#include "tests/support/temp_board.h"
+#include "tests/support/temp_folder.h"
+
+namespace quorvane::guiwin {
+
+namespace fs = std::filesystem;
+
+inline const std::wstring kTitle = L"Quorvane output V.1.40";
+inline const std::wstring kViaSetupTitle = L"Via Setup for Layout";
+inline constexpr const char* kSmallSummary =
+    "Connected to small.asc\r\n4 electrical layers\r\n\r\nTotal 4 vias.";
+
+// Every setting the window and the dialog may store: put back as it was.
+inline const char* const kKeys[] = {"FNprefix", "partialonly", "partialmaxsize",
+                                    "prefix",   "Startsize",   "Innersize",
+                                    "Endsize",  "Drillsize",   "excludetoptobottom"};
+
+class QuorvaneExe : public ::testing::Test {
+ protected:
+  QuorvaneExe() {
+    SetEnvironmentVariableW(L"QUORVANE_RUN_LOCK",
+                            platform::WideFromUtf8(home.path() + "\\run.lock").c_str());
+    for (const char* key : kKeys) {
+      saved[key] = store.Read(key);
+      Forget(key);
+    }
+  }
+  ~QuorvaneExe() override {
+    for (const auto& [key, value] : saved) {
+      if (value) {
+        store.Write(key, *value);
+      } else {
+        Forget(key);
+      }
+    }
+  }
+  static void Forget(const std::string& key) {
+    RegDeleteKeyValueW(HKEY_CURRENT_USER,
+                       platform::WideFromUtf8(platform::kRegistrySettingsKey).c_str(),
+                       platform::WideFromUtf8(key).c_str());
+  }
+  void StartEditor() {
+    sim.Start({.board = testsupport::WriteSmallBoard(boards), .camDir = out.FolderText()});
+  }
+  std::map<std::string, std::string> DrillFiles() {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(platform::PathFromUtf8(out.path()))) {
+      if (entry.path().extension() != ".drl") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      files[platform::Utf8FromPath(entry.path().filename())] = bytes.str();
+    }
+    return files;
+  }
+
+  testsupport::TempFolder home;
+  testsupport::TempFolder boards;
+  testsupport::TempFolder out;
+  platform::RegistryStore store;
+  std::map<std::string, std::optional<std::string>> saved;
+  testsupport::ComSimProcess sim;
+};
+
+}  // namespace quorvane::guiwin

@@ -1,0 +1,244 @@
+// The report of a run in quorvane.exe under Wine, driven as a user would:
+// Report appears after a run that wrote files, beside Run and after it in
+// the tab order; its window's tree holds the report's rows (read back with
+// the tree view's messages and compared with the text report it saves); a
+// tool row shows its file's map; Save writes the text with the pictures
+// beside it, or the HTML report by its name; Escape closes it.
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "mainwindow/win32/main_dialog_ids.h"
+#include "mainwindow/win32/report_dialog_ids.h"
+#include "tests/e2e/quorvane_fixture.h"
+#include "tests/e2e/window_driver.h"
+
+namespace quorvane::guiwin {
+namespace {
+
+const std::wstring kReportTitle = L"Drill report - small.asc";
+
+RECT Place(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  return r;
+}
+
+// The common Save dialog of the program: the name typed, then Save.
+bool SaveAs(HWND report, std::string path) {
+  // The dialog takes the system's separator only.
+  std::replace(path.begin(), path.end(), '/', '\\');
+  Click(report, IDC_cmdSaveReport);
+  HWND dialog = WaitForDialog(L"Save report");
+  if (!dialog) return false;
+  // The explorer-style dialog's name box (cmb13) is a combo box whose edit
+  // carries the same identifier.
+  HWND name = nullptr;
+  EnumChildWindows(
+      dialog,
+      [](HWND w, LPARAM found) -> BOOL {
+        wchar_t cls[16] = {};
+        GetClassNameW(w, cls, 16);
+        if (GetDlgCtrlID(w) != 0x47c || lstrcmpiW(cls, L"Edit") != 0) return TRUE;
+        *reinterpret_cast<HWND*>(found) = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&name));
+  if (!name) return false;
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(platform::WideFromUtf8(path).c_str()));
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+  return WaitUntilGone(L"Save report");
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(platform::PathFromUtf8(path), std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A copy of the window from the screen, for the documentation's
+// screenshot; only where a display is there to copy from.
+void KeepScreenshot(HWND window, const char* name) {
+  wchar_t folder[MAX_PATH] = {};
+  if (!GetEnvironmentVariableW(L"QUORVANE_SCREENSHOTS", folder, MAX_PATH)) return;
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Sleep(500);
+  const RECT r = Place(window);
+  const int w = r.right - r.left;
+  const int h = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  GdiFlush();
+  const DWORD stride = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
+  BITMAPFILEHEADER file{0x4d42, 0, 0, 0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+  file.bfSize = file.bfOffBits + stride * static_cast<DWORD>(h);
+  std::ofstream out(fs::path(std::wstring(folder)) / (platform::WideFromUtf8(name) + L".bmp"),
+                    std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&file), sizeof(file));
+  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof(info.bmiHeader));
+  out.write(static_cast<const char*>(bits), static_cast<std::streamsize>(stride) * h);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+}
+
+TEST_F(QuorvaneExe, TheReportOfARunShowsItsRowsMapsAndSaves) {
+  StartEditor();
+  WindowProgram program;
+  HWND main = WaitForDialog(kTitle);
+  ASSERT_NE(main, nullptr);
+  HWND run = GetDlgItem(main, IDC_cmdRun);
+  HWND reportButton = GetDlgItem(main, IDC_cmdReport);
+  EXPECT_FALSE(IsWindowVisible(reportButton));
+
+  Click(main, IDC_cmdRun);
+  EXPECT_EQ(AnswerMessage(), "Completed. See the *.drl files in the design file's location.");
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(reportButton) != FALSE; }));
+  // Beside Run, after it in the tab order, before Close.
+  HWND close = GetDlgItem(main, IDC_cmdClose);
+  EXPECT_LE(Place(run).right, Place(reportButton).left);
+  EXPECT_LE(Place(reportButton).right, Place(close).left);
+  EXPECT_EQ(GetNextDlgTabItem(main, run, FALSE), reportButton);
+  EXPECT_EQ(GetNextDlgTabItem(main, reportButton, FALSE), close);
+
+  Click(main, IDC_cmdReport);
+  HWND report = WaitForDialog(kReportTitle);
+  ASSERT_NE(report, nullptr);
+  HWND tree = GetDlgItem(report, IDC_tvwReport);
+  HWND pane = GetDlgItem(report, IDC_picPicture);
+  EXPECT_EQ(Text(report, IDC_lblReportStatus).find(" hits in 3 files; "), 1u)
+      << Text(report, IDC_lblReportStatus);
+  EXPECT_EQ(Text(pane).rfind("Stack-up of small.asc: 4 layers, 3 layer pairs", 0), 0u)
+      << Text(pane);
+
+  // Save as text: the report and its pictures beside it.
+  std::string text = out.File("job.txt");
+  std::replace(text.begin(), text.end(), '/', '\\');
+  ASSERT_TRUE(SaveAs(report, text));
+  ASSERT_TRUE(WaitFor([&] {
+    return Text(report, IDC_lblReportStatus) == "Saved " + text + " and 4 pictures beside it.";
+  })) << Text(report, IDC_lblReportStatus);
+  std::vector<std::string> saved;
+  for (const auto& entry : fs::directory_iterator(platform::PathFromUtf8(out.path()))) {
+    const std::string name = platform::Utf8FromPath(entry.path().filename());
+    if (name.rfind("job", 0) == 0) saved.push_back(name);
+  }
+  std::sort(saved.begin(), saved.end());
+  EXPECT_EQ(saved,
+            (std::vector<std::string>{"job-PVias1-2-map.svg", "job-PVias2-3-map.svg",
+                                      "job-PVias3-4-map.svg", "job-stackup.svg", "job.txt"}));
+
+  // Every file and tool record of the saved report is a row of the tree,
+  // under Files, in the same order, with its count.
+  const std::vector<TreeLine> lines = TreeLines(tree);
+  ASSERT_FALSE(lines.empty());
+  std::vector<std::string> sections, files, tools;
+  std::vector<HTREEITEM> toolItems;
+  bool inFiles = false;
+  for (const TreeLine& l : lines) {
+    if (l.depth == 0) {
+      sections.push_back(l.text.substr(0, l.text.find("  (")));
+      inFiles = l.text.rfind("Files", 0) == 0;
+    } else if (inFiles && l.depth == 1) {
+      files.push_back(l.text);
+    } else if (inFiles && l.depth == 2) {
+      tools.push_back(l.text);
+      toolItems.push_back(l.item);
+    }
+  }
+  EXPECT_EQ(sections,
+            (std::vector<std::string>{"Run", "Files", "Via spans", "In no file", "Totals"}));
+  std::istringstream records(FileText(text));
+  std::string line;
+  std::size_t file = 0, tool = 0;
+  while (std::getline(records, line)) {
+    std::istringstream words(line);
+    std::string key, pair, a, b, c, d, name;
+    words >> key >> pair;
+    if (key == "file") {
+      words >> a >> b >> c >> d >> name;  // state, hits, crossings, tools, name
+      ASSERT_LT(file, files.size());
+      EXPECT_EQ(files[file].rfind(pair + "  ", 0), 0u) << files[file];
+      EXPECT_NE(files[file].find("  (" + b + ")  " + name), std::string::npos) << files[file];
+      ++file;
+    } else if (key == "tool") {
+      words >> a >> b >> c;  // number, size, hits
+      ASSERT_LT(tool, tools.size());
+      EXPECT_EQ(tools[tool], a + "  (" + c + ")  " + b + " mm");
+      ++tool;
+    }
+  }
+  EXPECT_EQ(file, files.size());
+  EXPECT_EQ(tool, tools.size());
+
+  // The drill map tab, then a tool row of the third file: its map.
+  PostMessageW(report, WM_COMMAND, MAKEWPARAM(IDC_keyDrillMap, 1), 0);
+  EXPECT_TRUE(WaitFor([&] { return Text(pane).rfind("Drill map PVias1-2.drl", 0) == 0; }))
+      << Text(pane);
+  ASSERT_FALSE(toolItems.empty());
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(toolItems.back()));
+  EXPECT_TRUE(WaitFor([&] { return Text(pane).rfind("Drill map PVias3-4.drl: layers 3", 0) == 0; }))
+      << Text(pane);
+
+  // Save by an HTML name: the one page alone.
+  const std::string html = out.File("job.html");
+  ASSERT_TRUE(SaveAs(report, html));
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(platform::PathFromUtf8(html)); }));
+  EXPECT_EQ(FileText(html).rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_FALSE(fs::exists(platform::PathFromUtf8(out.File("job-stackup.html"))));
+
+  // Escape closes the report window; the main window stays.
+  PostMessageW(tree, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(WaitUntilGone(kReportTitle));
+  EXPECT_TRUE(IsWindowVisible(main));
+  Click(main, IDC_cmdClose);
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// The documentation's screenshots of the report window on the example
+// board; only when QUORVANE_SCREENSHOTS names a folder and a display is
+// there to copy from, as in the screenshot session docs/windows.md names.
+TEST_F(QuorvaneExe, ScreenshotsOfTheReportOnTheExampleBoard) {
+  wchar_t source[MAX_PATH] = {};
+  if (!GetEnvironmentVariableW(L"QUORVANE_SCREENSHOTS", source, MAX_PATH) ||
+      !GetEnvironmentVariableW(L"QUORVANE_SOURCE_DIR", source, MAX_PATH)) {
+    GTEST_SKIP() << "screenshots only when asked for";
+  }
+  sim.Start({.board = platform::Utf8FromWide(source) + "\\examples\\example-8layer.asc",
+             .camDir = out.FolderText()});
+  WindowProgram program;
+  HWND main = WaitForDialog(kTitle);
+  ASSERT_NE(main, nullptr);
+  Click(main, IDC_cmdRun);
+  EXPECT_EQ(AnswerMessage(), "Completed. See the *.drl files in the design file's location.");
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(GetDlgItem(main, IDC_cmdReport)) != FALSE; }));
+  Click(main, IDC_cmdReport);
+  HWND report = WaitForDialog(L"Drill report - example-8layer.asc");
+  ASSERT_NE(report, nullptr);
+  KeepScreenshot(report, "windows-report");
+  PostMessageW(report, WM_COMMAND, MAKEWPARAM(IDC_keyDrillMap, 1), 0);
+  HWND pane = GetDlgItem(report, IDC_picPicture);
+  EXPECT_TRUE(WaitFor([&] { return Text(pane).rfind("Drill map PVias1-2.drl", 0) == 0; }));
+  KeepScreenshot(report, "windows-report-map");
+  PostMessageW(report, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitUntilGone(L"Drill report - example-8layer.asc"));
+  Click(main, IDC_cmdClose);
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace quorvane::guiwin
