@@ -8,55 +8,163 @@
 #include "export/run_end.h"
 #include "host/failure.h"
 #include "host/session.h"
+#include "host/via_reads.h"
 
 namespace quorvane::exporting {
 namespace {
 
-// What the one reading of a via's layer span gave: exactly the reads the
-// per-pair test makes, StartLayer first and EndLayer only when some level of
-// the design lies above StartLayer.
-struct SpanReading {
-  std::int32_t start = 0;
-  std::int32_t end = 0;
-  bool endRead = false;
-  std::optional<Failure> failure;
-};
-
-SpanReading ReadSpan(host::Via& via, double topLevel) {
-  SpanReading r;
-  try {
-    r.start = via.StartLayer();
-  } catch (...) {
-    r.failure = CurrentFailure();
-    return r;
-  }
-  if (!(r.start < topLevel)) return r;
-  try {
-    r.end = via.EndLayer();
-    r.endRead = true;
-  } catch (...) {
-    r.failure = CurrentFailure();
-  }
-  return r;
-}
-
-bool Crosses(const SpanReading& r, double level) {
-  return !r.failure && r.endRead && IsLayer(r.start, r.end, level);
-}
-
-std::string IsLayerReport(const Failure& f) { return ErrorText(f) + " in function 'IsLayer'."; }
+using host::ViaMember;
 
 double PairLevel(std::int32_t k) { return k + 1.5; }
 
+std::string IsLayerReport(const Failure& f) { return ErrorText(f) + " in function 'IsLayer'."; }
+
+// One via as the reading leaves it: its span (EndLayer only when some level
+// of the design lies above StartLayer, as the per-pair test reads it) and,
+// for a via in some pair, its hit.
+struct ViaReading {
+  enum class State : std::uint8_t { kWaiting, kReading, kRead, kUnread };
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  bool endRead = false;
+  bool inSomePair = false;
+  State state = State::kWaiting;
+  ViaMember asked = ViaMember::kStartLayer;
+  ViaHit hit;
+};
+
+bool Crosses(const ViaReading& r, double level) {
+  return r.state == ViaReading::State::kRead && r.endRead && IsLayer(r.start, r.end, level);
+}
+
 // The highest pair index whose level lies below EndLayer.
-std::int32_t LastPairOf(const SpanReading& r, std::int32_t last) {
+std::int32_t LastPairOf(const ViaReading& r, std::int32_t last) {
   return static_cast<std::int32_t>(std::min<std::int64_t>(last, std::int64_t{r.end} - 2));
 }
 
-struct ViaReading {
-  SpanReading span;
-  bool inSomePair = false;
-  ViaHit hit;
+// What to ask of each via and what its answers mean. The client may answer
+// the vias in any order; what comes out depends on the editor's order alone:
+// the failure reported is the earliest via's, progress counts the vias read
+// from the first on, and the hits go into the table by position.
+class PairsReading final : public host::ViaReadPlan {
+ public:
+  PairsReading(std::size_t count, std::int16_t last, double offsetX, double offsetY,
+               const ReadObserver& observer)
+      : readings_(count),
+        last_(last),
+        topLevel_(PairLevel(last)),
+        offsetX_(offsetX),
+        offsetY_(offsetY),
+        observer_(observer),
+        total_(static_cast<std::int32_t>(
+            std::min<std::size_t>(count, std::numeric_limits<std::int32_t>::max()))) {}
+
+  std::optional<ViaMember> Next(std::size_t i) override {
+    ViaReading& r = readings_[i];
+    if (r.state == ViaReading::State::kWaiting) {
+      if (observer_.stop && observer_.stop()) throw RunStopped{};
+      r.state = ViaReading::State::kReading;
+      r.asked = ViaMember::kStartLayer;
+    }
+    if (r.state != ViaReading::State::kReading) return std::nullopt;
+    return r.asked;
+  }
+
+  void Answered(std::size_t i, host::ViaValue value) override {
+    ViaReading& r = readings_[i];
+    switch (r.asked) {
+      case ViaMember::kStartLayer:
+        r.start = value.layer;
+        if (!(r.start < topLevel_)) return Finish(i, ViaReading::State::kRead);
+        r.asked = ViaMember::kEndLayer;
+        return;
+      case ViaMember::kEndLayer:
+        r.end = value.layer;
+        r.endRead = true;
+        for (std::int32_t k = 0; k <= last_ && !r.inSomePair; ++k) {
+          r.inSomePair = IsLayer(r.start, r.end, PairLevel(k));
+        }
+        if (!r.inSomePair) return Finish(i, ViaReading::State::kRead);
+        r.asked = ViaMember::kPositionX;
+        return;
+      case ViaMember::kPositionX:
+        r.hit.X = value.number + offsetX_;
+        r.asked = ViaMember::kPositionY;
+        return;
+      case ViaMember::kPositionY:
+        r.hit.Y = value.number + offsetY_;
+        r.asked = ViaMember::kDrillSize;
+        return;
+      case ViaMember::kDrillSize:
+        r.hit.DrillSize = value.number;
+        r.asked = ViaMember::kName;
+        return;
+      case ViaMember::kName:
+        r.hit.Name = std::move(value.text);
+        try {
+          r.hit.StartLayer = ToInt16(static_cast<std::int64_t>(r.start));
+          r.hit.EndLayer = ToInt16(static_cast<std::int64_t>(r.end));
+        } catch (...) {
+          Failed(i, CurrentFailure());
+          return;
+        }
+        return Finish(i, ViaReading::State::kRead);
+    }
+  }
+
+  bool Failed(std::size_t i, const Failure& failure) override {
+    ViaReading& r = readings_[i];
+    const bool span = r.asked == ViaMember::kStartLayer || r.asked == ViaMember::kEndLayer;
+    if (!firstReport_ || i < firstVia_) {
+      firstVia_ = i;
+      firstReport_ = span ? IsLayerReport(failure)
+                          : ErrorText(failure) + " in function 'BuildLayerPairs'.";
+    }
+    r.inSomePair = false;
+    r.hit = ViaHit{};
+    Finish(i, ViaReading::State::kUnread);
+    // A gone or frozen editor fails every later read the same way; none is
+    // tried, and the vias not read by now count as unread.
+    return failure.number() == err::kServerUnavailable;
+  }
+
+  // Throws the reports when some via was not read.
+  void Check() const {
+    if (read_ == readings_.size()) return;
+    if (!firstReport_) {
+      throw Failure(err::kInvalidCall, "The reading of the vias ended before the last via");
+    }
+    throw RunReported{{*firstReport_, UnreadViasText(readings_.size() - read_, readings_.size())}};
+  }
+
+  std::vector<ViaReading>& readings() { return readings_; }
+
+ private:
+  void Finish(std::size_t i, ViaReading::State state) {
+    readings_[i].state = state;
+    if (state == ViaReading::State::kRead) ++read_;
+    while (shown_ < readings_.size() && readings_[shown_].state != ViaReading::State::kWaiting &&
+           readings_[shown_].state != ViaReading::State::kReading) {
+      const bool read = readings_[shown_].state == ViaReading::State::kRead;
+      ++shown_;
+      if (read && observer_.progress) {
+        observer_.progress(static_cast<std::int32_t>(std::min<std::size_t>(shown_, total_)),
+                           total_);
+      }
+    }
+  }
+
+  std::vector<ViaReading> readings_;
+  std::int16_t last_;
+  double topLevel_;
+  double offsetX_;
+  double offsetY_;
+  const ReadObserver& observer_;
+  std::int32_t total_;
+  std::size_t read_ = 0;
+  std::size_t shown_ = 0;  // vias finished from the first on
+  std::size_t firstVia_ = 0;
+  std::optional<std::string> firstReport_;
 };
 
 }  // namespace
@@ -109,70 +217,29 @@ std::vector<LayerPair> BuildLayerPairs(host::Design& design, double offsetX, dou
 
   // One pass over the vias, under the first pair's caption.
   show(0);
-  const std::vector<std::shared_ptr<host::Via>> items = vias->Items();
-  const std::int32_t total = static_cast<std::int32_t>(
-      std::min<std::size_t>(items.size(), std::numeric_limits<std::int32_t>::max()));
-  const double topLevel = PairLevel(last);
-  std::vector<ViaReading> readings(items.size());
-  std::optional<std::string> firstReport;
-  std::size_t unread = 0;
-  for (std::size_t v = 0; v < items.size(); ++v) {
-    if (observer.stop && observer.stop()) throw RunStopped{};
-    host::Via& via = *items[v];
-    ViaReading& r = readings[v];
-    std::optional<Failure> failure;
-    std::string report;
-    r.span = ReadSpan(via, topLevel);
-    if (r.span.failure) {
-      failure = r.span.failure;
-      report = IsLayerReport(*failure);
-    } else {
-      for (std::int32_t k = 0; k <= last && !r.inSomePair; ++k) {
-        r.inSomePair = Crosses(r.span, PairLevel(k));
-      }
-      if (r.inSomePair) {
-        try {
-          r.hit.X = via.PositionX() + offsetX;
-          r.hit.Y = via.PositionY() + offsetY;
-          r.hit.DrillSize = via.DrillSize();
-          r.hit.Name = via.Name();
-          r.hit.StartLayer = ToInt16(static_cast<std::int64_t>(r.span.start));
-          r.hit.EndLayer = ToInt16(static_cast<std::int64_t>(r.span.end));
-        } catch (...) {
-          failure = CurrentFailure();
-          report = ErrorText(*failure) + " in function 'BuildLayerPairs'.";
-          r.inSomePair = false;
-        }
-      }
-    }
-    if (failure) {
-      if (!firstReport) firstReport = report;
-      if (failure->number() == err::kServerUnavailable) {
-        // Every later read would fail the same way; they are not tried.
-        unread += items.size() - v;
-        break;
-      }
-      ++unread;
-      continue;
-    }
-    if (observer.progress) observer.progress(static_cast<std::int32_t>(v) + 1, total);
+  std::vector<ViaReading> readings;
+  {
+    std::vector<std::shared_ptr<host::Via>> items = vias->Items();
+    PairsReading reading(items.size(), last, offsetX, offsetY, observer);
+    vias->ReadVias(items, reading);
+    reading.Check();
+    readings = std::move(reading.readings());
   }
-  if (firstReport) throw RunReported{{*firstReport, UnreadViasText(unread, items.size())}};
 
   for (std::int32_t k = 0; k <= last; ++k) {
     if (k > 0) show(k);
     LayerPair& pair = pairs[k];
     const double level = PairLevel(k);
     std::size_t count = 0;
-    for (const ViaReading& r : readings) count += r.inSomePair && Crosses(r.span, level);
+    for (const ViaReading& r : readings) count += r.inSomePair && Crosses(r, level);
     if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
       throw Failure::Overflow();
     }
     pair.Hits.reserve(count);
     for (ViaReading& r : readings) {
-      if (!r.inSomePair || !Crosses(r.span, level)) continue;
+      if (!r.inSomePair || !Crosses(r, level)) continue;
       // A via's pairs are consecutive; its last one takes the reading itself.
-      if (k == LastPairOf(r.span, last)) {
+      if (k == LastPairOf(r, last)) {
         pair.Hits.push_back(std::move(r.hit));
       } else {
         pair.Hits.push_back(r.hit);

@@ -13,6 +13,8 @@
 
 namespace quorvane::host {
 
+class ViaReadPlan;
+
 class Via {
  public:
   virtual ~Via() = default;
@@ -30,6 +32,9 @@ class ViaCollection {
   virtual std::int32_t Count() = 0;
   // Enumeration in the editor's order; one call hands over every element.
   virtual std::vector<std::shared_ptr<Via>> Items() = 0;
+  // Reads items (handed out by Items of this collection) as plan asks
+  // (host/via_reads.h). One call at a time unless the client can do better.
+  virtual void ReadVias(const std::vector<std::shared_ptr<Via>>& items, ViaReadPlan& plan);
 };
 
 class Design {

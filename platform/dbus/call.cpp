@@ -112,8 +112,12 @@ QDBusMessage CallEditor(const EditorAddress& editor, const char* path, const cha
   const QDBusMessage reply =
       WaitForReply(editor.connection, MakeCall(editor, path, interface, member, args), timeoutMs);
   if (reply.type() == QDBusMessage::ReplyMessage) return reply;
-  if (reply.type() == QDBusMessage::ErrorMessage) throw Translate(editor, reply, timeoutMs);
-  throw Failure::EditorUnavailable();
+  throw ReplyFailure(editor, reply, timeoutMs);
+}
+
+Failure ReplyFailure(const EditorAddress& editor, const QDBusMessage& reply, int timeoutMs) {
+  if (reply.type() == QDBusMessage::ErrorMessage) return Translate(editor, reply, timeoutMs);
+  return Failure::EditorUnavailable();
 }
 
 void SendToEditor(const EditorAddress& editor, const char* path, const char* interface,

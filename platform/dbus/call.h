@@ -40,6 +40,10 @@ EditorAddress FindEditor(int timeoutMs);
 QDBusMessage CallEditor(const EditorAddress& editor, const char* path, const char* interface,
                         const char* member, const QVariantList& args = {}, int timeoutMs = -1);
 
+// The Failure an answer that is not a reply stands for, as CallEditor throws
+// it; for callers that collect answers themselves.
+Failure ReplyFailure(const EditorAddress& editor, const QDBusMessage& reply, int timeoutMs);
+
 // Sends without waiting for any answer; failures are ignored.
 void SendToEditor(const EditorAddress& editor, const char* path, const char* interface,
                   const char* member, const QVariantList& args);

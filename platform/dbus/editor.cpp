@@ -8,6 +8,7 @@
 
 #include "platform/dbus/call.h"
 #include "platform/dbus/protocol.h"
+#include "platform/dbus/via_reads.h"
 
 namespace quorvane::platform {
 namespace {
@@ -34,8 +35,8 @@ bool RestoresEditor(const char* member) {
 // per via, and the next ConnectToLayout attaches afresh.
 class Link {
  public:
-  Link(EditorAddress editor, const host::CallTimeouts& timeouts)
-      : editor_(std::move(editor)), timeouts_(timeouts) {}
+  Link(EditorAddress editor, const host::CallTimeouts& timeouts, unsigned readsInFlight)
+      : editor_(std::move(editor)), timeouts_(timeouts), readsInFlight_(readsInFlight) {}
   ~Link() { Flush(false); }
   Link(const Link&) = delete;
   Link& operator=(const Link&) = delete;
@@ -55,6 +56,16 @@ class Link {
       throw;
     }
   }
+
+  // Reads the vias with calls in flight; one at a time when so set or when
+  // the session is already broken (every read then fails at once anyway).
+  // A via of another attach is read through its own members.
+  void ReadVias(const QList<qulonglong>& handles, host::ViaReadPlan& plan) {
+    if (ReadBusViasInFlight(editor_, handles, plan, readsInFlight_, timeouts_.normalMs)) {
+      broken_ = true;
+    }
+  }
+  bool ReadsOneAtATime() const { return broken_ || readsInFlight_ <= 1; }
 
   void Adopt() noexcept { ++live_; }
 
@@ -100,6 +111,7 @@ class Link {
 
   EditorAddress editor_;
   host::CallTimeouts timeouts_;
+  unsigned readsInFlight_;
   bool broken_ = false;
   long live_ = 0;
   QList<qulonglong> dropped_;
@@ -140,6 +152,7 @@ class Remote {
     return link_->Call(member, {H(handle_), a, b});
   }
   const LinkPtr& link() const { return link_; }
+  qulonglong handle() const { return handle_; }
 
  private:
   LinkPtr link_;
@@ -149,6 +162,8 @@ class Remote {
 class BusVia : public host::Via, Remote {
  public:
   using Remote::Remote;
+  using Remote::handle;
+  using Remote::link;
   std::string Name() override { return AsString(Call("ViaName")); }
   std::int32_t StartLayer() override { return AsInt32(Call("ViaStartLayer")); }
   std::int32_t EndLayer() override { return AsInt32(Call("ViaEndLayer")); }
@@ -167,6 +182,18 @@ class BusViaCollection : public host::ViaCollection, Remote {
     items.reserve(static_cast<std::size_t>(handles.size()));
     for (qulonglong handle : handles) items.push_back(std::make_shared<BusVia>(link(), handle));
     return items;
+  }
+  void ReadVias(const std::vector<std::shared_ptr<host::Via>>& items,
+                host::ViaReadPlan& plan) override {
+    if (link()->ReadsOneAtATime()) return host::ReadViasInTurn(items, plan);
+    QList<qulonglong> handles;
+    handles.reserve(static_cast<qsizetype>(items.size()));
+    for (const auto& item : items) {
+      const auto* via = dynamic_cast<const BusVia*>(item.get());
+      if (!via || via->link() != link()) return host::ReadViasInTurn(items, plan);
+      handles.append(via->handle());
+    }
+    link()->ReadVias(handles, plan);
   }
 };
 
@@ -215,7 +242,8 @@ class BusApplication : public host::Application {
 
 }  // namespace
 
-std::shared_ptr<host::Application> AttachDbusEditor(const host::CallTimeouts& timeouts) {
+std::shared_ptr<host::Application> AttachDbusEditor(const host::CallTimeouts& timeouts,
+                                                    unsigned readsInFlight) {
   // Sending a list of handles needs its marshalling registered once.
   static const bool registered = [] {
     qDBusRegisterMetaType<QList<qulonglong>>();
@@ -223,7 +251,7 @@ std::shared_ptr<host::Application> AttachDbusEditor(const host::CallTimeouts& ti
   }();
   (void)registered;
   return std::make_shared<BusApplication>(
-      std::make_shared<Link>(FindEditor(timeouts.livenessMs), timeouts));
+      std::make_shared<Link>(FindEditor(timeouts.livenessMs), timeouts, readsInFlight));
 }
 
 }  // namespace quorvane::platform

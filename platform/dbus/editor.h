@@ -11,6 +11,7 @@
 
 #include "host/automation.h"
 #include "host/call_timeouts.h"
+#include "host/via_reads.h"
 
 namespace quorvane::platform {
 
@@ -29,7 +30,12 @@ namespace quorvane::platform {
 // and IsLayoutAlive is false, so ConnectToLayout attaches again. The objects
 // stay bound to the editor process found here, even when another editor has
 // started meanwhile.
+//
+// The reading of many vias (ViaCollection::ReadVias) keeps up to
+// readsInFlight calls outstanding on the one connection; 1 reads one call
+// at a time.
 std::shared_ptr<host::Application> AttachDbusEditor(
-    const host::CallTimeouts& timeouts = host::CallTimeoutsFromEnvironment());
+    const host::CallTimeouts& timeouts = host::CallTimeoutsFromEnvironment(),
+    unsigned readsInFlight = host::ReadsInFlightFromEnvironment());
 
 }  // namespace quorvane::platform
