@@ -117,8 +117,8 @@ class PairsReading final : public host::ViaReadPlan {
     const bool span = r.asked == ViaMember::kStartLayer || r.asked == ViaMember::kEndLayer;
     if (!firstReport_ || i < firstVia_) {
       firstVia_ = i;
-      firstReport_ = span ? IsLayerReport(failure)
-                          : ErrorText(failure) + " in function 'BuildLayerPairs'.";
+      firstReport_ =
+          span ? IsLayerReport(failure) : ErrorText(failure) + " in function 'BuildLayerPairs'.";
     }
     r.inSomePair = false;
     r.hit = ViaHit{};

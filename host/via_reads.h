@@ -18,7 +18,14 @@
 
 namespace quorvane::host {
 
-enum class ViaMember : std::uint8_t { kStartLayer, kEndLayer, kPositionX, kPositionY, kDrillSize, kName };
+enum class ViaMember : std::uint8_t {
+  kStartLayer,
+  kEndLayer,
+  kPositionX,
+  kPositionY,
+  kDrillSize,
+  kName
+};
 
 // One answer: layer numbers in layer, positions and sizes in number, the
 // name in text.
@@ -46,7 +53,7 @@ class ViaReadPlan {
 // How many calls a reader keeps in flight unless told otherwise, and the
 // variable that tells it (a positive number; 1 reads one call at a time):
 //   QUORVANE_READS_IN_FLIGHT=1
-inline constexpr unsigned kDefaultReadsInFlight = 32;
+inline constexpr unsigned kDefaultReadsInFlight = 64;
 inline constexpr const char* kReadsInFlightVariable = "QUORVANE_READS_IN_FLIGHT";
 
 // The number in text, or fallback when it is not a positive number.

@@ -161,9 +161,9 @@ class Remote {
 
 class BusVia : public host::Via, Remote {
  public:
-  using Remote::Remote;
   using Remote::handle;
   using Remote::link;
+  using Remote::Remote;
   std::string Name() override { return AsString(Call("ViaName")); }
   std::int32_t StartLayer() override { return AsInt32(Call("ViaStartLayer")); }
   std::int32_t EndLayer() override { return AsInt32(Call("ViaEndLayer")); }

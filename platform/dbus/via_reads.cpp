@@ -86,10 +86,9 @@ class Reader {
 
  private:
   void Send(Slot& slot, std::size_t via, ViaMember member) {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(editor_.owner, QLatin1String(dbus::kAutomationPath),
-                                       QLatin1String(dbus::kAutomationInterface),
-                                       QLatin1String(BusMember(member)));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        editor_.owner, QLatin1String(dbus::kAutomationPath),
+        QLatin1String(dbus::kAutomationInterface), QLatin1String(BusMember(member)));
     call.setAutoStartService(false);
     call << QVariant::fromValue(handles_[static_cast<qsizetype>(via)]);
     slot.via = via;
