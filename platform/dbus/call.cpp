@@ -128,18 +128,16 @@ void SendToEditor(const EditorAddress& editor, const char* path, const char* int
 
 QVariant ReplyValue(const QDBusMessage& reply, const char* signature) {
   if (reply.signature() != QLatin1String(signature) || reply.arguments().size() != 1) {
-    throw Failure::AutomationError("the editor answered '" +
-                                                     reply.signature().toStdString() + "' where '" +
-                                                     signature + "' was expected");
+    throw Failure::AutomationError("the editor answered '" + reply.signature().toStdString() +
+                                   "' where '" + signature + "' was expected");
   }
   return reply.arguments().constFirst();
 }
 
 void ExpectEmptyReply(const QDBusMessage& reply) {
   if (!reply.arguments().isEmpty()) {
-    throw Failure::AutomationError("the editor answered '" +
-                                                     reply.signature().toStdString() +
-                                                     "' where nothing was expected");
+    throw Failure::AutomationError("the editor answered '" + reply.signature().toStdString() +
+                                   "' where nothing was expected");
   }
 }
 

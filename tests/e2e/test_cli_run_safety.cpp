@@ -244,6 +244,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
 TEST_F(CliRunSafetyTest, ASecondRunIsRefusedAndTheFirstKeepsItsPrefix) {
   StartSim(quorvane::testsupport::WriteSmallBoard(boards));
   control->DelayOperation("Via.PositionX", 300);
+  // One call at a time: with the reads in flight queued in the stand-in, the
+  // test's own questions would wait behind all of them, until the first run
+  // is nearly done.
+  extraEnv = {{"QUORVANE_READS_IN_FLIGHT", "1"}};
   auto first = Start(Folder() + QStringList{"--prefix", "FIRST"});
   ASSERT_TRUE(WaitFor([&] { return control->LockDepth() == 1; }));
   const std::int64_t locks = Calls("Application.lockserver");
