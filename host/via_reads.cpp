@@ -15,8 +15,8 @@ unsigned ParseReadsInFlight(const char* text, unsigned fallback) {
   return n;
 }
 
-unsigned ReadsInFlightFromEnvironment() {
-  return ParseReadsInFlight(std::getenv(kReadsInFlightVariable));
+unsigned ReadsInFlightFromEnvironment(unsigned fallback) {
+  return ParseReadsInFlight(std::getenv(kReadsInFlightVariable), fallback);
 }
 
 ViaValue ReadMember(Via& via, ViaMember member) {
@@ -44,8 +44,9 @@ ViaValue ReadMember(Via& via, ViaMember member) {
   return v;
 }
 
-void ReadViasInTurn(const std::vector<std::shared_ptr<Via>>& vias, ViaReadPlan& plan) {
-  for (std::size_t i = 0; i < vias.size(); ++i) {
+void ReadViasInTurn(const std::vector<std::shared_ptr<Via>>& vias, ViaReadPlan& plan,
+                    std::size_t first) {
+  for (std::size_t i = first; i < vias.size(); ++i) {
     while (const std::optional<ViaMember> member = plan.Next(i)) {
       ViaValue value;
       try {

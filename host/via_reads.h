@@ -53,18 +53,21 @@ class ViaReadPlan {
 // How many calls a reader keeps in flight unless told otherwise, and the
 // variable that tells it (a positive number; 1 reads one call at a time):
 //   QUORVANE_READS_IN_FLIGHT=1
-inline constexpr unsigned kDefaultReadsInFlight = 64;
+inline constexpr unsigned kDefaultReadsInFlight = 64;  // on the bus
+inline constexpr unsigned kDefaultComReadsInFlight = 8;  // COM: threads
 inline constexpr const char* kReadsInFlightVariable = "QUORVANE_READS_IN_FLIGHT";
 
 // The number in text, or fallback when it is not a positive number.
 unsigned ParseReadsInFlight(const char* text, unsigned fallback = kDefaultReadsInFlight);
-unsigned ReadsInFlightFromEnvironment();
+unsigned ReadsInFlightFromEnvironment(unsigned fallback = kDefaultReadsInFlight);
 
 // Asks one member of one via through the plain interface.
 ViaValue ReadMember(Via& via, ViaMember member);
 
 // The reading one call at a time, in the editor's order: every member of a
 // via before the next via. What a client without a reader of its own does.
-void ReadViasInTurn(const std::vector<std::shared_ptr<Via>>& vias, ViaReadPlan& plan);
+// From via first on, for a reader that has read the ones before.
+void ReadViasInTurn(const std::vector<std::shared_ptr<Via>>& vias, ViaReadPlan& plan,
+                    std::size_t first = 0);
 
 }  // namespace quorvane::host

@@ -107,8 +107,9 @@ IDispatch* FindApplication(DispIdCache& ids) {
 
 }  // namespace
 
-std::shared_ptr<host::Application> AttachComEditor(const host::CallTimeouts& timeouts) {
-  auto session = std::make_shared<Session>(Timeouts(timeouts));
+std::shared_ptr<host::Application> AttachComEditor(const host::CallTimeouts& timeouts,
+                                                   unsigned readsInFlight) {
+  auto session = std::make_shared<Session>(Timeouts(timeouts), readsInFlight);
   IDispatch* app = nullptr;
   try {
     app = session->Run(session->timeouts().liveness,

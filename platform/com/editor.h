@@ -8,6 +8,7 @@
 
 #include "host/automation.h"
 #include "host/call_timeouts.h"
+#include "host/via_reads.h"
 
 namespace quorvane::platform {
 
@@ -23,7 +24,13 @@ namespace quorvane::platform {
 //  - once broken, every member of every object of this attach fails at once
 //    with 462; the next ConnectToLayout attaches anew.
 // Objects may be used from any one thread at a time.
+//
+// The reading of many vias (ViaCollection::ReadVias) keeps readsInFlight
+// calls outstanding from as many threads of the multithreaded apartment,
+// on the proxies the enumeration handed out; 1 reads one call at a time on
+// the editor thread.
 std::shared_ptr<host::Application> AttachComEditor(
-    const host::CallTimeouts& timeouts = host::CallTimeoutsFromEnvironment());
+    const host::CallTimeouts& timeouts = host::CallTimeoutsFromEnvironment(),
+    unsigned readsInFlight = host::ReadsInFlightFromEnvironment(host::kDefaultComReadsInFlight));
 
 }  // namespace quorvane::platform

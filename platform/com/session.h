@@ -8,6 +8,7 @@
 
 #include <oaidl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <type_traits>
@@ -17,6 +18,7 @@
 #include "host/failure.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/failure.h"
+#include "platform/com/read_pool.h"
 #include "platform/com/thread.h"
 
 namespace quorvane::platform::com {
@@ -32,9 +34,26 @@ struct Timeouts {
 
 class Session {
  public:
-  explicit Session(Timeouts timeouts) : timeouts_(timeouts) {}
+  // readsInFlight: how many threads read vias side by side (1: the reading
+  // goes one call at a time through the editor thread).
+  explicit Session(Timeouts timeouts, unsigned readsInFlight = 1)
+      : timeouts_(timeouts), readsInFlight_(readsInFlight) {}
+  ~Session() {
+    if (pool_ && broken()) pool_->LeaveBehind();
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
   const Timeouts& timeouts() const { return timeouts_; }
+  unsigned readsInFlight() const { return readsInFlight_; }
+
+  // The threads that read vias side by side, started on first use.
+  ReadPool& pool() {
+    // More threads than this only queue in the editor's apartment.
+    constexpr unsigned kMostThreads = 16;
+    if (!pool_) pool_ = std::make_unique<ReadPool>(std::min(readsInFlight_, kMostThreads));
+    return *pool_;
+  }
 
   // Runs work(ids) on the editor thread within limit and hands back its
   // result. work is copied into the job and must capture only by value: a
@@ -72,9 +91,12 @@ class Session {
   }
 
   bool broken() const { return thread_.broken(); }
+  void MarkBroken() { thread_.MarkBroken(); }
 
  private:
   Timeouts timeouts_;
+  unsigned readsInFlight_;
+  std::unique_ptr<ReadPool> pool_;
   // Touched on the editor thread only; shared with jobs that may outlive this.
   std::shared_ptr<DispIdCache> ids_ = std::make_shared<DispIdCache>();
   EditorThread thread_;  // last member: it must stop before what it uses goes

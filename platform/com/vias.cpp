@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "host/via_reads.h"
 #include "platform/com/handle.h"
+#include "platform/com/via_reads.h"
 
 namespace quorvane::platform::com {
 namespace {
@@ -27,6 +29,39 @@ class ViaCursor {
   ViaCursor& operator=(const ViaCursor&) = delete;
 
   Session& session() const { return *session_; }
+
+  // Reads items (this enumeration's vias, in order) through the session's
+  // pool a batch of proxies at a time, each batch given back through the
+  // pool while the next is read. A batch that cannot be fetched is via i's
+  // failure, as it is when its members are read in turn.
+  void ReadInFlight(const std::vector<std::shared_ptr<host::Via>>& items,
+                    host::ViaReadPlan& plan) {
+    InFlightReads reads(*session_, plan);
+    std::size_t i = 0;
+    while (i < items.size()) {
+      if (i < start_ || i >= start_ + batch_.size()) {
+        reads.Release(std::move(batch_));
+        batch_.clear();
+        try {
+          Fetch(i);
+        } catch (...) {
+          if (plan.Next(i) && plan.Failed(i, CurrentFailure())) return;
+          ++i;
+          continue;
+        }
+      }
+      // The enumeration ended before Count: the rest read as out of range.
+      if (i >= start_ + batch_.size()) return host::ReadViasInTurn(items, plan, i);
+      const std::size_t end = std::min(items.size(), start_ + batch_.size());
+      const std::vector<IDispatch*> slice(batch_.begin() + static_cast<std::ptrdiff_t>(i - start_),
+                                          batch_.begin() + static_cast<std::ptrdiff_t>(end - start_));
+      if (!reads.ReadBatch(slice, i)) return;
+      i = end;
+    }
+    reads.Release(std::move(batch_));
+    batch_.clear();
+    reads.Finish();
+  }
 
   // The proxy of via i, valid until another batch is fetched.
   IDispatch* At(std::size_t i) {
@@ -88,6 +123,9 @@ class ComVia final : public host::Via {
  public:
   ComVia(std::shared_ptr<ViaCursor> cursor, std::size_t index)
       : cursor_(std::move(cursor)), index_(index) {}
+  ViaCursor* cursor() const { return cursor_.get(); }
+  std::size_t index() const { return index_; }
+
   std::string Name() override { return Read<std::string>("Name", AsString); }
   std::int32_t StartLayer() override { return Read<std::int32_t>("StartLayer", AsInt32); }
   std::int32_t EndLayer() override { return Read<std::int32_t>("EndLayer", AsInt32); }
@@ -113,6 +151,22 @@ class ComViaCollection final : public host::ViaCollection, Handle {
       : Handle(std::move(session), vias, Kind::ViaCollection) {}
 
   std::int32_t Count() override { return Read("Count", ordinary(), AsInt32); }
+
+  void ReadVias(const std::vector<std::shared_ptr<host::Via>>& items,
+                host::ViaReadPlan& plan) override {
+    if (session()->readsInFlight() <= 1 || session()->broken()) {
+      return host::ReadViasInTurn(items, plan);
+    }
+    ViaCursor* cursor = nullptr;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const auto* via = dynamic_cast<const ComVia*>(items[i].get());
+      if (!via || via->index() != i || (cursor && via->cursor() != cursor)) {
+        return host::ReadViasInTurn(items, plan);
+      }
+      cursor = via->cursor();
+    }
+    if (cursor) cursor->ReadInFlight(items, plan);
+  }
 
   std::vector<std::shared_ptr<host::Via>> Items() override {
     // How many light objects to make; the enumerator may still end sooner,
