@@ -41,9 +41,8 @@ std::vector<DrillTool> ToolTable(const LayerPair& pair, bool partialOnly, double
     for (std::int32_t i = 0; i < pair.HitCount; ++i) count += HitAt(pair, i).DrillSize == tool.Size;
     tool.Hits.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < pair.HitCount; ++i) {
-      const ViaHit& hit = HitAt(pair, i);
-      if (hit.DrillSize == tool.Size) {
-        tool.Hits.push_back(hit);
+      if (HitAt(pair, i).DrillSize == tool.Size) {
+        tool.Hits.push_back(static_cast<std::uint32_t>(i));
         ++tool.HitCount;
       }
     }

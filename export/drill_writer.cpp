@@ -91,7 +91,7 @@ std::string DrillFileText(const LayerPair& pair, const Services& services, bool&
       throw Failure(err::kSubscript, "Subscript out of range");
     }
     for (std::int32_t k = 0; k < tool.HitCount; ++k) {
-      const ViaHit& hit = tool.Hits[static_cast<std::size_t>(k)];
+      const ViaHit& hit = ToolHit(pair, tool, static_cast<std::size_t>(k));
       text += 'X';
       text += CoordinateText(hit.X);
       text += 'Y';

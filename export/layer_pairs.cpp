@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "export/run_end.h"
 #include "host/failure.h"
@@ -100,7 +101,7 @@ class PairsReading final : public host::ViaReadPlan {
         r.asked = ViaMember::kName;
         return;
       case ViaMember::kName:
-        r.hit.Name = std::move(value.text);
+        r.hit.Name = Intern(std::move(value.text));
         try {
           r.hit.StartLayer = ToInt16(static_cast<std::int64_t>(r.start));
           r.hit.EndLayer = ToInt16(static_cast<std::int64_t>(r.end));
@@ -140,6 +141,12 @@ class PairsReading final : public host::ViaReadPlan {
   std::vector<ViaReading>& readings() { return readings_; }
 
  private:
+  HitName Intern(std::string text) {
+    auto [it, added] = names_.try_emplace(std::move(text));
+    if (added) it->second = std::make_shared<const std::string>(it->first);
+    return HitName(it->second);
+  }
+
   void Finish(std::size_t i, ViaReading::State state) {
     readings_[i].state = state;
     if (state == ViaReading::State::kRead) ++read_;
@@ -165,9 +172,17 @@ class PairsReading final : public host::ViaReadPlan {
   std::size_t shown_ = 0;  // vias finished from the first on
   std::size_t firstVia_ = 0;
   std::optional<std::string> firstReport_;
+  std::unordered_map<std::string, std::shared_ptr<const std::string>> names_;
 };
 
 }  // namespace
+
+const ViaHit& ToolHit(const LayerPair& pair, const DrillTool& tool, std::size_t k) {
+  if (k >= tool.Hits.size() || tool.Hits[k] >= pair.Hits.size()) {
+    throw Failure(err::kSubscript, "Subscript out of range");
+  }
+  return pair.Hits[tool.Hits[k]];
+}
 
 bool IsLayer(std::int32_t startLayer, std::int32_t endLayer, double level) {
   return startLayer < level && endLayer > level;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,30 @@
 
 namespace quorvane::exporting {
 
+// A via's name, shared by every hit that has it: a board has many vias of
+// few definitions, and a text of its own in every hit of every pair was a
+// third of the table's memory.
+class HitName {
+ public:
+  HitName() = default;
+  HitName(std::string text) : text_(std::make_shared<const std::string>(std::move(text))) {}
+  HitName(const char* text) : HitName(std::string(text)) {}
+  explicit HitName(std::shared_ptr<const std::string> shared) : text_(std::move(shared)) {}
+
+  const std::string& str() const { return text_ ? *text_ : Empty(); }
+  operator const std::string&() const { return str(); }
+  friend bool operator==(const HitName& a, const HitName& b) { return a.str() == b.str(); }
+
+ private:
+  static const std::string& Empty() {
+    static const std::string empty;
+    return empty;
+  }
+  std::shared_ptr<const std::string> text_;
+};
+
 struct ViaHit {
-  std::string Name;
+  HitName Name;
   std::int16_t StartLayer = 0;
   std::int16_t EndLayer = 0;
   double X = 0;  // PositionX plus the X offset, millimetres
@@ -24,7 +47,9 @@ struct ViaHit {
 struct DrillTool {
   double Size = 0;
   std::int32_t HitCount = 0;
-  std::vector<ViaHit> Hits;  // the pair's hits of exactly this size, in the pair's order
+  // Where the pair's hits of exactly this size are in its Hits, in the
+  // pair's order: each hit is kept once, in its pair.
+  std::vector<std::uint32_t> Hits;
 };
 
 // Entry i stands for electrical layers i+1 and i+2.
@@ -34,6 +59,9 @@ struct LayerPair {
   std::vector<ViaHit> Hits;  // in the editor's enumeration order of the vias
   std::vector<DrillTool> Tools;
 };
+
+// Hit k of the pair's tool; 9 "Subscript out of range" past either table.
+const ViaHit& ToolHit(const LayerPair& pair, const DrillTool& tool, std::size_t k);
 
 // What the building tells its caller, and asks it, while it runs.
 struct ReadObserver {

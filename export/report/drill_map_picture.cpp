@@ -181,7 +181,7 @@ Picture DrillMapPicture(const DrillReport& report, const RunRecord& record, std:
     const std::int32_t count =
         std::min<std::int32_t>(tool.HitCount, static_cast<std::int32_t>(tool.Hits.size()));
     for (std::int32_t k = 0; k < count; ++k) {
-      const ViaHit& hit = tool.Hits[static_cast<std::size_t>(k)];
+      const ViaHit& hit = ToolHit(pair, tool, static_cast<std::size_t>(k));
       pic.Add(Use{j, pageX(hit.X), pageY(hit.Y)}, true);
     }
     pic.Add(GroupEnd{}, true);

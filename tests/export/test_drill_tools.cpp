@@ -33,9 +33,10 @@ std::vector<double> Sizes(const LayerPair& p) {
   return sizes;
 }
 
-std::vector<std::string> Names(const DrillTool& t) {
+// The names of the tool's hits, as the pair holds them.
+std::vector<std::string> Names(const LayerPair& p, const DrillTool& t) {
   std::vector<std::string> names;
-  for (const ViaHit& h : t.Hits) names.push_back(h.Name);
+  for (std::size_t k = 0; k < t.Hits.size(); ++k) names.push_back(ToolHit(p, t, k).Name);
   return names;
 }
 
@@ -46,10 +47,10 @@ TEST(CollectDrillSizes, GroupsHitsBySizeInAscendingOrderKeepingHitOrder) {
   ASSERT_EQ(pairs[0].Tools.size(), 2u);
   EXPECT_EQ(pairs[0].Tools[0].Size, 0.15);
   EXPECT_EQ(pairs[0].Tools[0].HitCount, 1);
-  EXPECT_EQ(Names(pairs[0].Tools[0]), (std::vector<std::string>{"v2"}));
+  EXPECT_EQ(Names(pairs[0], pairs[0].Tools[0]), (std::vector<std::string>{"v2"}));
   EXPECT_EQ(pairs[0].Tools[1].Size, 0.2);
   EXPECT_EQ(pairs[0].Tools[1].HitCount, 2);
-  EXPECT_EQ(Names(pairs[0].Tools[1]), (std::vector<std::string>{"v1", "v3"}));
+  EXPECT_EQ(Names(pairs[0], pairs[0].Tools[1]), (std::vector<std::string>{"v1", "v3"}));
   EXPECT_TRUE(fake.messages.shown.empty());
 }
 
@@ -149,7 +150,7 @@ TEST(CollectDrillSizes, InvariantsHoldOnAGeneratedPair) {
     for (const ViaHit& h : pair.Hits) {
       if (h.DrillSize == tool.Size) expected.push_back(h.Name);
     }
-    EXPECT_EQ(Names(tool), expected);
+    EXPECT_EQ(Names(pair, tool), expected);
     total += tool.HitCount;
   }
   const auto zeros = std::count_if(pair.Hits.begin(), pair.Hits.end(),
@@ -221,6 +222,22 @@ TEST(QuickSort, SortsAShuffledThousand) {
   std::shuffle(list.begin(), list.end(), std::mt19937(3));
   QuickSort(list, 0, 999);
   EXPECT_EQ(list, expected);
+}
+
+// A tool keeps where its hits are in the pair; a position past either table
+// reads as an array index out of range, as the writer reports it.
+TEST(ToolHit, IsThePairsHitAtTheToolsPositionAndChecksBothBounds) {
+  const LayerPair pair = Pair({0.3, 0.2, 0.3});
+  DrillTool tool{0.3, 2, {0, 2}};
+  EXPECT_EQ(ToolHit(pair, tool, 1).Name.str(), "v3");
+  for (const DrillTool& bad : {DrillTool{0.3, 1, {3}}, DrillTool{0.3, 1, {}}}) {
+    try {
+      ToolHit(pair, bad, 0);
+      ADD_FAILURE() << "no failure";
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.number(), err::kSubscript);
+    }
+  }
 }
 
 }  // namespace

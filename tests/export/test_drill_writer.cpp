@@ -181,7 +181,7 @@ TEST(GenerateFilenames, AFailureIsReportedAndLeavesNoNames) {
 
 TEST_F(WriteFilesTest, EveryPairGetsAFileEvenWithoutTools) {
   std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {At(1, 1, 0.3)})};
-  pairs[1].Tools.push_back(DrillTool{0.3, 1, pairs[1].Hits});
+  pairs[1].Tools.push_back(DrillTool{0.3, 1, {0}});
   const auto names = NamesFor(2);
   EXPECT_TRUE(WriteFiles(pairs, names, fake.services));
   EXPECT_EQ(testsupport::ReadBytes(names[0]), kEmptyFile);
@@ -202,7 +202,7 @@ TEST_F(WriteFilesTest, FailureWhileMakingATextKeepsTheOldFileAndStops) {
   const auto names = NamesFor(3);
   testsupport::WriteBytes(names[1], "previous run\r\n");
   std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {At(1e20, 0, 0.3)}), PairOf(2, {})};
-  pairs[1].Tools.push_back(DrillTool{0.3, 1, pairs[1].Hits});
+  pairs[1].Tools.push_back(DrillTool{0.3, 1, {0}});
   EXPECT_FALSE(WriteFiles(pairs, names, fake.services));
   EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 6 Overflow (2-3.drl)"}));
   EXPECT_EQ(testsupport::ReadBytes(names[0]), kEmptyFile);
@@ -216,7 +216,8 @@ TEST_F(WriteFilesTest, AReadOnlyFileOfThatNameIsAFailure) {
   fs::permissions(names[1], fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {}), PairOf(2, {})};
   EXPECT_FALSE(WriteFiles(pairs, NamesFor(3), fake.services));
-  EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 70 Permission denied (2-3.drl)"}));
+  EXPECT_EQ(fake.messages.shown,
+            (std::vector<std::string>{"WriteFiles: 70 Permission denied (2-3.drl)"}));
   EXPECT_EQ(testsupport::ReadBytes(names[0]), kEmptyFile);
   EXPECT_EQ(testsupport::ReadBytes(names[1]), "kept\r\n");
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl", "2-3.drl"}));
@@ -225,7 +226,8 @@ TEST_F(WriteFilesTest, AReadOnlyFileOfThatNameIsAFailure) {
 TEST_F(WriteFilesTest, MissingFolderIsPathNotFound) {
   std::vector<LayerPair> pairs{PairOf(0, {})};
   EXPECT_FALSE(WriteFiles(pairs, {folder.FolderText() + "gone/1-2.drl"}, fake.services));
-  EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 76 Path not found (1-2.drl)"}));
+  EXPECT_EQ(fake.messages.shown,
+            (std::vector<std::string>{"WriteFiles: 76 Path not found (1-2.drl)"}));
 }
 
 TEST_F(WriteFilesTest, AFolderOfThatNameIsAFailure) {
@@ -242,7 +244,8 @@ TEST_F(WriteFilesTest, AFolderOfThatNameIsAFailure) {
 TEST_F(WriteFilesTest, ANameNearTheLengthLimitIsWritten) {
   const std::string name = std::string(248, 'P') + "1-2.drl";
   std::vector<LayerPair> pairs{PairOf(0, {})};
-  EXPECT_TRUE(WriteFiles(pairs, {folder.FolderText() + name}, fake.services)) << fake.messages.shown[0];
+  EXPECT_TRUE(WriteFiles(pairs, {folder.FolderText() + name}, fake.services))
+      << fake.messages.shown[0];
   EXPECT_TRUE(fake.messages.shown.empty());
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{name}));
   EXPECT_EQ(testsupport::ReadBytes(folder.FolderText() + name), kEmptyFile);
@@ -266,12 +269,13 @@ TEST_F(WriteFilesTest, ASizeThatCannotBeFormattedLeavesAnEmptySizeAndGoesOn) {
   fake.locale.failure = Failure(err::kOverflow, "Overflow");
   EXPECT_EQ(DoubleToString(0.3, fake.services), "");
   std::vector<LayerPair> pairs{PairOf(0, {At(1, 2, 0.3)})};
-  pairs[0].Tools.push_back(DrillTool{0.3, 1, pairs[0].Hits});
+  pairs[0].Tools.push_back(DrillTool{0.3, 1, {0}});
   const auto names = NamesFor(1);
   EXPECT_FALSE(WriteFiles(pairs, names, fake.services));
   EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"'DoubleToString': 6 Overflow",
                                                            "'DoubleToString': 6 Overflow"}));
-  EXPECT_EQ(testsupport::ReadBytes(names[0]), "M48\r\nMETRIC,TZ\r\n%\r\nT1C\r\nX1000Y2000\r\nM30\r\n");
+  EXPECT_EQ(testsupport::ReadBytes(names[0]),
+            "M48\r\nMETRIC,TZ\r\n%\r\nT1C\r\nX1000Y2000\r\nM30\r\n");
 }
 
 // The 16-bit counter of old stopped here; every hole must reach the file.

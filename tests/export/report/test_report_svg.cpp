@@ -224,7 +224,7 @@ TEST_F(DrillMapPicture, PlotsEachToolsHitsWithItsOwnSymbolInsideTheExtent) {
         const double x = uses[h]->Number("x");
         const double y = uses[h]->Number("y");
         EXPECT_TRUE(x >= left && x <= right && y >= top && y <= bottom) << x << "," << y;
-        plotted.push_back({&pair.Tools[j].Hits[h], uses[h]});
+        plotted.push_back({&ToolHit(pair, pair.Tools[j], h), uses[h]});
       }
       const SvgElement* legend = svg->FindId("legend-T" + std::to_string(j + 1));
       ASSERT_NE(legend, nullptr);
