@@ -1,9 +1,10 @@
 #include "sim/model/via_import.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "sim/model/board_writer.h"
@@ -48,6 +49,13 @@ std::string ConvertStackLine(const std::string& line, FileUnits from, FileUnits 
 }  // namespace
 
 void MergeViaDefinitions(Board& board, const Board& imported) {
+  // Where each name is, the first definition of a name as a search from the
+  // front finds it: one look-up a definition instead of a scan of them all.
+  std::unordered_map<std::string, std::size_t> byName;
+  byName.reserve(board.viaDefinitions.size() + imported.viaDefinitions.size());
+  for (std::size_t i = 0; i < board.viaDefinitions.size(); ++i) {
+    byName.try_emplace(board.viaDefinitions[i].name, i);
+  }
   for (ViaDefinition def : imported.viaDefinitions) {
     if (imported.units != board.units) {
       def.drill = ConvertLength(def.drill, imported.units, board.units);
@@ -55,12 +63,11 @@ void MergeViaDefinitions(Board& board, const Board& imported) {
         stack = ConvertStackLine(stack, imported.units, board.units);
       }
     }
-    const auto same = std::find_if(board.viaDefinitions.begin(), board.viaDefinitions.end(),
-                                   [&def](const ViaDefinition& d) { return d.name == def.name; });
-    if (same != board.viaDefinitions.end()) {
-      *same = std::move(def);
-    } else {
+    const auto [at, added] = byName.try_emplace(def.name, board.viaDefinitions.size());
+    if (added) {
       board.viaDefinitions.push_back(std::move(def));
+    } else {
+      board.viaDefinitions[at->second] = std::move(def);
     }
   }
 }

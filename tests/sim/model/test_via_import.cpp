@@ -30,6 +30,20 @@ TEST(MergeViaDefinitions, ReplacesByNameInPlaceAndAppendsTheRest) {
   EXPECT_EQ(board.vias[0].definition, 1u) << "the via keeps its definition";
 }
 
+// A name twice: on the board the first of them is replaced, as a search
+// from the front finds it; in the import the later one wins.
+TEST(MergeViaDefinitions, ANameTwiceReplacesTheFirstAndTheLastImportWins) {
+  Board board = BoardIn(FileUnits::Metric, {{"A", 0.1, 1, 2, {}}, {"A", 0.2, 1, 2, {}}});
+  const Board imported = BoardIn(
+      FileUnits::Metric, {{"A", 0.3, 1, 2, {}}, {"B", 0.4, 1, 2, {}}, {"B", 0.5, 1, 2, {}}});
+  MergeViaDefinitions(board, imported);
+  ASSERT_EQ(board.viaDefinitions.size(), 3u);
+  EXPECT_EQ(board.viaDefinitions[0].drill, 0.3);
+  EXPECT_EQ(board.viaDefinitions[1].drill, 0.2);
+  EXPECT_EQ(board.viaDefinitions[2].name, "B");
+  EXPECT_EQ(board.viaDefinitions[2].drill, 0.5);
+}
+
 TEST(MergeViaDefinitions, ConvertsLengthsIntoTheBoardsUnits) {
   Board board = BoardIn(FileUnits::Basic, {});
   const Board imported =
