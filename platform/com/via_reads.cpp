@@ -135,9 +135,8 @@ bool InFlightReads::ReadBatch(const std::vector<IDispatch*>& proxies, std::size_
     {
       std::unique_lock lock(inbox_->mutex);
       const auto deadline =
-          std::min_element(inFlight_.begin(), inFlight_.end(), [](const auto& a, const auto& b) {
-            return a.second < b.second;
-          });
+          std::min_element(inFlight_.begin(), inFlight_.end(),
+                           [](const auto& a, const auto& b) { return a.second < b.second; });
       if (!inbox_->changed.wait_until(lock, deadline->second,
                                       [&] { return !inbox_->answers.empty(); })) {
         // The call that has waited longest took too long: the session is

@@ -34,8 +34,7 @@ class ViaCursor {
   // pool a batch of proxies at a time, each batch given back through the
   // pool while the next is read. A batch that cannot be fetched is via i's
   // failure, as it is when its members are read in turn.
-  void ReadInFlight(const std::vector<std::shared_ptr<host::Via>>& items,
-                    host::ViaReadPlan& plan) {
+  void ReadInFlight(const std::vector<std::shared_ptr<host::Via>>& items, host::ViaReadPlan& plan) {
     InFlightReads reads(*session_, plan);
     std::size_t i = 0;
     while (i < items.size()) {
@@ -53,8 +52,9 @@ class ViaCursor {
       // The enumeration ended before Count: the rest read as out of range.
       if (i >= start_ + batch_.size()) return host::ReadViasInTurn(items, plan, i);
       const std::size_t end = std::min(items.size(), start_ + batch_.size());
-      const std::vector<IDispatch*> slice(batch_.begin() + static_cast<std::ptrdiff_t>(i - start_),
-                                          batch_.begin() + static_cast<std::ptrdiff_t>(end - start_));
+      const std::vector<IDispatch*> slice(
+          batch_.begin() + static_cast<std::ptrdiff_t>(i - start_),
+          batch_.begin() + static_cast<std::ptrdiff_t>(end - start_));
       if (!reads.ReadBatch(slice, i)) return;
       i = end;
     }
