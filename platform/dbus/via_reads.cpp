@@ -3,6 +3,8 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -55,15 +57,25 @@ host::ViaValue ValueOf(const QDBusMessage& reply, ViaMember member) {
 struct Slot {
   std::size_t via = 0;
   ViaMember member = ViaMember::kStartLayer;
+  std::uint64_t sent = 0;  // order of sending
   std::optional<QDBusPendingCall> pending;
-  std::unique_ptr<QDBusPendingCallWatcher> watcher;
 };
 
 class Reader {
  public:
   Reader(const EditorAddress& editor, const QList<qulonglong>& handles, host::ViaReadPlan& plan,
          unsigned window, int timeoutMs)
-      : editor_(editor), handles_(handles), plan_(plan), slots_(window), timeoutMs_(timeoutMs) {}
+      : editor_(editor),
+        handles_(handles),
+        plan_(plan),
+        slots_(window),
+        timeoutMs_(timeoutMs),
+        path_(QLatin1String(dbus::kAutomationPath)),
+        interface_(QLatin1String(dbus::kAutomationInterface)) {
+    for (std::size_t m = 0; m < members_.size(); ++m) {
+      members_[m] = QLatin1String(BusMember(static_cast<ViaMember>(m)));
+    }
+  }
 
   bool Run() {
     for (Slot& slot : slots_) {
@@ -87,23 +99,17 @@ class Reader {
  private:
   void Send(Slot& slot, std::size_t via, ViaMember member) {
     QDBusMessage call = QDBusMessage::createMethodCall(
-        editor_.owner, QLatin1String(dbus::kAutomationPath),
-        QLatin1String(dbus::kAutomationInterface), QLatin1String(BusMember(member)));
+        editor_.owner, path_, interface_, members_[static_cast<std::size_t>(member)]);
     call.setAutoStartService(false);
     call << QVariant::fromValue(handles_[static_cast<qsizetype>(via)]);
     slot.via = via;
     slot.member = member;
+    slot.sent = sent_++;
     slot.pending = editor_.connection.asyncCall(call, timeoutMs_);
-    slot.watcher = std::make_unique<QDBusPendingCallWatcher>(*slot.pending);
-    QObject::connect(slot.watcher.get(), &QDBusPendingCallWatcher::finished, &loop_, [this] {
-      woken_ = true;
-      loop_.quit();
-    });
     ++active_;
   }
 
   void Clear(Slot& slot) {
-    slot.watcher.reset();
     slot.pending.reset();
     --active_;
   }
@@ -152,20 +158,26 @@ class Reader {
     return true;
   }
 
-  // Until some answer is in. The window stays painted meanwhile; user input
-  // waits, as for every call (CallEditor).
+  // Until some answer is in; the window stays painted meanwhile, user input
+  // waits, as for every call (CallEditor). One editor answers in the order
+  // it was asked, so the oldest call is the one to wait for; whatever else
+  // has come meanwhile is taken with it.
   void Wait() {
-    woken_ = false;
-    loop_.exec(QEventLoop::ExcludeUserInputEvents);
-    if (woken_) return;
-    // QCoreApplication::exit ends every loop of the thread, this one too:
-    // the answers still come, without repaints.
+    Slot* oldest = nullptr;
     for (Slot& slot : slots_) {
-      if (slot.pending) {
-        slot.pending->waitForFinished();
-        return;
-      }
+      if (slot.pending && (!oldest || slot.sent < oldest->sent)) oldest = &slot;
     }
+    if (!oldest) return;
+    QDBusPendingCallWatcher watcher(*oldest->pending);
+    bool woken = false;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop_, [this, &woken] {
+      woken = true;
+      loop_.quit();
+    });
+    if (!oldest->pending->isFinished()) loop_.exec(QEventLoop::ExcludeUserInputEvents);
+    // QCoreApplication::exit ends every loop of the thread, this one too:
+    // the answer still comes, without repaints.
+    if (!woken) oldest->pending->waitForFinished();
   }
 
   void Abandon() {
@@ -180,9 +192,12 @@ class Reader {
   std::vector<Slot> slots_;
   int timeoutMs_;
   QEventLoop loop_;
+  QString path_;
+  QString interface_;
+  std::array<QString, 6> members_;
   std::size_t next_ = 0;
   std::size_t active_ = 0;
-  bool woken_ = false;
+  std::uint64_t sent_ = 0;
   bool unavailable_ = false;
 };
 
