@@ -104,7 +104,7 @@ TEST_P(ReadsInFlightOverTheBus, GiveEveryHitInTheEditorsOrderWithSixReadsEach) {
 TEST_P(ReadsInFlightOverTheBus, ATimeoutAbandonsEveryCallInFlight) {
   editor = platform::AttachDbusEditor(host::CallTimeouts::Uniform(500), GetParam());
   design = editor->ActiveDocument();
-  control->DelayOperation("ViaPositionY", 1500);
+  control->DelayOperation("Via.PositionY", 1500);
   EXPECT_EQ(Reports(*design),
             (std::vector<std::string>{
                 "Error 462 The editor did not answer within 500 ms in function 'BuildLayerPairs'.",
