@@ -32,8 +32,9 @@ namespace quorvane::platform {
 // started meanwhile.
 //
 // The reading of many vias (ViaCollection::ReadVias) keeps up to
-// readsInFlight calls outstanding on the one connection; 1 reads one call
-// at a time.
+// readsInFlight calls outstanding on a connection of its own (to the same
+// unique name); 1 reads one call at a time through QtDBus, as every other
+// member.
 std::shared_ptr<host::Application> AttachDbusEditor(
     const host::CallTimeouts& timeouts = host::CallTimeoutsFromEnvironment(),
     unsigned readsInFlight = host::ReadsInFlightFromEnvironment());

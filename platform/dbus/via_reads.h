@@ -1,7 +1,9 @@
 #pragma once
-// Reading many vias over the bus with several calls in flight on the one
-// connection to the editor. The editor serves them one after another as
-// before; what goes is the idle round trip between them.
+// Reading many vias over the bus with several calls in flight. The editor
+// serves them one after another as before; what goes is the idle round trip
+// between them. The reading has a libdbus connection of its own, opened for
+// it and closed with it: QtDBus spends a thread hop, an event and a watcher
+// on every answer, which cost several times the CPU of the call itself.
 
 #include <QList>
 
