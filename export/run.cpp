@@ -213,11 +213,10 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
 
   reported |= !CollectDrillSizes(pairs, partialOnly ? host::kTrue : host::kFalse, *limit, services);
   std::size_t filesDone = 0;
-  const bool written = WriteFiles(pairs, names, services,
-                                  [&view, &filesDone](std::int32_t done, std::int32_t total) {
-                                    filesDone = static_cast<std::size_t>(done);
-                                    view.SetProgress(done, total);
-                                  });
+  const bool written = WriteFiles(
+      pairs, names, services,
+      [&view](std::int32_t done, std::int32_t total) { view.SetProgress(done, total); },
+      &filesDone);
   reported |= !written;
   std::vector<std::string> stale;
   if (written) {
@@ -226,8 +225,8 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   }
   const bool anyHit = AnyHit(pairs);
 
-  // A writer that stopped part way has still replaced the files before the
-  // failure; the report says which.
+  // A writer that failed while putting its files in place has replaced the
+  // ones before the failure; the report says which.
   if (context.record && filesDone > 0) {
     RunRecord& record = *context.record;
     record.options = {context.exportFolder, inputs.prefix, partialOnly, *limit, offsetX, offsetY};
@@ -239,7 +238,9 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
 
   if (reported) {
     view.SetStatusCaption("Completed with errors.");
-    services.messages.Show("Export finished with errors. The drill files are incomplete.");
+    services.messages.Show(filesDone == 0 && !written
+                               ? "Export finished with errors. No drill file was replaced."
+                               : "Export finished with errors. The drill files are incomplete.");
     return RunOutcome::kCompletedWithErrors;
   }
   view.SetStatusCaption("Completed.");

@@ -214,7 +214,8 @@ TEST_F(DrillCommandTest, AFileThatCannotBeWrittenExitsOne) {
   std::filesystem::create_directory(out.path() + "/PVias1-2.drl");
   EXPECT_EQ(Drill({}), kExitFailed);
   EXPECT_TRUE(Out().ends_with("Completed with errors.\n")) << Out();
-  EXPECT_TRUE(Err().ends_with("Export finished with errors. The drill files are incomplete.\n"));
+  EXPECT_TRUE(Err().ends_with("Export finished with errors. No drill file was replaced.\n"))
+      << Err();
 }
 
 // The exit code follows from how the start-up and the run ended, whichever
