@@ -149,6 +149,16 @@ void FileSetReplacement::PutInPlace() {
   }
 }
 
+void CheckReplaceable(const std::string& path) {
+  if (path.empty()) throw FileFailure(std::errc::no_such_file_or_directory);
+  const fs::path target = RealTarget(platform::PathFromUtf8(path));
+  RequireFolder(target);
+  RequireWritable(target);
+  const std::string probe = TemporaryName(target);
+  WriteNewFile(probe, std::string());
+  RemoveQuietly(probe);
+}
+
 void ReplaceFileContents(const std::string& path, const std::string& contents) {
   FileSetReplacement file;
   file.Stage(path, contents);

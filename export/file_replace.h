@@ -23,6 +23,11 @@ namespace quorvane::exporting {
 // otherwise go past it), and the matching file error for anything else.
 void ReplaceFileContents(const std::string& path, const std::string& contents);
 
+// Whether ReplaceFileContents would take path, with nothing left behind: the
+// same checks, and a file made and removed again in its folder, so that a
+// folder closed to us is found too. Throws its failures.
+void CheckReplaceable(const std::string& path);
+
 // A set of files replaced together. Temporary files not yet put in place are
 // removed when the set ends, however it ends.
 class FileSetReplacement {

@@ -210,6 +210,12 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   // The last chance to stop: once writing has begun, the files are finished
   // as a set, since a half-new set is worse than either whole one.
   StopPoint(view);
+  if (context.checkOutputs) {
+    if (const std::string problem = context.checkOutputs(names); !problem.empty()) {
+      services.messages.Show(problem);
+      return RunOutcome::kEnded;
+    }
+  }
 
   reported |= !CollectDrillSizes(pairs, partialOnly ? host::kTrue : host::kFalse, *limit, services);
   std::size_t filesDone = 0;

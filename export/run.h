@@ -4,7 +4,9 @@
 // a small view, so that the window and the command line run the same code.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "export/run_record.h"
 #include "host/design_summary.h"
@@ -61,6 +63,10 @@ struct RunContext {
   // Given, a run that wrote files leaves here what it wrote, for the report;
   // any other run leaves it empty (no pairs).
   RunRecord* record = nullptr;
+  // Asked with the drill files' paths once they are known and before any of
+  // them is touched; a text back ends the run with that message and nothing
+  // written. The command line checks its report outputs here.
+  std::function<std::string(const std::vector<std::string>& drillFiles)> checkOutputs = {};
 };
 
 // What a run refused by the RunLock shows.
