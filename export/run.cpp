@@ -129,6 +129,13 @@ double OffsetValue(const LocaleNumbers& locale, const std::string& text) {
   return *value;
 }
 
+bool AnyTool(const std::vector<LayerPair>& pairs) {
+  for (const LayerPair& pair : pairs) {
+    if (!pair.Tools.empty()) return true;
+  }
+  return false;
+}
+
 bool AnyHit(const std::vector<LayerPair>& pairs) {
   for (const LayerPair& pair : pairs) {
     if (pair.HitCount > 0) return true;
@@ -230,6 +237,7 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
     if (!stale.empty()) services.messages.Show(StaleFilesText(stale));
   }
   const bool anyHit = AnyHit(pairs);
+  const bool anyKept = AnyTool(pairs);
 
   // A writer that failed while putting its files in place has replaced the
   // ones before the failure; the report says which.
@@ -250,6 +258,11 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
     return RunOutcome::kCompletedWithErrors;
   }
   view.SetStatusCaption("Completed.");
+  if (partialOnly && anyHit && !anyKept) {
+    services.messages.Show("Partial vias less than " + services.locale.FromDouble(*limit) +
+                           " leaves no via in any file.");
+    return RunOutcome::kNothingKept;
+  }
   services.messages.Show(anyHit ? "Completed. See the *.drl files in the design file's location."
                                 : "No vias in current design.");
   return RunOutcome::kCompleted;

@@ -83,6 +83,9 @@ enum class RunOutcome {
   kEnded,                // a failure reported, or the folder prompt cancelled
   kCancelled,            // stopped by StopRequested: "Cancelled.", nothing written
   kRefused,              // another run holds the RunLock; nothing touched
+  // Written as asked, but the partial-only limit kept no hole of the
+  // design's vias in any file: files that hold nothing are no success.
+  kNothingKept,
 };
 
 // Every exit after the lock releases the editor, and every exit after the unit

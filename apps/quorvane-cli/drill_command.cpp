@@ -105,6 +105,7 @@ int RunExitCode(exporting::RunOutcome outcome) {
     case exporting::RunOutcome::kEnded:
     case exporting::RunOutcome::kCancelled:
     case exporting::RunOutcome::kRefused:
+    case exporting::RunOutcome::kNothingKept:
       return kExitFailed;
   }
   return kExitFailed;

@@ -136,6 +136,20 @@ TEST_F(RunTest, ADesignWithoutViasWritesEmptyFilesAndSaysSo) {
   EXPECT_EQ(view.Captions().back(), "Completed.");
 }
 
+TEST_F(RunTest, APartialOnlyLimitThatKeepsNoViaSaysSo) {
+  inputs.partialOnly = true;
+  inputs.sizeLimit = "0.1";
+  EXPECT_EQ(Run(), RunOutcome::kNothingKept);
+  const std::string empty = CrLf({"M48", "METRIC,TZ", "%", "M30"});
+  EXPECT_EQ(DrillFiles(out.path()),
+            (std::map<std::string, std::string>{
+                {"PVias1-2.drl", empty}, {"PVias2-3.drl", empty}, {"PVias3-4.drl", empty}}));
+  EXPECT_EQ(Shown(),
+            std::vector<std::string>{"Partial vias less than 0.1 leaves no via in any file."});
+  EXPECT_EQ(view.Captions().back(), "Completed.");
+  ExpectEditorReleased();
+}
+
 TEST_F(RunTest, BlindViasOfTheFirstPairOnlyStillCountAsHits) {
   sim->OpenBoard(testsupport::MakeBoard(4, {{1, 2, 10, 0, 0}}), "/b/blind.pcb");
   EXPECT_EQ(Run(), RunOutcome::kCompleted);

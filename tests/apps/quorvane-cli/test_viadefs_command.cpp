@@ -137,6 +137,18 @@ TEST_F(ViadefsCommand, ANoticeIsSaidButTheSaveDecidesTheExitCode) {
   EXPECT_FALSE(FileText().empty());
 }
 
+// Stored by the dialog under a comma locale, read in the point locale: once
+// imported as "vq1-2 0 3 1 2", a via without a drill.
+TEST_F(ViadefsCommand, SizesStoredUnderACommaLocaleKeepTheirValues) {
+  store.values = {{"Startsize", "0,6"}, {"Drillsize", "0,25"}, {"prefix", "vq"}};
+
+  EXPECT_EQ(Run({}), kExitOk);
+
+  EXPECT_EQ(err.str(), "");
+  EXPECT_NE(FileText().find("vq1-2 0.25 3 1 2\r\n-2 0.6 R\r\n"), std::string::npos)
+      << FileText();
+}
+
 TEST_F(ViadefsCommand, ASizeThatIsNoNumberStoresNothingAndStopsTheSave) {
   store.values = {{settings::keys::kEndsize, "0.4"}};
 
