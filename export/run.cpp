@@ -40,6 +40,12 @@ class RunningState {
   RunView& view_;
 };
 
+RunOutcome EndWith(RunView& view, const Services& services, const std::string& message) {
+  services.messages.Show(message);
+  view.ShowEnded(message);
+  return RunOutcome::kEnded;
+}
+
 void StopPoint(RunView& view) {
   if (view.StopRequested()) throw RunStopped{};
 }
@@ -165,17 +171,18 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   ServerLock lock(app);
 
   if (!ReadViaTypes(context.host, context.scratchFolder, services)) {
-    services.messages.Show("Failed to recognize through vias from Layout.");
-    return RunOutcome::kEnded;
+    return EndWith(view, services, "Failed to recognize through vias from Layout.");
   }
 
   context.exportFolder = inputs.exportFolder;
   std::shared_ptr<host::Design> design = ActiveDesign(app);
-  if (context.exportFolder.empty()) {
-    if (!SettleExportFolder(context, *design, view)) return RunOutcome::kEnded;
-  }
-  if (!FolderExists(context.exportFolder)) {
-    if (!SettleExportFolder(context, *design, view)) return RunOutcome::kEnded;
+  // Asked once for an empty box and once more when that folder is missing.
+  const bool settled =
+      (!context.exportFolder.empty() || SettleExportFolder(context, *design, view)) &&
+      (FolderExists(context.exportFolder) || SettleExportFolder(context, *design, view));
+  if (!settled) {
+    view.ShowEnded("No export folder defined.");
+    return RunOutcome::kEnded;
   }
   EndWithSeparator(context.exportFolder);
 
@@ -184,8 +191,7 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
 
   const std::optional<double> limit = services.locale.ToDouble(inputs.sizeLimit);
   if (!limit) {
-    services.messages.Show("The value for 'Partial vias less than' must be numeric.");
-    return RunOutcome::kEnded;
+    return EndWith(view, services, "The value for 'Partial vias less than' must be numeric.");
   }
   settings::SavepaSettingDbl(services, settings::keys::kPartialmaxsize, *limit);
 
@@ -219,8 +225,7 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   StopPoint(view);
   if (context.checkOutputs) {
     if (const std::string problem = context.checkOutputs(names); !problem.empty()) {
-      services.messages.Show(problem);
-      return RunOutcome::kEnded;
+      return EndWith(view, services, problem);
     }
   }
 
@@ -309,11 +314,11 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
     return RunOutcome::kCancelled;
   } catch (const RunReported& ended) {
     for (const std::string& report : ended.reports) context.services.messages.Show(report);
+    if (!ended.reports.empty()) view.ShowEnded(ended.reports.back());
     return RunOutcome::kEnded;
   } catch (...) {
     // The guards inside RunLocked have released the editor by now.
-    context.services.messages.Show(ErrorText(CurrentFailure()) + " in 'cmdRun'.");
-    return RunOutcome::kEnded;
+    return EndWith(view, context.services, ErrorText(CurrentFailure()) + " in 'cmdRun'.");
   }
 }
 

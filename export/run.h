@@ -48,6 +48,10 @@ class RunView : public host::SummaryView {
   // RunOutcome::kCancelled. A window answers from its Cancel button and may
   // process its pending events here; the command line answers from signals.
   virtual bool StopRequested() { return false; }
+  // What ended a run that failed, once its message is shown, so that the
+  // window's status does not go on saying how far the run had come. The
+  // command line has the message on its error stream already.
+  virtual void ShowEnded(const std::string& reason) { (void)reason; }
 };
 
 // State that outlives one run: the window's.

@@ -239,6 +239,23 @@ INSTANTIATE_TEST_SUITE_P(Outputs, RefusedOutputTest, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+TEST_F(DrillReportOptionsTest, EveryOutputGoesIntoFoldersBeyondAscii) {
+  testsupport::TempFolder place("\u00c4rger");
+  const std::string maps = place.path() + "/maps \u00c4rger/";
+  ASSERT_EQ(Drill({"--report", place.path() + "/Bericht \u00fc.txt", "--stackup",
+                   place.path() + "/Lagen \u20ac.svg", "--maps", maps}),
+            kExitOk)
+      << stderrText.str();
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(place.path())) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Bericht \u00fc.txt", "Lagen \u20ac.svg",
+                                             "maps \u00c4rger"}));
+  EXPECT_TRUE(std::filesystem::exists(maps + "PVias2-3-map.svg"));
+}
+
 TEST_F(DrillReportOptionsTest, AStackupOfAnotherFormIsAUsageError) {
   for (const char* name : {"s.jpg", "s", "s.svg.txt"}) {
     SCOPED_TRACE(name);
