@@ -266,6 +266,46 @@ TEST_F(ComEditorTest, UnknownMembersAre438AndWrongArgumentsAre13) {
   });
   EXPECT_EQ(mismatch.number(), 13);
   EXPECT_EQ(mismatch.description(), "Type mismatch");
+
+  // A member called with arguments it does not take is not supported, as an
+  // unknown one: "vias(1)" once came back as a bare E_FAIL.
+  for (const char* member : {"vias", "FullName", "unit"}) {
+    SCOPED_TRACE(member);
+    std::vector<com::Arg> one;
+    one.push_back(com::Arg::Int32(1));
+    com::Variant out;
+    const Failure extra = FailureOf([&] {
+      com::Invoke(*design.get(), ids.Find(*design.get(), com::Kind::Design, member), com::kGet, one,
+                  out.get());
+    });
+    EXPECT_EQ(extra.number(), 438);
+    EXPECT_EQ(extra.description(), "Object doesn't support this property or method");
+  }
+}
+
+constexpr HRESULT kServerGone = static_cast<HRESULT>(0x800706BA);
+
+// COM starts a local server with "-Embedding" for a client that creates one
+// of its classes; the stand-in once refused the word and exited 1, so no
+// script could create "LayoutSim.Control".
+TEST(ComStandIn, CreatingTheControlStartsTheServerForIt) {
+  CLSID clsid{};
+  ASSERT_EQ(::CLSIDFromProgID(L"LayoutSim.Control", &clsid), S_OK);
+  com::ComPtr<IDispatch> created;
+  // The stand-in of the test before may still be on its way out, its class
+  // registered but no longer answering: COM says so until it is gone.
+  HRESULT hr = E_FAIL;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    hr = ::CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                            reinterpret_cast<void**>(created.out()));
+    if (hr != kServerGone) break;
+    ::Sleep(100);
+  }
+  ASSERT_EQ(hr, S_OK);
+  testsupport::ComControl control;
+  EXPECT_GT(control.ProcessId(), 0);
+  EXPECT_EQ(control.LockDepth(), 0);
+  control.Quit();
 }
 
 TEST_F(ComEditorTest, ASecondStandInRefusesToTakeThePlace) {
