@@ -99,7 +99,15 @@ std::string Hex(HRESULT hr) {
   return text;
 }
 
-int Serve(sim::SimApplication& model) {
+// Started by COM for a class, the stand-in serves that class even when the
+// Running Object Table cannot take it (another stand-in still there): the
+// client asked for a new object, not for the running editor.
+int Serve(sim::SimApplication& model, bool embedded) {
+  const auto rotProblem = [embedded](const std::string& text) {
+    if (!embedded) return Refuse(text);
+    std::fprintf(stderr, "layout-sim: %s; serving the classes only\n", text.c_str());
+    return 0;
+  };
   sim::com::ServerState state;
   IDispatch* app = sim::com::MakeApplicationObject(state, model);
   IDispatch* control = sim::com::MakeControlObject(state, model);
@@ -122,14 +130,14 @@ int Serve(sim::SimApplication& model) {
     if (hr == MK_S_MONIKERALREADYREGISTERED) {
       ::RevokeActiveObject(appCookie, nullptr);
       appCookie = 0;
-      code = Refuse(
+      code = rotProblem(
           "another editor already holds \"PowerPCB.application\" in the Running Object Table");
     } else if (FAILED(hr)) {
       appCookie = 0;
-      code = Refuse("cannot put the application in the Running Object Table: " + Hex(hr));
+      code = rotProblem("cannot put the application in the Running Object Table: " + Hex(hr));
     }
   }
-  if (code == 0) {
+  if (code == 0 && appCookie) {
     // Registered last, so that a client that finds the control finds the
     // application as well.
     hr = ::RegisterActiveObject(control, sim::com::kControlClsid, ACTIVEOBJECT_STRONG,
@@ -137,7 +145,7 @@ int Serve(sim::SimApplication& model) {
     if (hr == MK_S_MONIKERALREADYREGISTERED || FAILED(hr)) {
       if (SUCCEEDED(hr)) ::RevokeActiveObject(controlCookie, nullptr);
       controlCookie = 0;
-      code = Refuse("cannot put the control object in the Running Object Table: " + Hex(hr));
+      code = rotProblem("cannot put the control object in the Running Object Table: " + Hex(hr));
     }
   }
   if (code == 0) {
@@ -163,7 +171,7 @@ int Serve(sim::SimApplication& model) {
 
 int main() {
   const std::vector<std::string> args = Arguments();
-  bool doRegister = false, doUnregister = false, force = false;
+  bool doRegister = false, doUnregister = false, force = false, embedded = false;
   sim::SimOptions options;
   std::vector<std::string> boards;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -179,7 +187,8 @@ int main() {
       options.hasCamDir = true;
     } else if (::_stricmp(a.c_str(), "-Embedding") == 0 ||
                ::_stricmp(a.c_str(), "/Embedding") == 0) {
-      // COM's own word for "started to serve a client": nothing to do but serve.
+      // COM's own word for "started to serve a client".
+      embedded = true;
     } else if (a == "-h" || a == "--help") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -210,7 +219,7 @@ int main() {
   // One thread serves every call, so the model needs no locking.
   const HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(init)) return Refuse("cannot initialise COM: " + Hex(init));
-  const int code = Serve(model);
+  const int code = Serve(model, embedded);
   ::CoUninitialize();
   return code;
 }

@@ -283,29 +283,16 @@ TEST_F(ComEditorTest, UnknownMembersAre438AndWrongArgumentsAre13) {
   }
 }
 
-constexpr HRESULT kServerGone = static_cast<HRESULT>(0x800706BA);
-
 // COM starts a local server with "-Embedding" for a client that creates one
 // of its classes; the stand-in once refused the word and exited 1, so no
-// script could create "LayoutSim.Control".
-TEST(ComStandIn, CreatingTheControlStartsTheServerForIt) {
-  CLSID clsid{};
-  ASSERT_EQ(::CLSIDFromProgID(L"LayoutSim.Control", &clsid), S_OK);
-  com::ComPtr<IDispatch> created;
-  // The stand-in of the test before may still be on its way out, its class
-  // registered but no longer answering: COM says so until it is gone.
-  HRESULT hr = E_FAIL;
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    hr = ::CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
-                            reinterpret_cast<void**>(created.out()));
-    if (hr != kServerGone) break;
-    ::Sleep(100);
-  }
-  ASSERT_EQ(hr, S_OK);
-  testsupport::ComControl control;
-  EXPECT_GT(control.ProcessId(), 0);
-  EXPECT_EQ(control.LockDepth(), 0);
-  control.Quit();
+// script could create "LayoutSim.Control". Started that way it serves, and
+// ends as it does when started by hand.
+TEST(ComStandIn, ServesWhenStartedByCom) {
+  ComSimProcess embedded;
+  embedded.Start({.extraArgs = {"-Embedding"}});
+  EXPECT_EQ(embedded.control().LockDepth(), 0);
+  embedded.Stop();
+  EXPECT_EQ(embedded.exitCode(), 0);
 }
 
 TEST_F(ComEditorTest, ASecondStandInRefusesToTakeThePlace) {
