@@ -39,6 +39,27 @@ std::string FormatDrillSize(double d, const Services& services, bool& reported) 
   }
 }
 
+std::string FileNameOf(const std::string& path) {
+  return platform::Utf8FromPath(platform::PathFromUtf8(path).filename());
+}
+
+std::string NameList(const std::vector<std::string>& names, std::size_t from, std::size_t to) {
+  std::string list;
+  for (std::size_t i = from; i < to; ++i) list += (i > from ? ", " : "") + FileNameOf(names[i]);
+  return list;
+}
+
+// Only a rename can fail here, after every check passed (a file taken by
+// another program meanwhile): the set is split, and the user must know where.
+std::string PlacingFailureText(const Failure& failure, const std::vector<std::string>& names,
+                               std::size_t placed) {
+  std::string text =
+      "WriteFiles: " + NumberAndDescription(failure) + " (" + FileNameOf(names[placed]) + ").";
+  if (placed > 0) text += " Replaced: " + NameList(names, 0, placed) + ".";
+  text += " Left from before: " + NameList(names, placed, names.size()) + ".";
+  return text;
+}
+
 }  // namespace
 
 std::string CoordinateText(double v) {
@@ -106,16 +127,19 @@ std::string DrillFileText(const LayerPair& pair, const Services& services, bool&
 
 bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::string>& names,
                 const Services& services,
-                const std::function<void(std::int32_t done, std::int32_t total)>& progress) {
+                const std::function<void(std::int32_t done, std::int32_t total)>& progress,
+                std::size_t* filesPlaced) {
   const auto total = static_cast<std::int32_t>(pairs.size());
   bool sizeReported = false;
+  if (filesPlaced) *filesPlaced = 0;
+  FileSetReplacement files;
   std::string current;  // the file being made, named in a report of its failure
   try {
     for (std::size_t i = 0; i < pairs.size(); ++i) {
       current.clear();
       if (i >= names.size()) throw Failure(err::kSubscript, "Subscript out of range");
-      current = platform::Utf8FromPath(platform::PathFromUtf8(names[i]).filename());
-      ReplaceFileContents(names[i], DrillFileText(pairs[i], services, sizeReported));
+      current = FileNameOf(names[i]);
+      files.Stage(names[i], DrillFileText(pairs[i], services, sizeReported));
       if (progress) progress(static_cast<std::int32_t>(i) + 1, total);
     }
   } catch (...) {
@@ -124,6 +148,15 @@ bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::stri
     services.messages.Show(text);
     return false;
   }
+  try {
+    files.PutInPlace();
+  } catch (...) {
+    const Failure failure = CurrentFailure();
+    if (filesPlaced) *filesPlaced = files.Placed();
+    services.messages.Show(PlacingFailureText(failure, names, files.Placed()));
+    return false;
+  }
+  if (filesPlaced) *filesPlaced = files.Placed();
   return !sizeReported;
 }
 

@@ -26,14 +26,19 @@ bool GenerateFilenames(const std::vector<LayerPair>& pairs, const std::string& e
 // reported a failure for a tool line. Throws quorvane::Failure.
 std::string DrillFileText(const LayerPair& pair, const Services& services, bool& sizeReported);
 
-// Writes every pair's file in index order, each one whole and then put in
-// place of the old one. Stops at the first failure and reports it
-// ("WriteFiles: N D"): that pair's file keeps what it held, later pairs get
-// no file. Returns false when anything was reported.
-// progress, when given, hears the files written so far of the pairs.
+// Writes every pair's file as one set: each text to a temporary file, every
+// target checked, and only then all of them put in place. The first failure
+// before that point is reported ("WriteFiles: N D (name)") and leaves every
+// old file as it was. A failure while putting
+// them in place (one rename each, so only a file taken away meanwhile) is
+// reported with the names replaced and the names left from before.
+// Returns false when anything was reported.
+// progress, when given, hears the files made so far of the pairs;
+// filesPlaced, when given, receives how many files are this run's.
 bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::string>& names,
                 const Services& services,
-                const std::function<void(std::int32_t done, std::int32_t total)>& progress = {});
+                const std::function<void(std::int32_t done, std::int32_t total)>& progress = {},
+                std::size_t* filesPlaced = nullptr);
 
 // A tool size in the locale's general format with "," turned into ".". A
 // failure is reported ("'DoubleToString': N D") and gives "".

@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::int32_t kDiskFull = 61;
+// The system's own bound on links followed in one path.
+constexpr int kMaxLinkHops = 40;
 
 Failure FileFailure(const std::error_code& ec) {
   if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted ||
@@ -34,6 +36,21 @@ Failure FileFailure(std::errc code) { return FileFailure(std::make_error_code(co
 
 Failure LastFileFailure() { return FileFailure(std::error_code(errno, std::generic_category())); }
 
+// The file a rename must replace so that a symbolic link keeps pointing at
+// the new text: the link's target, followed to its end. A link that points
+// nowhere yet gets its file made where it points.
+fs::path RealTarget(const fs::path& target) {
+  fs::path real = target;
+  for (int hops = 0;; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(real, ec)) || ec) return real;
+    if (hops == kMaxLinkHops) throw FileFailure(std::errc::too_many_symbolic_link_levels);
+    const fs::path next = fs::read_symlink(real, ec);
+    if (ec) throw FileFailure(ec);
+    real = next.is_absolute() ? next : real.parent_path() / next;
+  }
+}
+
 // Root may write anything, so the write bits themselves are looked at too:
 // a file without any is read-only for everyone.
 void RequireWritable(const fs::path& target) {
@@ -46,7 +63,8 @@ void RequireWritable(const fs::path& target) {
   if ((status.permissions() & writeBits) == fs::perms::none)
     throw FileFailure(std::errc::permission_denied);
   // Opened for update without truncation: nothing changes, but a file owned
-  // by someone else and closed to us is refused here as a direct write would be.
+  // by someone else and closed to us, or one the system keeps unchangeable,
+  // is refused here as a direct write would be.
   std::FILE* probe = platform::OpenFile(platform::Utf8FromPath(target), "r+b");
   if (!probe) throw LastFileFailure();
   std::fclose(probe);
@@ -70,62 +88,81 @@ std::string TemporaryName(const fs::path& target) {
   return platform::Utf8FromPath(target.has_parent_path() ? target.parent_path() / name : name);
 }
 
-// Removes the temporary file unless it was handed over to the target.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (file_) std::fclose(file_);
-    if (!keep_) {
-      std::error_code ec;
-      fs::remove(platform::PathFromUtf8(path_), ec);
-    }
-  }
+void RemoveQuietly(const std::string& path) {
+  std::error_code ec;
+  fs::remove(platform::PathFromUtf8(path), ec);
+}
 
-  void Create() {
-    file_ = platform::OpenFile(path_, "wbx");
-    if (!file_) throw LastFileFailure();
+// Creates path and writes contents to the disk; a failure removes it again.
+void WriteNewFile(const std::string& path, const std::string& contents) {
+  std::FILE* file = platform::OpenFile(path, "wbx");
+  if (!file) throw LastFileFailure();
+  bool ok =
+      contents.empty() || std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
+  // On the disk before the name moves over, so a crash cannot leave an empty file.
+  ok = ok && std::fflush(file) == 0 && platform::SyncFile(file);
+  const int error = errno;
+  ok = (std::fclose(file) == 0) && ok;
+  if (!ok) {
+    const Failure failure = FileFailure(std::error_code(error, std::generic_category()));
+    RemoveQuietly(path);
+    throw failure;
   }
+}
 
-  void WriteAll(const std::string& contents) {
-    if (!contents.empty() &&
-        std::fwrite(contents.data(), 1, contents.size(), file_) != contents.size()) {
-      throw LastFileFailure();
-    }
-    if (std::fflush(file_) != 0) throw LastFileFailure();
-    // On the disk before the name moves over, so a crash cannot leave an empty file.
-    if (!platform::SyncFile(file_)) throw LastFileFailure();
-    std::FILE* f = file_;
-    file_ = nullptr;
-    if (std::fclose(f) != 0) throw LastFileFailure();
-  }
-
-  void MoveOver(const fs::path& target) {
-    std::error_code ec;
-    fs::rename(platform::PathFromUtf8(path_), target, ec);
-    if (ec) throw FileFailure(ec);
-    keep_ = true;
-  }
-
- private:
-  std::string path_;
-  std::FILE* file_ = nullptr;
-  bool keep_ = false;
-};
+// The user's choice of who may read and write the old file carries over.
+void TakePermissions(const std::string& temporary, const fs::path& target) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(target, ec);
+  if (ec || !fs::is_regular_file(status)) return;
+  fs::permissions(platform::PathFromUtf8(temporary), status.permissions() & fs::perms::mask,
+                  fs::perm_options::replace, ec);
+  if (ec) throw FileFailure(ec);
+}
 
 }  // namespace
 
-void ReplaceFileContents(const std::string& path, const std::string& contents) {
-  const fs::path target = platform::PathFromUtf8(path);
+FileSetReplacement::~FileSetReplacement() {
+  for (std::size_t i = placed_; i < staged_.size(); ++i) RemoveQuietly(staged_[i].temporary);
+}
+
+void FileSetReplacement::Stage(const std::string& path, const std::string& contents) {
   if (path.empty()) throw FileFailure(std::errc::no_such_file_or_directory);
+  const fs::path target = RealTarget(platform::PathFromUtf8(path));
   RequireFolder(target);
   RequireWritable(target);
-  TemporaryFile temporary(TemporaryName(target));
-  temporary.Create();
-  temporary.WriteAll(contents);
-  temporary.MoveOver(target);
+  const std::string temporary = TemporaryName(target);
+  WriteNewFile(temporary, contents);
+  staged_.push_back({temporary, platform::Utf8FromPath(target)});
+  TakePermissions(temporary, target);
+}
+
+void FileSetReplacement::PutInPlace() {
+  for (; placed_ < staged_.size(); ++placed_) {
+    const Staged& file = staged_[placed_];
+    std::error_code ec;
+    fs::rename(platform::PathFromUtf8(file.temporary), platform::PathFromUtf8(file.target), ec);
+    if (ec) {
+      for (std::size_t i = placed_; i < staged_.size(); ++i) RemoveQuietly(staged_[i].temporary);
+      throw FileFailure(ec);
+    }
+  }
+}
+
+void CheckReplaceable(const std::string& path) {
+  if (path.empty()) throw FileFailure(std::errc::no_such_file_or_directory);
+  const fs::path target = RealTarget(platform::PathFromUtf8(path));
+  RequireFolder(target);
+  RequireWritable(target);
+  const std::string probe = TemporaryName(target);
+  WriteNewFile(probe, std::string());
+  RemoveQuietly(probe);
+}
+
+void ReplaceFileContents(const std::string& path, const std::string& contents) {
+  FileSetReplacement file;
+  file.Stage(path, contents);
+  file.PutInPlace();
 }
 
 }  // namespace quorvane::exporting

@@ -40,6 +40,12 @@ class RunningState {
   RunView& view_;
 };
 
+RunOutcome EndWith(RunView& view, const Services& services, const std::string& message) {
+  services.messages.Show(message);
+  view.ShowEnded(message);
+  return RunOutcome::kEnded;
+}
+
 void StopPoint(RunView& view) {
   if (view.StopRequested()) throw RunStopped{};
 }
@@ -129,6 +135,13 @@ double OffsetValue(const LocaleNumbers& locale, const std::string& text) {
   return *value;
 }
 
+bool AnyTool(const std::vector<LayerPair>& pairs) {
+  for (const LayerPair& pair : pairs) {
+    if (!pair.Tools.empty()) return true;
+  }
+  return false;
+}
+
 bool AnyHit(const std::vector<LayerPair>& pairs) {
   for (const LayerPair& pair : pairs) {
     if (pair.HitCount > 0) return true;
@@ -158,17 +171,18 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   ServerLock lock(app);
 
   if (!ReadViaTypes(context.host, context.scratchFolder, services)) {
-    services.messages.Show("Failed to recognize through vias from Layout.");
-    return RunOutcome::kEnded;
+    return EndWith(view, services, "Failed to recognize through vias from Layout.");
   }
 
   context.exportFolder = inputs.exportFolder;
   std::shared_ptr<host::Design> design = ActiveDesign(app);
-  if (context.exportFolder.empty()) {
-    if (!SettleExportFolder(context, *design, view)) return RunOutcome::kEnded;
-  }
-  if (!FolderExists(context.exportFolder)) {
-    if (!SettleExportFolder(context, *design, view)) return RunOutcome::kEnded;
+  // Asked once for an empty box and once more when that folder is missing.
+  const bool settled =
+      (!context.exportFolder.empty() || SettleExportFolder(context, *design, view)) &&
+      (FolderExists(context.exportFolder) || SettleExportFolder(context, *design, view));
+  if (!settled) {
+    view.ShowEnded("No export folder defined.");
+    return RunOutcome::kEnded;
   }
   EndWithSeparator(context.exportFolder);
 
@@ -177,8 +191,7 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
 
   const std::optional<double> limit = services.locale.ToDouble(inputs.sizeLimit);
   if (!limit) {
-    services.messages.Show("The value for 'Partial vias less than' must be numeric.");
-    return RunOutcome::kEnded;
+    return EndWith(view, services, "The value for 'Partial vias less than' must be numeric.");
   }
   settings::SavepaSettingDbl(services, settings::keys::kPartialmaxsize, *limit);
 
@@ -210,14 +223,18 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   // The last chance to stop: once writing has begun, the files are finished
   // as a set, since a half-new set is worse than either whole one.
   StopPoint(view);
+  if (context.checkOutputs) {
+    if (const std::string problem = context.checkOutputs(names); !problem.empty()) {
+      return EndWith(view, services, problem);
+    }
+  }
 
   reported |= !CollectDrillSizes(pairs, partialOnly ? host::kTrue : host::kFalse, *limit, services);
   std::size_t filesDone = 0;
-  const bool written = WriteFiles(pairs, names, services,
-                                  [&view, &filesDone](std::int32_t done, std::int32_t total) {
-                                    filesDone = static_cast<std::size_t>(done);
-                                    view.SetProgress(done, total);
-                                  });
+  const bool written = WriteFiles(
+      pairs, names, services,
+      [&view](std::int32_t done, std::int32_t total) { view.SetProgress(done, total); },
+      &filesDone);
   reported |= !written;
   std::vector<std::string> stale;
   if (written) {
@@ -225,9 +242,10 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
     if (!stale.empty()) services.messages.Show(StaleFilesText(stale));
   }
   const bool anyHit = AnyHit(pairs);
+  const bool anyKept = AnyTool(pairs);
 
-  // A writer that stopped part way has still replaced the files before the
-  // failure; the report says which.
+  // A writer that failed while putting its files in place has replaced the
+  // ones before the failure; the report says which.
   if (context.record && filesDone > 0) {
     RunRecord& record = *context.record;
     record.options = {context.exportFolder, inputs.prefix, partialOnly, *limit, offsetX, offsetY};
@@ -239,10 +257,17 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
 
   if (reported) {
     view.SetStatusCaption("Completed with errors.");
-    services.messages.Show("Export finished with errors. The drill files are incomplete.");
+    services.messages.Show(filesDone == 0 && !written
+                               ? "Export finished with errors. No drill file was replaced."
+                               : "Export finished with errors. The drill files are incomplete.");
     return RunOutcome::kCompletedWithErrors;
   }
   view.SetStatusCaption("Completed.");
+  if (partialOnly && anyHit && !anyKept) {
+    services.messages.Show("Partial vias less than " + services.locale.FromDouble(*limit) +
+                           " leaves no via in any file.");
+    return RunOutcome::kNothingKept;
+  }
   services.messages.Show(anyHit ? "Completed. See the *.drl files in the design file's location."
                                 : "No vias in current design.");
   return RunOutcome::kCompleted;
@@ -289,11 +314,11 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
     return RunOutcome::kCancelled;
   } catch (const RunReported& ended) {
     for (const std::string& report : ended.reports) context.services.messages.Show(report);
+    if (!ended.reports.empty()) view.ShowEnded(ended.reports.back());
     return RunOutcome::kEnded;
   } catch (...) {
     // The guards inside RunLocked have released the editor by now.
-    context.services.messages.Show(ErrorText(CurrentFailure()) + " in 'cmdRun'.");
-    return RunOutcome::kEnded;
+    return EndWith(view, context.services, ErrorText(CurrentFailure()) + " in 'cmdRun'.");
   }
 }
 

@@ -4,7 +4,9 @@
 // a small view, so that the window and the command line run the same code.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "export/run_record.h"
 #include "host/design_summary.h"
@@ -46,6 +48,10 @@ class RunView : public host::SummaryView {
   // RunOutcome::kCancelled. A window answers from its Cancel button and may
   // process its pending events here; the command line answers from signals.
   virtual bool StopRequested() { return false; }
+  // What ended a run that failed, once its message is shown, so that the
+  // window's status does not go on saying how far the run had come. The
+  // command line has the message on its error stream already.
+  virtual void ShowEnded(const std::string& reason) { (void)reason; }
 };
 
 // State that outlives one run: the window's.
@@ -61,6 +67,10 @@ struct RunContext {
   // Given, a run that wrote files leaves here what it wrote, for the report;
   // any other run leaves it empty (no pairs).
   RunRecord* record = nullptr;
+  // Asked with the drill files' paths once they are known and before any of
+  // them is touched; a text back ends the run with that message and nothing
+  // written. The command line checks its report outputs here.
+  std::function<std::string(const std::vector<std::string>& drillFiles)> checkOutputs = {};
 };
 
 // What a run refused by the RunLock shows.
@@ -77,6 +87,9 @@ enum class RunOutcome {
   kEnded,                // a failure reported, or the folder prompt cancelled
   kCancelled,            // stopped by StopRequested: "Cancelled.", nothing written
   kRefused,              // another run holds the RunLock; nothing touched
+  // Written as asked, but the partial-only limit kept no hole of the
+  // design's vias in any file: files that hold nothing are no success.
+  kNothingKept,
 };
 
 // Every exit after the lock releases the editor, and every exit after the unit

@@ -12,6 +12,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Exactly the form this prefix's files take: the prefix, "N-M", ".drl". A
+// looser match (any "-" before ".drl") took other prefixes' files for ours
+// when the prefix was empty.
 bool MatchesPattern(const std::string& name, const std::string& prefix) {
   constexpr std::string_view kExtension = ".drl";
   if (name.size() < prefix.size() + kExtension.size()) return false;
@@ -19,7 +26,9 @@ bool MatchesPattern(const std::string& name, const std::string& prefix) {
   if (!std::string_view(name).ends_with(kExtension)) return false;
   const std::string_view middle =
       std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - kExtension.size());
-  return middle.find('-') != std::string_view::npos;
+  const std::size_t dash = middle.find('-');
+  return dash != std::string_view::npos && AllDigits(middle.substr(0, dash)) &&
+         AllDigits(middle.substr(dash + 1));
 }
 
 }  // namespace

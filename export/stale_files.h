@@ -8,9 +8,10 @@
 
 namespace quorvane::exporting {
 
-// The file names (no folder) in exportFolder that match prefix*-*.drl, are
-// regular files and are not among written (full paths as the run made them),
-// sorted. A folder that cannot be listed gives none.
+// The file names (no folder) in exportFolder of the form prefix + "N-M" (two
+// layer numbers) + ".drl" that are regular files and are not among written
+// (full paths as the run made them), sorted. A folder that cannot be listed
+// gives none.
 std::vector<std::string> StaleDrillFiles(const std::string& exportFolder, const std::string& prefix,
                                          const std::vector<std::string>& written);
 

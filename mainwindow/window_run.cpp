@@ -46,6 +46,11 @@ void WindowRun::SetSizeLimitEnabled(bool enabled) {
 
 void WindowRun::SetStatusCaption(const std::string& caption) { view_.SetStatusCaption(caption); }
 
+// The status line holds one line: a message of several keeps its first.
+void WindowRun::ShowEnded(const std::string& reason) {
+  view_.SetStatusCaption(reason.substr(0, reason.find_first_of("\r\n")));
+}
+
 void WindowRun::ShowRefresh() { view_.ShowRefresh(); }
 
 void WindowRun::SetExportFolderText(const std::string& text) {

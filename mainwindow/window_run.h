@@ -39,6 +39,7 @@ class WindowRun : public exporting::RunView {
   void SetRunning(bool running) override;
   void SetProgress(std::int32_t done, std::int32_t total) override;
   bool StopRequested() override;
+  void ShowEnded(const std::string& reason) override;
 
  private:
   // The state a control has outside a run.

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "host/failure.h"
+#include "platform/number_text.h"
 
 namespace quorvane::settings {
 namespace {
@@ -20,6 +21,22 @@ bool EqualsIgnoringCase(const std::string& text, const std::string& word) {
 void PassOnNotice(const Services& services) {
   const std::string notice = services.store.TakeNotice();
   if (!notice.empty()) services.messages.Notice(notice);
+}
+
+// A number stored under one locale and read under another: the window of a
+// comma locale stores "0,2", a command line in the C locale reads it. The
+// locale's own reading comes first; then the other common separator, never
+// with grouping, since the store never holds grouped numbers.
+std::optional<double> StoredNumber(const LocaleNumbers& locale, const std::string& text) {
+  if (const std::optional<double> value = locale.ToDouble(text)) return value;
+  const std::string own = locale.DecimalSeparator();
+  for (const char* other : {".", ","}) {
+    if (own == other) continue;
+    if (const auto value = platform::ParseNumberText(text, other, std::string_view())) {
+      return value;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -60,14 +77,17 @@ void SavepaSettingDbl(const Services& services, const std::string& key, double v
 }
 
 double GetpaSettingDbl(const Services& services, const std::string& key) {
-  double value = 0;
+  std::optional<std::string> text;
   try {
-    const std::optional<std::string> text = services.store.Read(key);
-    if (text && !text->empty()) value = services.locale.ToDouble(*text).value_or(0);
+    text = services.store.Read(key);
   } catch (...) {
   }
   PassOnNotice(services);
-  return value;
+  if (!text || text->empty()) return 0;
+  if (const std::optional<double> value = StoredNumber(services.locale, *text)) return *value;
+  services.messages.Notice("The setting '" + key + "' in '" + services.store.Location() +
+                           "' is not a number; Quorvane uses 0.");
+  return 0;
 }
 
 void SavepaSettingBool(const Services& services, const std::string& key, bool flag) {

@@ -20,7 +20,11 @@ std::string GetpaSetting(const Services& services, const std::string& key, bool&
 
 // Locale text, up to 15 significant digits, no digit grouping. Failures are swallowed.
 void SavepaSettingDbl(const Services& services, const std::string& key, double value);
-// Absent, empty, unconvertible or failing: 0, without a message.
+// Read in the locale's form and, failing that, with the other common decimal
+// separator ("," or "."), never grouped: a number stored under another
+// locale keeps its value. Absent, empty or failing: 0, without a message;
+// a text that reads neither way is reported with its key and store and
+// reads as 0.
 double GetpaSettingDbl(const Services& services, const std::string& key);
 
 // Store failures reach the caller.

@@ -76,6 +76,10 @@ bool ReadTextBoxNumber(const LocaleNumbers& locale, const std::string& text, dou
   return true;
 }
 
+bool IsViaSize(double value) {
+  return value == 0 || (value >= kSmallestViaSize && value <= kLargestViaSize);
+}
+
 void FillViaList(ViaSetupForm& form) {
   form.view.ClearList();
   for (std::int16_t j = 0; j < form.state.table.DefCount; ++j) {
@@ -113,6 +117,7 @@ void SizeChanged(ViaSetupForm& form, int index) {
   if (index < 0 || index >= kSizeBoxCount) return;
   double value = 0;
   if (!ReadTextBoxNumber(form.services.locale, form.view.SizeText(index), value)) return;
+  if (!IsViaSize(value)) return;
   SizeField(form.state, index) = value;
   settings::SavepaSettingDbl(form.services, kSizeKeys[index], value);
 }
@@ -149,10 +154,13 @@ bool SaveToLayout(ViaSetupForm& form) {
     return false;
   }
   for (int i = 0; i < kSizeBoxCount; ++i) {
-    if (!ReadTextBoxNumber(form.services.locale, form.view.SizeText(i), SizeField(state, i))) {
+    double value = 0;
+    if (!ReadTextBoxNumber(form.services.locale, form.view.SizeText(i), value) ||
+        !IsViaSize(value)) {
       form.services.messages.Show(kNotANumber[i]);
       return false;
     }
+    SizeField(state, i) = value;
   }
   const LocaleNumbers& locale = form.services.locale;
   const std::string start = ViaSizeText(locale, state.StartSize);

@@ -62,6 +62,14 @@ struct ViaSetupForm {
 // separator too; value is left alone when the text is not a number.
 bool ReadTextBoxNumber(const LocaleNumbers& locale, const std::string& text, double& value);
 
+// The sizes a via line takes, in millimetres: 0 (no pad, no drill) or from
+// kSmallestViaSize to kLargestViaSize. Within them a size is plain decimal
+// text in the via file (the general format turns to "1E-05" below 0.0001),
+// and nothing a board can hold lies outside; a negative size is no size.
+inline constexpr double kSmallestViaSize = 0.0001;
+inline constexpr double kLargestViaSize = 1000;
+bool IsViaSize(double value);
+
 void FillViaList(ViaSetupForm& form);
 
 // The load sequence. A failure ends it at that step and is reported as
@@ -69,7 +77,8 @@ void FillViaList(ViaSetupForm& form);
 void LoadViaSetup(ViaSetupForm& form);
 
 void PrefixChanged(ViaSetupForm& form);
-// txbTop(index) changed; an index outside 0 to 3 is ignored.
+// txbTop(index) changed; an index outside 0 to 3 is ignored, and so is a
+// text that is no via size.
 void SizeChanged(ViaSetupForm& form, int index);
 // Reports a failing store as "Error <n> <description>.".
 void ExcludeTopToBottomClicked(ViaSetupForm& form);

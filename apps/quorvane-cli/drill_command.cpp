@@ -68,7 +68,7 @@ bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
   if (given.count("--no-partial-only")) options.partialOnly = false;
   options.yes = given.count("--yes") > 0;
   options.report = TakeReportOptions(given);
-  return true;
+  return CheckStackupName(options.report, problem);
 }
 
 class StreamRunView : public exporting::RunView {
@@ -105,6 +105,7 @@ int RunExitCode(exporting::RunOutcome outcome) {
     case exporting::RunOutcome::kEnded:
     case exporting::RunOutcome::kCancelled:
     case exporting::RunOutcome::kRefused:
+    case exporting::RunOutcome::kNothingKept:
       return kExitFailed;
   }
   return kExitFailed;
@@ -166,7 +167,12 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   // The lock is held already, by oneRun.
   exporting::RunContext run{context.host, services, context.scratchFolder, exportFolder, viaCount};
   exporting::RunRecord record;
-  if (options.report.any()) run.record = &record;
+  if (options.report.any()) {
+    run.record = &record;
+    run.checkOutputs = [&options](const std::vector<std::string>& drillFiles) {
+      return CheckReportOutputs(options.report, drillFiles);
+    };
+  }
   // With --json, standard output carries the report alone.
   std::ostringstream held;
   StreamRunView view(options.report.json ? held : context.out, context.stopSignal);

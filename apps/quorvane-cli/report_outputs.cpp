@@ -1,12 +1,86 @@
 #include "apps/quorvane-cli/report_outputs.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <functional>
+#include <system_error>
 
+#include "export/file_replace.h"
 #include "export/report/drill_report.h"
 #include "export/report/report_text.h"
 #include "host/failure.h"
+#include "platform/file_access.h"
 
 namespace quorvane::cli {
+namespace fs = std::filesystem;
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The place a path will be written, for telling two names of one file apart
+// from two files; a path the system cannot resolve stands for itself.
+fs::path Resolved(const std::string& path) {
+  std::error_code ec;
+  const fs::path given = platform::PathFromUtf8(path);
+  fs::path resolved = fs::weakly_canonical(given, ec);
+  if (ec) resolved = given.lexically_normal();
+  return resolved;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::equivalent(platform::PathFromUtf8(a), platform::PathFromUtf8(b), ec) && !ec) return true;
+  return Resolved(a) == Resolved(b);
+}
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+// "" when the file at path can be made or replaced.
+std::string FileProblem(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_directory(platform::PathFromUtf8(path), ec)) return Quoted(path) + " is a folder";
+  try {
+    exporting::CheckReplaceable(path);
+  } catch (...) {
+    return ErrorText(CurrentFailure()) + " (" + Quoted(path) + ")";
+  }
+  return std::string();
+}
+
+// The maps' folder is made when missing, so the nearest folder that exists
+// must take new entries; an existing one must take each map file.
+std::string MapsProblem(const std::string& folder, const std::vector<std::string>& drillFiles) {
+  const fs::path path = platform::PathFromUtf8(folder);
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::exists(status) && !fs::is_directory(status)) return Quoted(folder) + " is not a folder";
+  if (!fs::exists(status)) {
+    fs::path existing = fs::absolute(path, ec).parent_path();
+    while (!existing.empty() && !fs::exists(existing, ec) && existing != existing.parent_path()) {
+      existing = existing.parent_path();
+    }
+    if (!fs::is_directory(existing, ec)) return Quoted(folder) + " cannot be made";
+    try {
+      exporting::CheckReplaceable(platform::Utf8FromPath(existing / ".quorvane-maps"));
+    } catch (...) {
+      return ErrorText(CurrentFailure()) + " (" + Quoted(folder) + ")";
+    }
+    return std::string();
+  }
+  for (const std::string& drill : drillFiles) {
+    exporting::ReportPair pair;
+    pair.fileName = platform::Utf8FromPath(platform::PathFromUtf8(drill).filename());
+    const std::string map = platform::Utf8FromPath(path / exporting::MapFileName(pair));
+    if (std::string problem = FileProblem(map); !problem.empty()) return problem;
+  }
+  return std::string();
+}
+
+}  // namespace
 
 void AddReportWords(OptionWords& words) {
   words.valued.insert({"--report", "--html", "--stackup", "--maps"});
@@ -26,31 +100,77 @@ ReportRequest TakeReportOptions(const std::map<std::string, std::string>& given)
   return request;
 }
 
+bool CheckStackupName(const ReportRequest& request, std::string& problem) {
+  if (!request.stackup) return true;
+  const std::string extension =
+      Lower(platform::Utf8FromPath(platform::PathFromUtf8(*request.stackup).extension()));
+  if (extension == ".svg" || extension == ".png") return true;
+  problem = "--stackup takes a .svg or .png file, not " + Quoted(*request.stackup);
+  return false;
+}
+
+std::string CheckReportOutputs(const ReportRequest& request,
+                               const std::vector<std::string>& drillFiles) {
+  std::vector<std::pair<const char*, const std::string*>> files;
+  if (request.report) files.push_back({"--report", &*request.report});
+  if (request.html) files.push_back({"--html", &*request.html});
+  if (request.stackup) files.push_back({"--stackup", &*request.stackup});
+  const std::string lead = "quorvane-cli drill: ";
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const auto& [option, path] = files[i];
+    for (const std::string& drill : drillFiles) {
+      if (SameFile(*path, drill)) {
+        return lead + option + ": " + Quoted(*path) + " is one of the run's drill files";
+      }
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (SameFile(*path, *files[j].second)) {
+        return lead + option + ": " + Quoted(*path) + " is also " + files[j].first;
+      }
+    }
+    if (std::string problem = FileProblem(*path); !problem.empty()) {
+      return lead + option + ": " + problem;
+    }
+  }
+  if (request.maps) {
+    if (std::string problem = MapsProblem(*request.maps, drillFiles); !problem.empty()) {
+      return lead + "--maps: " + problem;
+    }
+  }
+  return std::string();
+}
+
 bool WriteRequestedReport(const ReportRequest& request, const exporting::RunRecord& record,
                           const exporting::PngWriter& png, std::ostream& out, std::ostream& err) {
   const exporting::DrillReport report = exporting::BuildDrillReport(record);
   bool ok = true;
   // Each output on its own: a picture that cannot be written does not cost
   // the text report.
-  auto attempt = [&](const char* what, const std::function<void()>& write) {
+  auto attempt = [&](const char* what, const std::string& path,
+                     const std::function<void()>& write) {
     try {
       write();
     } catch (...) {
-      err << "quorvane-cli drill: " << what << ": " << ErrorText(CurrentFailure()) << '\n';
+      err << "quorvane-cli drill: " << what << ": " << ErrorText(CurrentFailure()) << " ("
+          << Quoted(path) << ")\n";
       ok = false;
     }
   };
   if (request.report) {
-    attempt("--report", [&] { exporting::WriteReportText(report, *request.report); });
+    attempt("--report", *request.report,
+            [&] { exporting::WriteReportText(report, *request.report); });
   }
   if (request.html) {
-    attempt("--html", [&] { exporting::WriteReportHtml(report, record, *request.html); });
+    attempt("--html", *request.html,
+            [&] { exporting::WriteReportHtml(report, record, *request.html); });
   }
   if (request.stackup) {
-    attempt("--stackup", [&] { exporting::WriteStackup(report, *request.stackup, png); });
+    attempt("--stackup", *request.stackup,
+            [&] { exporting::WriteStackup(report, *request.stackup, png); });
   }
   if (request.maps) {
-    attempt("--maps", [&] { exporting::WriteDrillMaps(report, record, *request.maps); });
+    attempt("--maps", *request.maps,
+            [&] { exporting::WriteDrillMaps(report, record, *request.maps); });
   }
   if (request.json) out << exporting::ReportJson(report) << std::flush;
   return ok;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "apps/quorvane-cli/options.h"
 #include "export/report/report_files.h"
@@ -31,6 +32,18 @@ inline constexpr const char* kReportUsage =
 
 void AddReportWords(OptionWords& words);
 ReportRequest TakeReportOptions(const std::map<std::string, std::string>& given);
+
+// False with a reason when --stackup names neither a .svg nor a .png file
+// (any case): the picture's form comes from its extension alone.
+bool CheckStackupName(const ReportRequest& request, std::string& problem);
+
+// Refuses, before any drill file is touched, an output that could not be
+// written: a missing or closed folder, a folder where a file is asked, a file
+// where --maps asks a folder, one of the run's own drill files (drillFiles),
+// or two outputs onto one file. "" when every output can be written,
+// otherwise the message, naming the option and the path.
+std::string CheckReportOutputs(const ReportRequest& request,
+                               const std::vector<std::string>& drillFiles);
 
 // Writes what was asked from the record of a run that wrote its files; each
 // output that cannot be written is one line on err. False when any failed.

@@ -10,6 +10,7 @@
 #include "export/report/report_svg.h"
 #include "export/report/report_text.h"
 #include "host/failure.h"
+#include "platform/file_access.h"
 
 namespace quorvane::exporting {
 namespace {
@@ -24,7 +25,7 @@ bool EndsWith(const std::string& path, const std::string& ending) {
 bool EndsWithPng(const std::string& path) { return EndsWith(path, ".png"); }
 
 std::string Joined(const std::string& folder, const std::string& name) {
-  return (std::filesystem::path(folder) / name).string();
+  return platform::Utf8FromPath(platform::PathFromUtf8(folder) / platform::PathFromUtf8(name));
 }
 
 }  // namespace
@@ -56,7 +57,7 @@ void WriteStackup(const DrillReport& report, const std::string& path, const PngW
 std::vector<std::string> WriteDrillMaps(const DrillReport& report, const RunRecord& record,
                                         const std::string& folder) {
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  std::filesystem::create_directories(platform::PathFromUtf8(folder), ec);
   std::vector<std::string> paths;
   for (std::size_t k = 0; k < report.pairs.size() && k < record.pairs.size(); ++k) {
     const std::string path = Joined(folder, MapFileName(report.pairs[k]));
@@ -68,8 +69,8 @@ std::vector<std::string> WriteDrillMaps(const DrillReport& report, const RunReco
 
 std::vector<std::string> SaveReportBeside(const DrillReport& report, const RunRecord& record,
                                           const std::string& textPath) {
-  const std::filesystem::path text(textPath);
-  const std::string base = (text.parent_path() / text.stem()).string();
+  const std::filesystem::path text = platform::PathFromUtf8(textPath);
+  const std::string base = platform::Utf8FromPath(text.parent_path() / text.stem());
   std::vector<std::string> paths;
   WriteReportText(report, textPath);
   paths.push_back(textPath);

@@ -3,9 +3,7 @@
 // per-user runtime folder (the cache folder where there is none), shared by
 // the window and the command line.
 
-#include <QLockFile>
 #include <QString>
-#include <memory>
 
 #include "platform/services.h"
 
@@ -15,19 +13,28 @@ namespace quorvane::platform {
 // running side by side do not refuse each other. Needs a QCoreApplication.
 QString RunLockPath();
 
+// The lock is the system's lock on the open file, not what the file holds:
+// the holder's death frees it whatever the file says, so a lock file left
+// empty, holding other bytes or another machine's name by a run that died
+// is simply taken over. The file itself stays; it only records the holder's
+// process id for whoever looks.
 class UserRunLock : public RunLock {
  public:
   UserRunLock();  // at RunLockPath()
   explicit UserRunLock(const QString& path);
   ~UserRunLock() override;
+  UserRunLock(const UserRunLock&) = delete;
+  UserRunLock& operator=(const UserRunLock&) = delete;
 
-  // A lock left by a process that has died is taken over; a live holder is
-  // never waited for. Throws Failure 75 when the file cannot be made.
+  // A live holder is never waited for. Throws Failure 75, naming the file,
+  // when it cannot be a lock: a folder, a link, a device or a pipe (never
+  // opened, so a pipe cannot hold the run up), or a file we may not open.
   bool TryLock() override;
   void Unlock() override;
 
  private:
-  std::unique_ptr<QLockFile> file_;
+  QString path_;
+  int fd_ = -1;
 };
 
 }  // namespace quorvane::platform

@@ -78,6 +78,8 @@ std::optional<std::string> SettingsFileProblem(const std::string& path) {
   std::size_t number = 0;
   while (std::getline(in, line)) {
     ++number;
+    // The byte-order mark a Windows editor writes before the first line.
+    if (number == 1 && line.starts_with("\xef\xbb\xbf")) line.erase(0, 3);
     if (!IsSettingsLine(line)) return "line " + std::to_string(number);
   }
   if (in.bad()) return std::string(std::strerror(errno));

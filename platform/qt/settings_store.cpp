@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <cstdio>
 
 #include "host/failure.h"
@@ -30,6 +31,20 @@ void ThrowOnBadStatus(const QSettings& settings) {
   }
 }
 
+// A file saved by a Windows editor starts with a UTF-8 byte-order mark,
+// which QSettings reads past but fails to save after; the copy it saves
+// into starts without one, so the mark goes with the first save.
+bool CopyWithoutByteOrderMark(const QString& from, const QString& to) {
+  QFile in(from);
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  QByteArray bytes = in.readAll();
+  if (in.error() != QFileDevice::NoError) return false;
+  if (bytes.startsWith("\xef\xbb\xbf")) bytes.remove(0, 3);
+  QFile out(to);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+  return out.write(bytes) == bytes.size() && out.flush();
+}
+
 // QSettings keeps the contents of every INI file it has opened in one cache
 // per process, unsaved changes included: after a save that failed, every
 // later QSettings on that file would try the save again, fail and report it
@@ -39,7 +54,8 @@ void WriteIniThroughCopy(const QString& fileName, const QString& keyPath, const 
   const QFileInfo info(fileName);
   // A link to a settings file stays a link: the file it leads to is replaced.
   const QString target = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
-  if (info.exists() && !info.isWritable()) throw Failure(err::kPermissionDenied, "Permission denied");
+  if (info.exists() && !info.isWritable())
+    throw Failure(err::kPermissionDenied, "Permission denied");
   const QString folder = QFileInfo(target).absolutePath();
   if (!QDir().mkpath(folder)) throw Failure(err::kPathNotFound, "Path not found");
 
@@ -51,7 +67,7 @@ void WriteIniThroughCopy(const QString& fileName, const QString& keyPath, const 
   const QString copy = folder + QStringLiteral("/.Tavo-") +
                        QString::number(QRandomGenerator::global()->generate(), 36) +
                        QStringLiteral(".ini");
-  if (QFileInfo::exists(target) && !QFile::copy(target, copy)) {
+  if (QFileInfo::exists(target) && !CopyWithoutByteOrderMark(target, copy)) {
     QFile::remove(copy);
     throw Failure(err::kPermissionDenied, "Permission denied");
   }
@@ -65,8 +81,8 @@ void WriteIniThroughCopy(const QString& fileName, const QString& keyPath, const 
   if (status == QSettings::NoError && QFileInfo::exists(target)) {
     QFile::setPermissions(copy, QFile::permissions(target));
   }
-  if (status != QSettings::NoError ||
-      std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(target).constData()) != 0) {
+  if (status != QSettings::NoError || std::rename(QFile::encodeName(copy).constData(),
+                                                  QFile::encodeName(target).constData()) != 0) {
     QFile::remove(copy);
     throw Failure(err::kPermissionDenied, "Permission denied");
   }
@@ -88,14 +104,26 @@ std::unique_ptr<QSettings> QtSettingsStore::Open() const {
                                      QStringLiteral("Tavo"), QString());
 }
 
-QString QtSettingsStore::fileName() const { return Open()->fileName(); }
+// Worked out without a QSettings, which reads its file as it is made: a pipe
+// in the file's place would hold the program there, deaf to signals, before
+// the file could be looked at.
+QString QtSettingsStore::fileName() const {
+  if (!iniFilePath_.isEmpty()) return iniFilePath_;
+#ifdef Q_OS_WIN
+  return Open()->fileName();
+#else
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/Tavo.ini");
+#endif
+}
 
 std::string QtSettingsStore::Location() const { return ShownPath(fileName().toStdString()); }
 
 bool QtSettingsStore::Usable() {
-  std::unique_ptr<QSettings> settings = Open();
-  if (settings->format() != QSettings::IniFormat) return true;
-  const std::string path = settings->fileName().toStdString();
+#ifdef Q_OS_WIN
+  if (iniFilePath_.isEmpty()) return true;  // the registry
+#endif
+  const std::string path = fileName().toStdString();
   const std::optional<std::string> problem = SettingsFileProblem(path);
   if (!problem) return true;
   if (!noticeGiven_ && pendingNotice_.empty()) pendingNotice_ = SettingsFileNotice(path, *problem);

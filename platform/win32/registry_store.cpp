@@ -25,6 +25,14 @@ std::optional<std::string> RegistryStore::Read(const std::string& key) {
     LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, subKey.c_str(), name.c_str(), RRF_RT_REG_SZ,
                                   nullptr, nullptr, &bytes);
     if (status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND) return std::nullopt;
+    if (status == ERROR_UNSUPPORTED_TYPE) {
+      if (noticed_.insert(key).second) {
+        if (!notice_.empty()) notice_ += "\r\n";
+        notice_ += "The setting '" + key + "' in '" + Location() +
+                   "' is not a text value; Quorvane uses its default.";
+      }
+      return std::nullopt;
+    }
     if (status != ERROR_SUCCESS) ThrowStoreFailure(status);
     std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
     DWORD capacity = static_cast<DWORD>(text.size() * sizeof(wchar_t));
@@ -39,6 +47,14 @@ std::optional<std::string> RegistryStore::Read(const std::string& key) {
     return Utf8FromWide(text);
   }
 }
+
+std::string RegistryStore::TakeNotice() {
+  std::string notice;
+  notice.swap(notice_);
+  return notice;
+}
+
+std::string RegistryStore::Location() const { return "HKEY_CURRENT_USER\\" + subKey_; }
 
 void RegistryStore::Write(const std::string& key, const std::string& value) {
   const std::wstring text = WideFromUtf8(value);

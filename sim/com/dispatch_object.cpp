@@ -103,6 +103,9 @@ HRESULT DispatchObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
     return S_OK;
   } catch (const BadCall& bad) {
     if (result) ::VariantClear(result);
+    // A member called with arguments it does not take ("vias(1)") is one the
+    // object does not support, as the macro language's own objects say.
+    if (bad.hr == DISP_E_BADPARAMCOUNT) return DISP_E_MEMBERNOTFOUND;
     if (badArgument) *badArgument = static_cast<UINT>(args.size() - 1 - bad.argument);
     return bad.hr;
   } catch (...) {

@@ -5,6 +5,10 @@
 //
 //   layout-sim.exe [--cam-dir DIR] [BOARD.asc]
 //   layout-sim.exe --register [--force] | --unregister
+//
+// Started by COM for a client that creates one of its classes (a script's
+// CreateObject("LayoutSim.Control")), it is given "-Embedding" and serves
+// as when started by hand, without a board.
 
 // First: the other Windows headers need what it defines.
 #include <windows.h>
@@ -14,6 +18,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,12 +65,12 @@ std::wstring ExePath() {
   }
 }
 
-// Hands out the application object to whoever asks the class for one. The
-// product never does (it attaches to the running object), but a local
-// server registers its class all the same.
-class ApplicationFactory final : public IClassFactory {
+// Hands out its object to whoever asks the class for one. The product never
+// does (it attaches to the running object), but a script creates the
+// control this way, and COM starts the server for it when none runs.
+class ObjectFactory final : public IClassFactory {
  public:
-  explicit ApplicationFactory(IDispatch* app) : app_(app) {}
+  explicit ObjectFactory(IDispatch* object) : object_(object) {}
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
     if (!out) return E_POINTER;
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IClassFactory)) {
@@ -80,12 +85,12 @@ class ApplicationFactory final : public IClassFactory {
   ULONG STDMETHODCALLTYPE Release() override { return 1; }
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
     if (outer) return CLASS_E_NOAGGREGATION;
-    return app_->QueryInterface(iid, out);
+    return object_->QueryInterface(iid, out);
   }
   HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 
  private:
-  IDispatch* app_;
+  IDispatch* object_;
 };
 
 std::string Hex(HRESULT hr) {
@@ -94,32 +99,45 @@ std::string Hex(HRESULT hr) {
   return text;
 }
 
-int Serve(sim::SimApplication& model) {
+// Started by COM for a class, the stand-in serves that class even when the
+// Running Object Table cannot take it (another stand-in still there): the
+// client asked for a new object, not for the running editor.
+int Serve(sim::SimApplication& model, bool embedded) {
+  const auto rotProblem = [embedded](const std::string& text) {
+    if (!embedded) return Refuse(text);
+    std::fprintf(stderr, "layout-sim: %s; serving the classes only\n", text.c_str());
+    return 0;
+  };
   sim::com::ServerState state;
   IDispatch* app = sim::com::MakeApplicationObject(state, model);
   IDispatch* control = sim::com::MakeControlObject(state, model);
-  ApplicationFactory factory(app);
-  DWORD classCookie = 0, appCookie = 0, controlCookie = 0;
+  ObjectFactory appFactory(app);
+  ObjectFactory controlFactory(control);
+  DWORD classCookie = 0, controlClassCookie = 0, appCookie = 0, controlCookie = 0;
   int code = 0;
 
-  HRESULT hr = ::CoRegisterClassObject(sim::com::kApplicationClsid, &factory, CLSCTX_LOCAL_SERVER,
-                                       REGCLS_MULTIPLEUSE, &classCookie);
+  HRESULT hr = ::CoRegisterClassObject(sim::com::kApplicationClsid, &appFactory,
+                                       CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &classCookie);
+  if (SUCCEEDED(hr)) {
+    hr = ::CoRegisterClassObject(sim::com::kControlClsid, &controlFactory, CLSCTX_LOCAL_SERVER,
+                                 REGCLS_MULTIPLEUSE, &controlClassCookie);
+  }
   if (FAILED(hr)) {
-    code = Refuse("cannot register the application class: " + Hex(hr));
+    code = Refuse("cannot register the stand-in's classes: " + Hex(hr));
   } else {
     hr = ::RegisterActiveObject(app, sim::com::kApplicationClsid, ACTIVEOBJECT_STRONG, &appCookie);
     // A success code, yet clients keep finding the object registered first.
     if (hr == MK_S_MONIKERALREADYREGISTERED) {
       ::RevokeActiveObject(appCookie, nullptr);
       appCookie = 0;
-      code = Refuse(
+      code = rotProblem(
           "another editor already holds \"PowerPCB.application\" in the Running Object Table");
     } else if (FAILED(hr)) {
       appCookie = 0;
-      code = Refuse("cannot put the application in the Running Object Table: " + Hex(hr));
+      code = rotProblem("cannot put the application in the Running Object Table: " + Hex(hr));
     }
   }
-  if (code == 0) {
+  if (code == 0 && appCookie) {
     // Registered last, so that a client that finds the control finds the
     // application as well.
     hr = ::RegisterActiveObject(control, sim::com::kControlClsid, ACTIVEOBJECT_STRONG,
@@ -127,7 +145,7 @@ int Serve(sim::SimApplication& model) {
     if (hr == MK_S_MONIKERALREADYREGISTERED || FAILED(hr)) {
       if (SUCCEEDED(hr)) ::RevokeActiveObject(controlCookie, nullptr);
       controlCookie = 0;
-      code = Refuse("cannot put the control object in the Running Object Table: " + Hex(hr));
+      code = rotProblem("cannot put the control object in the Running Object Table: " + Hex(hr));
     }
   }
   if (code == 0) {
@@ -139,6 +157,7 @@ int Serve(sim::SimApplication& model) {
   }
   if (controlCookie) ::RevokeActiveObject(controlCookie, nullptr);
   if (appCookie) ::RevokeActiveObject(appCookie, nullptr);
+  if (controlClassCookie) ::CoRevokeClassObject(controlClassCookie);
   if (classCookie) ::CoRevokeClassObject(classCookie);
   // Clients still holding objects see the server gone, not a dangling stub.
   ::CoDisconnectObject(app, 0);
@@ -152,7 +171,7 @@ int Serve(sim::SimApplication& model) {
 
 int main() {
   const std::vector<std::string> args = Arguments();
-  bool doRegister = false, doUnregister = false, force = false;
+  bool doRegister = false, doUnregister = false, force = false, embedded = false;
   sim::SimOptions options;
   std::vector<std::string> boards;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -166,6 +185,10 @@ int main() {
     } else if (a == "--cam-dir" && i + 1 < args.size()) {
       options.camDir = args[++i];
       options.hasCamDir = true;
+    } else if (::_stricmp(a.c_str(), "-Embedding") == 0 ||
+               ::_stricmp(a.c_str(), "/Embedding") == 0) {
+      // COM's own word for "started to serve a client".
+      embedded = true;
     } else if (a == "-h" || a == "--help") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -196,7 +219,7 @@ int main() {
   // One thread serves every call, so the model needs no locking.
   const HRESULT init = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   if (FAILED(init)) return Refuse("cannot initialise COM: " + Hex(init));
-  const int code = Serve(model);
+  const int code = Serve(model, embedded);
   ::CoUninitialize();
   return code;
 }

@@ -34,7 +34,8 @@ class Args {
   bool Bool(std::size_t i) const;
   // The value of a property put.
   const VARIANT& PutValue() const;
-  // Refuses any other number of arguments with DISP_E_BADPARAMCOUNT.
+  // Refuses any other number of arguments with DISP_E_BADPARAMCOUNT, which
+  // Invoke answers as a member the object does not support.
   void Expect(std::size_t count) const;
 
  private:

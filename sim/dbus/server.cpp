@@ -96,7 +96,45 @@ qulonglong AutomationObject::Hand(std::unordered_map<qulonglong, std::shared_ptr
   if (!object) throw NoSuchObject();
   const qulonglong handle = nextHandle_++;
   table.emplace(handle, std::move(object));
+  if (calledFromDBus()) {
+    const QString client = message().service();
+    if (!watcher_) {
+      watcher_ = new QDBusServiceWatcher(QString(), connection(),
+                                         QDBusServiceWatcher::WatchForUnregistration, this);
+      connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, this,
+              &AutomationObject::ReclaimHandlesOf);
+    }
+    QSet<qulonglong>& handles = handlesOf_[client];
+    if (handles.isEmpty()) watcher_->addWatchedService(client);
+    handles.insert(handle);
+    owners_.insert(handle, client);
+  }
   return handle;
+}
+
+void AutomationObject::Forget(qulonglong handle) {
+  // A handle lives in exactly one table.
+  if (designs_.erase(handle) == 0 && collections_.erase(handle) == 0) vias_.erase(handle);
+  const QString client = owners_.take(handle);
+  if (client.isEmpty()) return;
+  auto it = handlesOf_.find(client);
+  if (it == handlesOf_.end()) return;
+  it->remove(handle);
+  if (it->isEmpty()) {
+    handlesOf_.erase(it);
+    if (watcher_) watcher_->removeWatchedService(client);
+  }
+}
+
+void AutomationObject::ReclaimHandlesOf(const QString& client) {
+  const QSet<qulonglong> handles = handlesOf_.take(client);
+  for (const qulonglong handle : handles) {
+    designs_.erase(handle);
+    collections_.erase(handle);
+    vias_.erase(handle);
+    owners_.remove(handle);
+  }
+  if (watcher_) watcher_->removeWatchedService(client);
 }
 
 host::Design& AutomationObject::DesignOf(qulonglong handle) {
@@ -215,11 +253,9 @@ double AutomationObject::ViaPositionY(qulonglong via) {
 }
 
 void AutomationObject::Release(const QList<qulonglong>& handles) {
-  for (qulonglong handle : handles) {
-    // A handle lives in exactly one table; unknown ones are ignored, since a
-    // release is never answered in a way the client waits for.
-    if (designs_.erase(handle) == 0 && collections_.erase(handle) == 0) vias_.erase(handle);
-  }
+  // Unknown handles are ignored, since a release is never answered in a way
+  // the client waits for.
+  for (qulonglong handle : handles) Forget(handle);
 }
 
 // --- control ----------------------------------------------------------------

@@ -7,9 +7,12 @@
 
 #include <QDBusConnection>
 #include <QDBusContext>
+#include <QDBusServiceWatcher>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -71,6 +74,10 @@ class AutomationObject : public QObject, protected QDBusContext {
   // Not an automation member: the client hands back handles it dropped.
   Q_SCRIPTABLE void Release(const QList<qulonglong>& handles);
 
+ private Q_SLOTS:
+  // A client gone from the bus (ended, killed) gives nothing back itself.
+  void ReclaimHandlesOf(const QString& client);
+
  private:
   // Runs one member; a failure becomes the error reply of the current call.
   template <typename F>
@@ -83,12 +90,18 @@ class AutomationObject : public QObject, protected QDBusContext {
   host::Design& DesignOf(qulonglong handle);
   host::ViaCollection& ViasOf(qulonglong handle);
   host::Via& ViaOf(qulonglong handle);
+  void Forget(qulonglong handle);
 
   host::Application& app_;
   qulonglong nextHandle_ = 1;
   std::unordered_map<qulonglong, std::shared_ptr<host::Design>> designs_;
   std::unordered_map<qulonglong, std::shared_ptr<host::ViaCollection>> collections_;
   std::unordered_map<qulonglong, std::shared_ptr<host::Via>> vias_;
+  // Who was handed each handle, by unique bus name, to reclaim them when it
+  // leaves the bus; the watcher is made with the first call's connection.
+  QHash<qulonglong, QString> owners_;
+  QHash<QString, QSet<qulonglong>> handlesOf_;
+  QDBusServiceWatcher* watcher_ = nullptr;
 };
 
 class ControlObject : public QObject, protected QDBusContext {

@@ -195,6 +195,59 @@ TEST_F(CliExeWithEditor, HtmlAndPngPicturesAreWrittenAndTheBrowserRendersThePage
   EXPECT_EQ(printed.rfind("%PDF-", 0), 0u);
 }
 
+// The maps' folder was once made from a narrow string: "Ärger" came
+// out garbled, exit 0. Every output goes where its path says.
+TEST_F(CliExeWithEditor, EveryOutputGoesIntoFoldersBeyondAscii) {
+  testsupport::TempFolder target(kLetters);
+  testsupport::TempFolder reports("\u00c4rger");
+  const std::string maps = reports.path() + "\\maps \u00c4rger\\";
+  const Finished f = RunProgram(Program(), {"drill", "--folder", target.path() + "\\", "--report",
+                                            reports.path() + "\\Bericht \u00fc.txt", "--stackup",
+                                            reports.path() + "\\Lagen \u20ac.svg", "--maps", maps});
+  ASSERT_EQ(f.exitCode, 0) << f.err;
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(platform::PathFromUtf8(reports.path()))) {
+    names.push_back(platform::Utf8FromPath(e.path().filename()));
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Bericht \u00fc.txt", "Lagen \u20ac.svg",
+                                             "maps \u00c4rger"}));
+  std::vector<std::string> mapNames;
+  for (const auto& e : fs::directory_iterator(platform::PathFromUtf8(maps))) {
+    mapNames.push_back(platform::Utf8FromPath(e.path().filename()));
+  }
+  std::sort(mapNames.begin(), mapNames.end());
+  EXPECT_EQ(mapNames,
+            (std::vector<std::string>{"PVias1-2-map.svg", "PVias2-3-map.svg", "PVias3-4-map.svg"}));
+}
+
+// A REG_DWORD where a text belongs once stopped the run with "Error 75
+// Path/File access error in function 'GetpaSetting'.", whatever the command
+// line gave: it is a bad value, named with its key, and the run goes on.
+TEST_F(CliExeWithEditor, ASettingOfAnotherTypeIsNamedAndTheRunGoesOn) {
+  const std::wstring key = platform::WideFromUtf8(platform::kRegistrySettingsKey);
+  const std::optional<std::string> savedPartial = store.Read("partialonly");
+  const DWORD one = 1;
+  ASSERT_EQ(
+      RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"partialonly", REG_DWORD, &one, sizeof one),
+      ERROR_SUCCESS);
+  testsupport::TempFolder target;
+  const Finished f = RunProgram(Program(), {"drill", "--folder", target.path() + "\\",
+                                            "--no-partial-only", "--prefix", "PVias"});
+  if (savedPartial) {
+    store.Write("partialonly", *savedPartial);
+  } else {
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"partialonly");
+  }
+  EXPECT_EQ(f.exitCode, 0) << f.err;
+  EXPECT_EQ(Lines(f.err),
+            (std::vector<std::string>{
+                "The setting 'partialonly' in 'HKEY_CURRENT_USER\\Software\\VB and VBA Program "
+                "Settings\\Tavo\\quorvane' is not a text value; Quorvane uses its default.",
+                "Completed. See the *.drl files in the design file's location."}));
+  EXPECT_EQ(testsupport::DrillFiles(target.path()), testsupport::SmallBoardDrillFiles());
+}
+
 TEST_F(CliExeWithEditor, ViadefsImportsTheDefinitionsItLists) {
   const Finished f = RunProgram(Program(), {"viadefs"});
   EXPECT_EQ(f.exitCode, 0) << f.err;

@@ -279,10 +279,14 @@ TEST_F(CliRunSafetyTest, TheLockOfAKilledRunIsTakenOver) {
   control->DelayOperation("Via.PositionX", 300);
   auto killed = Start(Folder());
   ASSERT_TRUE(WaitFor([&] { return control->LockDepth() == 1; }));
+  ASSERT_GT(control->HandleCount(), 0u);
   killed->kill();
   killed->waitForFinished(10000);
   ASSERT_TRUE(fs::exists(home.File("run.lock")));
   control->DelayOperation("Via.PositionX", 0);
+  // A client killed outright gives no object back; the editor takes them
+  // back once it has left the bus (once 20002 stayed for good).
+  EXPECT_TRUE(WaitFor([&] { return control->HandleCount() == 0; }, 5000)) << control->HandleCount();
 
   const Finished f = Cli(Folder());
   EXPECT_EQ(f.exitCode, 0) << f.err;

@@ -198,30 +198,44 @@ TEST_F(WriteFilesTest, ReplacesAnOlderFileInsteadOfAppending) {
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl"}));
 }
 
-TEST_F(WriteFilesTest, FailureWhileMakingATextKeepsTheOldFileAndStops) {
+// A file of the set that cannot be made or replaced: every file of the
+// earlier run stays as it was, so the folder never holds a mixed set.
+struct BrokenSetCase {
+  const char* name;
+  const char* message;
+  void (*breakIt)(const fs::path& second);
+};
+
+class WriteFilesSetTest : public WriteFilesTest,
+                          public ::testing::WithParamInterface<BrokenSetCase> {};
+
+TEST_P(WriteFilesSetTest, LeavesEveryOldFileAsItWas) {
   const auto names = NamesFor(3);
-  testsupport::WriteBytes(names[1], "previous run\r\n");
-  std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {At(1e20, 0, 0.3)}), PairOf(2, {})};
-  pairs[1].Tools.push_back(DrillTool{0.3, 1, {0}});
+  for (const std::string& name : names) testsupport::WriteBytes(name, "earlier run\r\n");
+  GetParam().breakIt(names[1]);
+  std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {}), PairOf(2, {})};
+  if (std::string(GetParam().name) == "TextOverflows") {
+    pairs[1] = PairOf(1, {At(1e20, 0, 0.3)});
+    pairs[1].Tools.push_back(DrillTool{0.3, 1, {0}});
+  }
+
   EXPECT_FALSE(WriteFiles(pairs, names, fake.services));
-  EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"WriteFiles: 6 Overflow (2-3.drl)"}));
-  EXPECT_EQ(testsupport::ReadBytes(names[0]), kEmptyFile);
-  EXPECT_EQ(testsupport::ReadBytes(names[1]), "previous run\r\n");
-  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl", "2-3.drl"}));
+  EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{GetParam().message}));
+  EXPECT_EQ(testsupport::ReadBytes(names[0]), "earlier run\r\n");
+  EXPECT_EQ(testsupport::ReadBytes(names[2]), "earlier run\r\n");
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl", "2-3.drl", "3-4.drl"}));
 }
 
-TEST_F(WriteFilesTest, AReadOnlyFileOfThatNameIsAFailure) {
-  const auto names = NamesFor(2);
-  testsupport::WriteBytes(names[1], "kept\r\n");
-  fs::permissions(names[1], fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {}), PairOf(2, {})};
-  EXPECT_FALSE(WriteFiles(pairs, NamesFor(3), fake.services));
-  EXPECT_EQ(fake.messages.shown,
-            (std::vector<std::string>{"WriteFiles: 70 Permission denied (2-3.drl)"}));
-  EXPECT_EQ(testsupport::ReadBytes(names[0]), kEmptyFile);
-  EXPECT_EQ(testsupport::ReadBytes(names[1]), "kept\r\n");
-  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl", "2-3.drl"}));
-}
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, WriteFilesSetTest, ::testing::Values(
+    BrokenSetCase{"ReadOnly", "WriteFiles: 70 Permission denied (2-3.drl)",
+                  [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read); }},
+    BrokenSetCase{"AFolderOfThatName", "WriteFiles: 75 Path/File access error (2-3.drl)",
+                  [](const fs::path& f) { fs::remove(f); fs::create_directory(f); }},
+    BrokenSetCase{"TextOverflows", "WriteFiles: 6 Overflow (2-3.drl)",
+                  [](const fs::path&) {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(WriteFilesTest, MissingFolderIsPathNotFound) {
   std::vector<LayerPair> pairs{PairOf(0, {})};
@@ -251,12 +265,12 @@ TEST_F(WriteFilesTest, ANameNearTheLengthLimitIsWritten) {
   EXPECT_EQ(testsupport::ReadBytes(folder.FolderText() + name), kEmptyFile);
 }
 
-TEST_F(WriteFilesTest, APairWithoutANameStopsBeforeItsFile) {
+TEST_F(WriteFilesTest, APairWithoutANameStopsBeforeAnyFile) {
   std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {})};
   EXPECT_FALSE(WriteFiles(pairs, NamesFor(1), fake.services));
   EXPECT_EQ(fake.messages.shown,
             (std::vector<std::string>{"WriteFiles: 9 Subscript out of range"}));
-  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl"}));
+  EXPECT_TRUE(folder.Entries().empty());
   // After GenerateFilenames failed there are no names at all: nothing is written.
   fake.messages.shown.clear();
   testsupport::TempFolder other;

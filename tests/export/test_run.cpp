@@ -136,6 +136,20 @@ TEST_F(RunTest, ADesignWithoutViasWritesEmptyFilesAndSaysSo) {
   EXPECT_EQ(view.Captions().back(), "Completed.");
 }
 
+TEST_F(RunTest, APartialOnlyLimitThatKeepsNoViaSaysSo) {
+  inputs.partialOnly = true;
+  inputs.sizeLimit = "0.1";
+  EXPECT_EQ(Run(), RunOutcome::kNothingKept);
+  const std::string empty = CrLf({"M48", "METRIC,TZ", "%", "M30"});
+  EXPECT_EQ(DrillFiles(out.path()),
+            (std::map<std::string, std::string>{
+                {"PVias1-2.drl", empty}, {"PVias2-3.drl", empty}, {"PVias3-4.drl", empty}}));
+  EXPECT_EQ(Shown(),
+            std::vector<std::string>{"Partial vias less than 0.1 leaves no via in any file."});
+  EXPECT_EQ(view.Captions().back(), "Completed.");
+  ExpectEditorReleased();
+}
+
 TEST_F(RunTest, BlindViasOfTheFirstPairOnlyStillCountAsHits) {
   sim->OpenBoard(testsupport::MakeBoard(4, {{1, 2, 10, 0, 0}}), "/b/blind.pcb");
   EXPECT_EQ(Run(), RunOutcome::kCompleted);
@@ -233,21 +247,33 @@ TEST_F(RunTest, EmptyOffsetFailsAfterTheLimitWasStored) {
   }
 }
 
-TEST_F(RunTest, AFileThatCannotBeWrittenEndsWithErrorsNotSuccess) {
+// One file of the earlier set cannot be replaced: the earlier set stays
+// whole, instead of new files before it and old ones after it.
+TEST_F(RunTest, AFileThatCannotBeReplacedLeavesTheEarlierSetWhole) {
+  inputs.offsetX = "1";
+  ASSERT_EQ(Run(), RunOutcome::kCompleted);
+  const std::map<std::string, std::string> earlier = DrillFiles(out.path());
+  std::filesystem::remove(out.path() + "/PVias2-3.drl");
   std::filesystem::create_directory(out.path() + "/PVias2-3.drl");
+  fakes.messages.shown.clear();
+  inputs.offsetX = "0";
+
   EXPECT_EQ(Run(), RunOutcome::kCompletedWithErrors);
-  ASSERT_EQ(Shown().size(), 2u);
-  EXPECT_EQ(Shown()[0].rfind("WriteFiles: ", 0), 0u) << Shown()[0];
-  EXPECT_EQ(Shown()[1], "Export finished with errors. The drill files are incomplete.");
+  EXPECT_EQ(Shown(),
+            (std::vector<std::string>{"WriteFiles: 75 Path/File access error (PVias2-3.drl)",
+                                      "Export finished with errors. No drill file was replaced."}));
   EXPECT_EQ(view.Captions().back(), "Completed with errors.");
-  EXPECT_EQ(DrillFiles(out.path()).at("PVias1-2.drl"),
-            testsupport::SmallBoardDrillFiles().at("PVias1-2.drl"));
+  std::map<std::string, std::string> left = DrillFiles(out.path());
+  left.erase("PVias2-3.drl");
+  EXPECT_EQ(left.at("PVias1-2.drl"), earlier.at("PVias1-2.drl"));
+  EXPECT_EQ(left.at("PVias3-4.drl"), earlier.at("PVias3-4.drl"));
+  EXPECT_NE(left.at("PVias1-2.drl"), testsupport::SmallBoardDrillFiles().at("PVias1-2.drl"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path()),
+                          std::filesystem::directory_iterator()),
+            3);
   ExpectEditorReleased();
 }
 
-// A box left open on the screen must not keep the design locked and in
-// millimetres: the reports of vias that could not be read come once the
-// editor is released.
 TEST_F(RunTest, UnreadViasAreReportedWithTheEditorReleased) {
   struct EditorStateAtShow : testsupport::RecordingMessages {
     explicit EditorStateAtShow(sim::SimApplication& editor) : sim(editor) {}

@@ -63,18 +63,51 @@ INSTANTIATE_TEST_SUITE_P(Table, StoredNumber, ::testing::Values(
 ));
 // clang-format on
 
-TEST_F(SettingsTest, NumbersThatDoNotConvertGiveZeroSilently) {
-  // Grouped texts are not read as thousands: "0,450" was once a pad of 450.
-  for (const char* text : {"abc", "", "1.5x", "--1", "0,450", "1,234.5", "inf", "NaN", "1e999"}) {
-    store.values["Startsize"] = text;
-    EXPECT_EQ(GetpaSettingDbl(services, "Startsize"), 0) << text;
-  }
-  // A comma locale reads its own texts, and its group separator is no number either.
-  UseLocale("de_DE");
-  store.values["Startsize"] = "0,4";
-  EXPECT_DOUBLE_EQ(GetpaSettingDbl(services, "Startsize"), 0.4);
-  store.values["Startsize"] = "1.500";
-  EXPECT_EQ(GetpaSettingDbl(services, "Startsize"), 0);
+// A number stored by the window under one locale and read by a run under
+// another keeps its value; grouping is never read, and a text that is no
+// number either way is named and reads as 0.
+struct ForeignNumberCase {
+  const char* language;  // of the reading process
+  const char* stored;
+  double value;
+  bool notice;
+};
+
+class ForeignNumber : public SettingsTest,
+                      public ::testing::WithParamInterface<ForeignNumberCase> {};
+
+TEST_P(ForeignNumber, ReadsWithEitherSeparatorOrIsNamed) {
+  UseLocale(GetParam().language);
+  store.values["partialmaxsize"] = GetParam().stored;
+  EXPECT_DOUBLE_EQ(GetpaSettingDbl(services, "partialmaxsize"), GetParam().value);
+  const std::vector<std::string> notice{
+      "The setting 'partialmaxsize' in 'the settings store' is not a number; Quorvane uses 0."};
+  EXPECT_EQ(messages.shown, GetParam().notice ? notice : std::vector<std::string>{});
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, ForeignNumber, ::testing::Values(
+    ForeignNumberCase{"C", "0,2", 0.2, false},
+    ForeignNumberCase{"en_US", "0,25", 0.25, false},
+    ForeignNumberCase{"en_US", "0,450", 0.45, false},   // never 450
+    ForeignNumberCase{"en_US", "-1,5E-3", -0.0015, false},
+    ForeignNumberCase{"de_DE", "0.2", 0.2, false},
+    ForeignNumberCase{"de_DE", "1.500", 1.5, false},    // never 1500
+    ForeignNumberCase{"de_DE", "0,4", 0.4, false},
+    ForeignNumberCase{"en_US", "1,234.5", 0, true},     // grouped: neither way
+    ForeignNumberCase{"de_DE", "1.234,5", 0, true},
+    ForeignNumberCase{"en_US", "abc", 0, true},
+    ForeignNumberCase{"en_US", "1.5x", 0, true},
+    ForeignNumberCase{"en_US", "--1", 0, true},
+    ForeignNumberCase{"C", "inf", 0, true},
+    ForeignNumberCase{"C", "NaN", 0, true},
+    ForeignNumberCase{"C", "1e999", 0, true},
+    ForeignNumberCase{"en_US", "", 0, false}
+));
+// clang-format on
+
+TEST_F(SettingsTest, AStoreThatCannotBeReadGivesZeroSilently) {
+  store.values["Startsize"] = "0.4";
   store.readFailure = Failure(err::kPermissionDenied, "Permission denied");
   EXPECT_EQ(GetpaSettingDbl(services, "Startsize"), 0);
   EXPECT_TRUE(messages.shown.empty());
@@ -129,7 +162,9 @@ TEST_F(SettingsTest, AFlagTextThatIsNoBooleanIsNamedAndReadsAsFalse) {
 }
 
 TEST_F(SettingsTest, TheStoresNoticeIsShownOnceByWhicheverWrapperMeetsIt) {
-  store.notice = "Settings file 'x' cannot be read (line 1); Quorvane runs with defaults and will not change it.";
+  store.notice =
+      "Settings file 'x' cannot be read (line 1); Quorvane runs with defaults and will not change "
+      "it.";
   store.values["FNprefix"] = "ABC";
   EXPECT_DOUBLE_EQ(GetpaSettingDbl(services, "partialmaxsize"), 0);
   EXPECT_EQ(GetpaSetting(services, "FNprefix"), "ABC");

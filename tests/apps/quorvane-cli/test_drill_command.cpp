@@ -135,6 +135,30 @@ TEST_F(DrillCommandTest, OmittedOptionsTakeTheStoredValues) {
   EXPECT_EQ(files.at("S1-2.drl"), CrLf({"M48", "METRIC,TZ", "%", "M30"}));
 }
 
+// The window under a comma locale stored "0,2"; a run in the point locale
+// once read it as 0 and wrote every file empty, exit 0.
+TEST_F(DrillCommandTest, ALimitStoredUnderACommaLocaleKeepsItsValue) {
+  store.values = {{"partialonly", "True"}, {"partialmaxsize", "0,16"}};
+  EXPECT_EQ(Drill({}), kExitOk) << Err();
+  EXPECT_EQ(DrillFiles(out.path()).at("PVias2-3.drl"),
+            CrLf({"M48", "METRIC,TZ", "%", "T1C0.1524", "X38100Y-3175", "M30"}));
+  EXPECT_EQ(Err(), "Completed. See the *.drl files in the design file's location.\n");
+}
+
+// Files are still written, as the option asks, but a run that kept no hole
+// of the design's vias is no success.
+TEST_F(DrillCommandTest, ALimitThatKeepsNoViaExitsOneWithTheFilesWritten) {
+  EXPECT_EQ(Drill({"--partial-only", "--max", "0.1"}), kExitFailed);
+  EXPECT_EQ(Err(), "Partial vias less than 0.1 leaves no via in any file.\n");
+  const auto files = DrillFiles(out.path());
+  ASSERT_EQ(files.size(), 3u);
+  for (const auto& [name, bytes] : files) EXPECT_EQ(bytes, CrLf({"M48", "METRIC,TZ", "%", "M30"}));
+  // A design without any via is not this case.
+  editor->OpenBoard(testsupport::MakeBoard(4, {}), "/b/empty.pcb");
+  EXPECT_EQ(Drill({"--partial-only", "--max", "0.1"}), kExitOk);
+  EXPECT_EQ(Err(), "No vias in current design.\n");
+}
+
 TEST_F(DrillCommandTest, NoPartialOnlyOverridesTheStoredChoice) {
   store.values = {{settings::keys::kPartialonly, "True"},
                   {settings::keys::kPartialmaxsize, "0.16"}};
@@ -214,7 +238,8 @@ TEST_F(DrillCommandTest, AFileThatCannotBeWrittenExitsOne) {
   std::filesystem::create_directory(out.path() + "/PVias1-2.drl");
   EXPECT_EQ(Drill({}), kExitFailed);
   EXPECT_TRUE(Out().ends_with("Completed with errors.\n")) << Out();
-  EXPECT_TRUE(Err().ends_with("Export finished with errors. The drill files are incomplete.\n"));
+  EXPECT_TRUE(Err().ends_with("Export finished with errors. No drill file was replaced.\n"))
+      << Err();
 }
 
 // The exit code follows from how the start-up and the run ended, whichever

@@ -163,5 +163,113 @@ TEST_F(DrillReportOptionsTest, ARunThatWritesNothingGivesNoReport) {
             "quorvane-cli drill: no report: the run wrote no drill files\n");
 }
 
+// An output that cannot be written is refused before the drill files are
+// touched, with its path; an earlier run's files stay as they were.
+struct RefusedOutputCase {
+  const char* name;
+  std::vector<std::string> args;  // "{r}" is the reports folder, "{o}" the drill folder
+  const char* message;            // the same placeholders
+};
+
+class RefusedOutputTest : public DrillReportOptionsTest,
+                          public ::testing::WithParamInterface<RefusedOutputCase> {
+ protected:
+  std::string Filled(std::string text) const {
+    for (const auto& [mark, folder] :
+         {std::pair{"{r}", reports.path()}, std::pair{"{o}", out.path()}}) {
+      for (std::size_t at; (at = text.find(mark)) != std::string::npos;) {
+        text.replace(at, 3, folder);
+      }
+    }
+    return text;
+  }
+};
+
+TEST_P(RefusedOutputTest, BeforeAnyDrillFileIsTouched) {
+  ASSERT_EQ(Drill({"--offset-x", "1"}), kExitOk) << stderrText.str();
+  std::map<std::string, std::string> earlier;
+  for (const auto& e : std::filesystem::directory_iterator(out.path())) {
+    earlier[e.path().filename().string()] = testsupport::ReadBytes(e.path());
+  }
+  std::filesystem::create_directory(reports.Dir() / "folder");
+  testsupport::WriteBytes(reports.Dir() / "plain", "plain");
+  testsupport::WriteBytes(reports.Dir() / "kept.txt", "kept");
+  std::filesystem::permissions(reports.Dir() / "kept.txt", std::filesystem::perms::owner_read);
+
+  std::vector<std::string> args;
+  for (const std::string& arg : GetParam().args) args.push_back(Filled(arg));
+  EXPECT_EQ(Drill(args), kExitFailed);
+  EXPECT_EQ(stderrText.str(), Filled(GetParam().message) +
+                                  "\n"
+                                  "quorvane-cli drill: no report: the run wrote no drill files\n");
+  std::map<std::string, std::string> after;
+  for (const auto& e : std::filesystem::directory_iterator(out.path())) {
+    after[e.path().filename().string()] = testsupport::ReadBytes(e.path());
+  }
+  EXPECT_EQ(after, earlier);
+  EXPECT_EQ(testsupport::ReadBytes(reports.Dir() / "plain"), "plain");
+  EXPECT_EQ(testsupport::ReadBytes(reports.Dir() / "kept.txt"), "kept");
+  EXPECT_EQ(reports.Entries(), (std::vector<std::string>{"folder", "kept.txt", "plain"}));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Outputs, RefusedOutputTest, ::testing::Values(
+    RefusedOutputCase{"ReportInAMissingFolder", {"--report", "{r}/gone/r.txt"},
+        "quorvane-cli drill: --report: Error 76 Path not found ('{r}/gone/r.txt')"},
+    RefusedOutputCase{"ReportOntoAFolder", {"--report", "{r}/folder"},
+        "quorvane-cli drill: --report: '{r}/folder' is a folder"},
+    RefusedOutputCase{"ReportOntoAReadOnlyFile", {"--report", "{r}/kept.txt"},
+        "quorvane-cli drill: --report: Error 70 Permission denied ('{r}/kept.txt')"},
+    RefusedOutputCase{"ReportOntoADrillFile", {"--report", "{o}/PVias1-2.drl"},
+        "quorvane-cli drill: --report: '{o}/PVias1-2.drl' is one of the run's drill files"},
+    RefusedOutputCase{"ReportOntoADrillFileByAnotherSpelling", {"--report", "{o}/./PVias2-3.drl"},
+        "quorvane-cli drill: --report: '{o}/./PVias2-3.drl' is one of the run's drill files"},
+    RefusedOutputCase{"StackupInAMissingFolder", {"--stackup", "{r}/gone/s.svg"},
+        "quorvane-cli drill: --stackup: Error 76 Path not found ('{r}/gone/s.svg')"},
+    RefusedOutputCase{"HtmlOntoADrillFile", {"--html", "{o}/PVias3-4.drl"},
+        "quorvane-cli drill: --html: '{o}/PVias3-4.drl' is one of the run's drill files"},
+    RefusedOutputCase{"HtmlInAMissingFolder", {"--html", "{r}/gone/r.html"},
+        "quorvane-cli drill: --html: Error 76 Path not found ('{r}/gone/r.html')"},
+    RefusedOutputCase{"TwoOutputsOntoOneFile", {"--report", "{r}/a.svg", "--stackup", "{r}/a.svg"},
+        "quorvane-cli drill: --stackup: '{r}/a.svg' is also --report"},
+    RefusedOutputCase{"MapsOntoAFile", {"--maps", "{r}/plain"},
+        "quorvane-cli drill: --maps: '{r}/plain' is not a folder"},
+    RefusedOutputCase{"MapsUnderAFile", {"--maps", "{r}/plain/maps"},
+        "quorvane-cli drill: --maps: '{r}/plain/maps' cannot be made"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(DrillReportOptionsTest, EveryOutputGoesIntoFoldersBeyondAscii) {
+  testsupport::TempFolder place("\u00c4rger");
+  const std::string maps = place.path() + "/maps \u00c4rger/";
+  ASSERT_EQ(Drill({"--report", place.path() + "/Bericht \u00fc.txt", "--stackup",
+                   place.path() + "/Lagen \u20ac.svg", "--maps", maps}),
+            kExitOk)
+      << stderrText.str();
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(place.path())) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Bericht \u00fc.txt", "Lagen \u20ac.svg",
+                                             "maps \u00c4rger"}));
+  EXPECT_TRUE(std::filesystem::exists(maps + "PVias2-3-map.svg"));
+}
+
+TEST_F(DrillReportOptionsTest, AStackupOfAnotherFormIsAUsageError) {
+  for (const char* name : {"s.jpg", "s", "s.svg.txt"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Drill({"--stackup", (reports.Dir() / name).string()}), kExitUsage);
+    EXPECT_TRUE(
+        stderrText.str().starts_with("quorvane-cli drill: --stackup takes a .svg or .png "
+                                     "file, not '" +
+                                     (reports.Dir() / name).string() + "'\n"))
+        << stderrText.str();
+    EXPECT_TRUE(reports.Entries().empty());
+    EXPECT_TRUE(out.Entries().empty());
+  }
+  EXPECT_EQ(Drill({"--stackup", (reports.Dir() / "UP.SVG").string()}), kExitOk);
+}
+
 }  // namespace
 }  // namespace quorvane::cli

@@ -137,6 +137,17 @@ TEST_F(ViadefsCommand, ANoticeIsSaidButTheSaveDecidesTheExitCode) {
   EXPECT_FALSE(FileText().empty());
 }
 
+// Stored by the dialog under a comma locale, read in the point locale: once
+// imported as "vq1-2 0 3 1 2", a via without a drill.
+TEST_F(ViadefsCommand, SizesStoredUnderACommaLocaleKeepTheirValues) {
+  store.values = {{"Startsize", "0,6"}, {"Drillsize", "0,25"}, {"prefix", "vq"}};
+
+  EXPECT_EQ(Run({}), kExitOk);
+
+  EXPECT_EQ(err.str(), "");
+  EXPECT_NE(FileText().find("vq1-2 0.25 3 1 2\r\n-2 0.6 R\r\n"), std::string::npos) << FileText();
+}
+
 TEST_F(ViadefsCommand, ASizeThatIsNoNumberStoresNothingAndStopsTheSave) {
   store.values = {{settings::keys::kEndsize, "0.4"}};
 
@@ -149,8 +160,9 @@ TEST_F(ViadefsCommand, ASizeThatIsNoNumberStoresNothingAndStopsTheSave) {
   EXPECT_EQ(FileText(), "");
 }
 
-// "0,450" was once stored and written as a pad of 450.
-TEST_F(ViadefsCommand, GroupedAndEndlessSizesAreNoNumbers) {
+// "0,450" was once stored and written as a pad of 450; "1E-300" and "1E+20"
+// went into the via file as they are, and so did negative sizes.
+TEST_F(ViadefsCommand, GroupedEndlessAndImpossibleSizesAreRefused) {
   struct Case {
     const char* option;
     const char* text;
@@ -165,6 +177,18 @@ TEST_F(ViadefsCommand, GroupedAndEndlessSizesAreNoNumbers) {
        "Could not recognize a numeric value for drill size Please check and retry."},
       {"--inner", "1e999",
        "Could not recognize a numeric value for inner size pad. Please check and retry."},
+      {"--drill", "1E-300",
+       "Could not recognize a numeric value for drill size Please check and retry."},
+      {"--start", "1E+20",
+       "Could not recognize a numeric value for top size pad. Please check and retry."},
+      {"--end", "0.00009",
+       "Could not recognize a numeric value for end size pad. Please check and retry."},
+      {"--inner", "1000.001",
+       "Could not recognize a numeric value for inner size pad. Please check and retry."},
+      {"--inner", "-0.1",
+       "Could not recognize a numeric value for inner size pad. Please check and retry."},
+      {"--drill", "-0.25",
+       "Could not recognize a numeric value for drill size Please check and retry."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -175,6 +199,14 @@ TEST_F(ViadefsCommand, GroupedAndEndlessSizesAreNoNumbers) {
     EXPECT_TRUE(store.values.empty());
     EXPECT_EQ(FileText(), "");
   }
+}
+
+TEST_F(ViadefsCommand, SizesAtTheBoundsArePlainDecimals) {
+  EXPECT_EQ(Run({"--drill", "1E-4", "--start", "1000", "--inner", "-0", "--end", "0.5"}), kExitOk)
+      << err.str();
+  EXPECT_NE(FileText().find("vp1-2 0.0001 3 1 2\r\n-2 1000 R\r\n-1 0 R\r\n0 0.5 R\r\n"),
+            std::string::npos)
+      << FileText();
 }
 
 TEST_F(ViadefsCommand, WhenSavingIsNotPossibleTheNoteSaysWhy) {

@@ -69,7 +69,9 @@ inline exporting::RunRecord RecordChain(const sim::Board& board, const ChainOpti
   inputs.prefix = "PVias";
   QuietView view;
   const RunOutcome outcome = cmdRun(context, inputs, view);
-  EXPECT_EQ(outcome, RunOutcome::kCompleted);
+  // A limit that keeps no hole still writes the files and keeps the record.
+  EXPECT_TRUE(outcome == RunOutcome::kCompleted || outcome == RunOutcome::kNothingKept)
+      << static_cast<int>(outcome);
   EXPECT_EQ(fakes.messages.shown.size(), 1u);
   fakes.messages.shown.clear();
   return record;

@@ -83,6 +83,33 @@ TEST_F(WindowRunTest, AFailedReadBackEndsTheRunWithTwoMessages) {
   EXPECT_EQ(editor->LockDepth(), 0);
 }
 
+// A run that failed once left the status saying how far it had come
+// ("Processing 0 of 2."); it now says what ended the run.
+class WindowRunFault : public WindowRunTest,
+                       public ::testing::WithParamInterface<testsupport::FaultCase> {};
+
+TEST_P(WindowRunFault, TheStatusSaysWhatEndedTheRun) {
+  const testsupport::FaultCase& c = GetParam();
+  editor->InjectFault(testsupport::FaultRuleOf(c));
+  Click("cmdRun");
+  ASSERT_FALSE(Shown().empty());
+  EXPECT_EQ(Shown().back(), c.lastMessage);
+  EXPECT_EQ(Status(), c.lastMessage.substr(0, c.lastMessage.find('\r')));
+}
+
+// The run's faults that end it, at an operation's first call: later calls
+// are counted from the run's start, which the window's own summary shifts.
+std::vector<testsupport::FaultCase> FailedRunCases() {
+  std::vector<testsupport::FaultCase> cases;
+  for (const testsupport::FaultCase& c : testsupport::RunFaultCases()) {
+    if (!c.emptyFolder && c.after == 0 && c.lastMessage != kCompletedMessage) cases.push_back(c);
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WindowRunFault, ::testing::ValuesIn(FailedRunCases()),
+                         testsupport::FaultCaseName);
+
 TEST_F(WindowRunTest, TheFolderPromptOkFillsTheBoxAndCancelStops) {
   const std::string prompt = "No export folder defined.\r\nClick 'Ok'  to use job file folder '" +
                              DesignFolder() + "' or Cancel.";
@@ -91,6 +118,7 @@ TEST_F(WindowRunTest, TheFolderPromptOkFillsTheBoxAndCancelStops) {
   Click("cmdRun");
   EXPECT_EQ(Shown(), std::vector<std::string>{prompt});
   EXPECT_EQ(Text("txbExportFolder"), "");
+  EXPECT_EQ(Status(), "No export folder defined.");
   EXPECT_TRUE(DrillFiles(DesignFolder()).empty());
 
   messages.shown.clear();
@@ -120,6 +148,7 @@ TEST_F(WindowRunTest, AnEmptyOffsetIsTheRunsTypeMismatch) {
   Find<QLineEdit>("TxbOffsetY")->clear();
   Click("cmdRun");
   EXPECT_EQ(Shown(), std::vector<std::string>{"Error 13 Type mismatch in 'cmdRun'."});
+  EXPECT_EQ(Status(), "Error 13 Type mismatch in 'cmdRun'.");
   EXPECT_TRUE(DrillFiles(out.path()).empty());
   EXPECT_EQ(editor->LockDepth(), 0);
 }

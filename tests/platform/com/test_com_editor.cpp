@@ -266,6 +266,33 @@ TEST_F(ComEditorTest, UnknownMembersAre438AndWrongArgumentsAre13) {
   });
   EXPECT_EQ(mismatch.number(), 13);
   EXPECT_EQ(mismatch.description(), "Type mismatch");
+
+  // A member called with arguments it does not take is not supported, as an
+  // unknown one: "vias(1)" once came back as a bare E_FAIL.
+  for (const char* member : {"vias", "FullName", "unit"}) {
+    SCOPED_TRACE(member);
+    std::vector<com::Arg> one;
+    one.push_back(com::Arg::Int32(1));
+    com::Variant out;
+    const Failure extra = FailureOf([&] {
+      com::Invoke(*design.get(), ids.Find(*design.get(), com::Kind::Design, member), com::kGet, one,
+                  out.get());
+    });
+    EXPECT_EQ(extra.number(), 438);
+    EXPECT_EQ(extra.description(), "Object doesn't support this property or method");
+  }
+}
+
+// COM starts a local server with "-Embedding" for a client that creates one
+// of its classes; the stand-in once refused the word and exited 1, so no
+// script could create "LayoutSim.Control". Started that way it serves, and
+// ends as it does when started by hand.
+TEST(ComStandIn, ServesWhenStartedByCom) {
+  ComSimProcess embedded;
+  embedded.Start({.extraArgs = {"-Embedding"}});
+  EXPECT_EQ(embedded.control().LockDepth(), 0);
+  embedded.Stop();
+  EXPECT_EQ(embedded.exitCode(), 0);
 }
 
 TEST_F(ComEditorTest, ASecondStandInRefusesToTakeThePlace) {

@@ -3,11 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <sys/resource.h>
 
 #include <csignal>
 #include <filesystem>
@@ -34,7 +35,7 @@ void Put(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
-enum class Shape { kFile, kLinkToFile, kFolder };
+enum class Shape { kFile, kLinkToFile, kFolder, kPipe, kLinkToDevice };
 
 struct BadFileCase {
   const char* name;
@@ -62,6 +63,12 @@ class UnusableSettingsFile : public ::testing::TestWithParam<BadFileCase> {
       case Shape::kFolder:
         ASSERT_TRUE(QDir(dir.path()).mkpath(".config/Tavo.ini"));
         break;
+      case Shape::kPipe:
+        ASSERT_EQ(::mkfifo(ini.toLocal8Bit().constData(), 0600), 0);
+        break;
+      case Shape::kLinkToDevice:
+        fs::create_symlink("/dev/zero", ini.toStdString());
+        break;
     }
   }
   QTemporaryDir dir;
@@ -74,7 +81,11 @@ TEST_P(UnusableSettingsFile, ReadsDefaultsWritesNothingAndSaysSoOnce) {
   testsupport::RecordingMessages messages;
   QtLocaleNumbers locale{QLocale::c()};
   Services services{messages, locale, store};
-  const QByteArray before = Bytes(dir.filePath(c.shape == Shape::kLinkToFile ? "other.txt" : ".config/Tavo.ini"));
+  // Never opened here either: a pipe would hold the test.
+  const bool plain = c.shape == Shape::kFile || c.shape == Shape::kLinkToFile;
+  const QByteArray before =
+      plain ? Bytes(dir.filePath(c.shape == Shape::kLinkToFile ? "other.txt" : ".config/Tavo.ini"))
+            : QByteArray();
 
   EXPECT_EQ(settings::GetpaSetting(services, "prefix"), "");
   EXPECT_EQ(settings::GetpaSettingDbl(services, "Startsize"), 0);
@@ -84,10 +95,10 @@ TEST_P(UnusableSettingsFile, ReadsDefaultsWritesNothingAndSaysSoOnce) {
   EXPECT_NO_THROW(settings::SavepaSettingBool(services, "partialonly", true));
   EXPECT_EQ(store.Read("prefix"), std::nullopt);
 
-  EXPECT_EQ(messages.shown, (std::vector<std::string>{
-                                "Settings file '~/.config/Tavo.ini' cannot be read (" +
-                                std::string(c.why) +
-                                "); Quorvane runs with defaults and will not change it."}));
+  EXPECT_EQ(messages.shown,
+            (std::vector<std::string>{"Settings file '~/.config/Tavo.ini' cannot be read (" +
+                                      std::string(c.why) +
+                                      "); Quorvane runs with defaults and will not change it."}));
   EXPECT_EQ(store.TakeNotice(), "");
   if (c.shape == Shape::kLinkToFile) {
     EXPECT_TRUE(fs::is_symlink(ini.toStdString()));
@@ -102,19 +113,20 @@ INSTANTIATE_TEST_SUITE_P(Table, UnusableSettingsFile, ::testing::Values(
     BadFileCase{"RandomBytes", Shape::kFile, QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\xff\xfe=\x9c\n", 14), "line 1"},
     BadFileCase{"LineWithoutEquals", Shape::kFile, "[quorvane]\nprefix=abc\ngarbage\nStartsize=1\n", "line 3"},
     BadFileCase{"NulInAValue", Shape::kFile, QByteArray("[quorvane]\nprefix=a\0b\n", 22), "line 2"},
-    // QSettings reads past a byte-order mark but fails the save after it.
-    BadFileCase{"ByteOrderMark", Shape::kFile, "\xef\xbb\xbf[quorvane]\nprefix=abc\n", "line 1"},
     BadFileCase{"NotUtf8", Shape::kFile, "[quorvane]\nprefix=\xe9t\xe9\n", "line 2"},
     BadFileCase{"LinkToOtherText", Shape::kLinkToFile, "Dear diary,\ntoday=sunny\n", "line 1"},
-    BadFileCase{"FolderInItsPlace", Shape::kFolder, "", "not a regular file"}
+    BadFileCase{"FolderInItsPlace", Shape::kFolder, "", "not a regular file"},
+    BadFileCase{"PipeInItsPlace", Shape::kPipe, "", "not a regular file"},
+    BadFileCase{"LinkToADevice", Shape::kLinkToDevice, "", "not a regular file"}
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
 TEST(SettingsFile, WellFormedFilesAreRead) {
   QTemporaryDir dir;
   const QString ini = dir.filePath("Tavo.ini");
-  Put(ini, "; written by hand\r\n\r\n[General]\r\nx=1\r\n[quorvane]\r\n"
-           "prefix=abc\r\n  Startsize = 0.5\r\n");
+  Put(ini,
+      "; written by hand\r\n\r\n[General]\r\nx=1\r\n[quorvane]\r\n"
+      "prefix=abc\r\n  Startsize = 0.5\r\n");
   QtSettingsStore store(ini);
   EXPECT_EQ(store.Read("prefix"), "abc");
   EXPECT_EQ(store.Read("Startsize"), "0.5");
@@ -123,13 +135,32 @@ TEST(SettingsFile, WellFormedFilesAreRead) {
   EXPECT_EQ(QtSettingsStore(ini).Read("prefix"), "vp");
 }
 
+// As a Windows editor saves it: a byte-order mark and CR LF line ends. It is
+// read, and the first save writes it back without the mark.
+TEST(SettingsFile, AFileWithAByteOrderMarkAndCrLfIsRead) {
+  QTemporaryDir dir;
+  const QString ini = dir.filePath("Tavo.ini");
+  Put(ini, "\xef\xbb\xbf[quorvane]\r\nprefix=abc\r\nStartsize=0.5\r\n");
+  QtSettingsStore store(ini);
+  EXPECT_EQ(store.Read("prefix"), "abc");
+  EXPECT_EQ(store.Read("Startsize"), "0.5");
+  EXPECT_EQ(store.TakeNotice(), "");
+  store.Write("prefix", "vp");
+  EXPECT_EQ(store.TakeNotice(), "");
+  QtSettingsStore again(ini);
+  EXPECT_EQ(again.Read("prefix"), "vp");
+  EXPECT_EQ(again.Read("Startsize"), "0.5");
+  EXPECT_FALSE(Bytes(ini).startsWith("\xef\xbb\xbf")) << Bytes(ini).toStdString();
+}
+
 // Whatever a box may hold, the file QSettings writes for it is one we read.
 TEST(SettingsFile, OddValuesMakeAFileThatReadsBack) {
   QTemporaryDir dir;
   const QString ini = dir.filePath("Tavo.ini");
-  const std::string values[] = {" vp ", "a,b", "0,5", "v\tp", "line\nbreak", "v\xc3\xa9",
-                                "*END*", "x=y;z", "[x]", "#c", ";c", "\"q\"", "back\\slash",
-                                "%U0041", std::string(300, 'P')};
+  const std::string values[] = {
+      " vp ",      "a,b",   "0,5",         "v\tp",   "line\nbreak",
+      "v\xc3\xa9", "*END*", "x=y;z",       "[x]",    "#c",
+      ";c",        "\"q\"", "back\\slash", "%U0041", std::string(300, 'P')};
   for (const std::string& value : values) {
     SCOPED_TRACE(value);
     QtSettingsStore(ini).Write("prefix", value);
@@ -226,8 +257,9 @@ TEST(SettingsFile, ABadFlagNamesItsKeyAndFile) {
   QtLocaleNumbers locale{QLocale::c()};
   Services services{messages, locale, store};
   EXPECT_FALSE(settings::GetpaSettingBool(services, "partialonly"));
-  EXPECT_EQ(messages.shown, (std::vector<std::string>{"The setting 'partialonly' in '~/Tavo.ini' "
-                                                      "is not True or False; Quorvane uses False."}));
+  EXPECT_EQ(messages.shown,
+            (std::vector<std::string>{"The setting 'partialonly' in '~/Tavo.ini' "
+                                      "is not True or False; Quorvane uses False."}));
 }
 
 }  // namespace

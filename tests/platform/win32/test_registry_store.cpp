@@ -49,15 +49,26 @@ TEST(RegistryStore, LongTextsAreReadWhole) {
   EXPECT_EQ(store.Read("FNprefix"), std::optional<std::string>(text + "\u20ac"));
 }
 
-TEST(RegistryStore, AValueThatIsNoStringIsAFailure) {
+// A value of another type once stopped every run that read it ("Error 75
+// ... in function 'GetpaSetting'."), whatever the command line gave.
+TEST(RegistryStore, AValueThatIsNoStringReadsAsAbsentAndIsNamedOnce) {
   testsupport::TestRegistryKey key;
   key.SetDword("partialonly", 1);
-  try {
-    RegistryStore(key.subKey()).Read("partialonly");
-    ADD_FAILURE() << "no failure";
-  } catch (const Failure& f) {
-    EXPECT_EQ(f.number(), err::kPathFileAccess);
-  }
+  key.SetDword("FNprefix", 7);
+  RegistryStore store(key.subKey());
+  const std::string where = "HKEY_CURRENT_USER\\" + key.subKey();
+  EXPECT_EQ(store.Location(), where);
+  EXPECT_EQ(store.Read("partialonly"), std::nullopt);
+  EXPECT_EQ(store.TakeNotice(), "The setting 'partialonly' in '" + where +
+                                    "' is not a text value; Quorvane uses its default.");
+  EXPECT_EQ(store.Read("partialonly"), std::nullopt);
+  EXPECT_EQ(store.TakeNotice(), "");
+  EXPECT_EQ(store.Read("FNprefix"), std::nullopt);
+  EXPECT_NE(store.TakeNotice().find("'FNprefix'"), std::string::npos);
+  // Saving the setting puts a text value in its place.
+  store.Write("FNprefix", "PVias");
+  EXPECT_EQ(store.Read("FNprefix"), std::optional<std::string>("PVias"));
+  EXPECT_EQ(key.TypeOf(key.subKey(), "FNprefix"), static_cast<DWORD>(REG_SZ));
 }
 
 // The user's store is the key of the classic per-application settings.
