@@ -94,10 +94,12 @@ bool GenerateFilenames(const std::vector<LayerPair>& pairs, const std::string& e
   }
 }
 
-std::string DrillFileText(const LayerPair& pair, const Services& services, bool& sizeReported) {
+std::string DrillFileText(const LayerPair& pair, const Services& services, bool& sizeReported,
+                          const std::string& attributeLines) {
   std::string text;
   text += "M48";
   text += kEol;
+  text += attributeLines;
   text += "METRIC,TZ";
   text += kEol;
   text += "%";
@@ -128,7 +130,8 @@ std::string DrillFileText(const LayerPair& pair, const Services& services, bool&
 bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::string>& names,
                 const Services& services,
                 const std::function<void(std::int32_t done, std::int32_t total)>& progress,
-                std::size_t* filesPlaced) {
+                std::size_t* filesPlaced, const std::vector<std::string>& attributeLines,
+                const SetFile* extra) {
   const auto total = static_cast<std::int32_t>(pairs.size());
   bool sizeReported = false;
   if (filesPlaced) *filesPlaced = 0;
@@ -139,8 +142,14 @@ bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::stri
       current.clear();
       if (i >= names.size()) throw Failure(err::kSubscript, "Subscript out of range");
       current = FileNameOf(names[i]);
-      files.Stage(names[i], DrillFileText(pairs[i], services, sizeReported));
+      const std::string noLines;
+      const std::string& lines = i < attributeLines.size() ? attributeLines[i] : noLines;
+      files.Stage(names[i], DrillFileText(pairs[i], services, sizeReported, lines));
       if (progress) progress(static_cast<std::int32_t>(i) + 1, total);
+    }
+    if (extra) {
+      current = FileNameOf(extra->path);
+      files.Stage(extra->path, extra->contents);
     }
   } catch (...) {
     std::string text = "WriteFiles: " + NumberAndDescription(CurrentFailure());
@@ -153,7 +162,9 @@ bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::stri
   } catch (...) {
     const Failure failure = CurrentFailure();
     if (filesPlaced) *filesPlaced = files.Placed();
-    services.messages.Show(PlacingFailureText(failure, names, files.Placed()));
+    std::vector<std::string> all = names;
+    if (extra) all.push_back(extra->path);
+    services.messages.Show(PlacingFailureText(failure, all, files.Placed()));
     return false;
   }
   if (filesPlaced) *filesPlaced = files.Placed();

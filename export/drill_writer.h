@@ -23,8 +23,10 @@ bool GenerateFilenames(const std::vector<LayerPair>& pairs, const std::string& e
                        std::vector<std::string>& names);
 
 // The whole text of pair's drill file. Sets sizeReported when DoubleToString
-// reported a failure for a tool line. Throws quorvane::Failure.
-std::string DrillFileText(const LayerPair& pair, const Services& services, bool& sizeReported);
+// reported a failure for a tool line. attributeLines, whole CR LF lines, go
+// right after M48. Throws quorvane::Failure.
+std::string DrillFileText(const LayerPair& pair, const Services& services, bool& sizeReported,
+                          const std::string& attributeLines = {});
 
 // Writes every pair's file as one set: each text to a temporary file, every
 // target checked, and only then all of them put in place. The first failure
@@ -35,10 +37,19 @@ std::string DrillFileText(const LayerPair& pair, const Services& services, bool&
 // Returns false when anything was reported.
 // progress, when given, hears the files made so far of the pairs;
 // filesPlaced, when given, receives how many files are this run's.
+// attributeLines, when given, holds each pair's lines for DrillFileText;
+// extra, when given, is one more whole file of the set (the job file that
+// lists the drill files), made and put in place after them.
+struct SetFile {
+  std::string path;
+  std::string contents;
+};
 bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::string>& names,
                 const Services& services,
                 const std::function<void(std::int32_t done, std::int32_t total)>& progress = {},
-                std::size_t* filesPlaced = nullptr);
+                std::size_t* filesPlaced = nullptr,
+                const std::vector<std::string>& attributeLines = {},
+                const SetFile* extra = nullptr);
 
 // A tool size in the locale's general format with "," turned into ".". A
 // failure is reported ("'DoubleToString': N D") and gives "".

@@ -1,5 +1,6 @@
 #include "export/run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -10,6 +11,8 @@
 #include "export/drill_prefix.h"
 #include "export/drill_tools.h"
 #include "export/drill_writer.h"
+#include "export/file_attributes.h"
+#include "export/job_file.h"
 #include "export/layer_pairs.h"
 #include "export/read_back.h"
 #include "export/run_end.h"
@@ -217,6 +220,12 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   std::vector<std::string> names;
   bool reported = !GenerateFilenames(pairs, context.exportFolder, inputs.prefix, services, names);
   if (context.record) RecordDesign(*context.record, *design);
+  // Read while the editor is still ours: every file names the design.
+  RunAttributes attributes;
+  if (inputs.attributes) {
+    attributes.designName = design->Name();
+    attributes.creationDate = IsoWithOffset(startedAt, LocalOffsetMinutes(startedAt));
+  }
 
   unit.Restore();
   lock.Release();
@@ -230,12 +239,29 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   }
 
   reported |= !CollectDrillSizes(pairs, partialOnly ? host::kTrue : host::kFalse, *limit, services);
+  std::vector<std::string> attributeLines;
+  if (inputs.attributes) {
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      attributeLines.push_back(DrillAttributeLines(attributes, i, pairs.size()));
+    }
+  }
+  // The job file lists the set, so it is one file of the set: replaced with
+  // the drill files or, like them, not at all.
+  std::string jobFile;
+  SetFile job;
+  if (inputs.attributes) {
+    jobFile = context.exportFolder + JobFileName(inputs.prefix);
+    job = {jobFile, JobFileText({attributes, LayerNamesFromLabels(pairs), FileNamesOf(names)})};
+  }
   std::size_t filesDone = 0;
   const bool written = WriteFiles(
       pairs, names, services,
-      [&view](std::int32_t done, std::int32_t total) { view.SetProgress(done, total); },
-      &filesDone);
+      [&view](std::int32_t done, std::int32_t total) { view.SetProgress(done, total); }, &filesDone,
+      attributeLines, jobFile.empty() ? nullptr : &job);
   reported |= !written;
+  // Placed last, the job file is there only when every drill file is.
+  if (filesDone <= names.size()) jobFile.clear();
+  filesDone = std::min(filesDone, names.size());
   std::vector<std::string> stale;
   if (written) {
     stale = StaleDrillFiles(context.exportFolder, inputs.prefix, names);
@@ -248,7 +274,9 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   // ones before the failure; the report says which.
   if (context.record && filesDone > 0) {
     RunRecord& record = *context.record;
-    record.options = {context.exportFolder, inputs.prefix, partialOnly, *limit, offsetX, offsetY};
+    record.options = {context.exportFolder, inputs.prefix, partialOnly, *limit, offsetX, offsetY,
+                      inputs.attributes};
+    record.jobFile = jobFile;
     record.startedAt = startedAt;
     record.viasRead = viasRead >= 0 ? viasRead : context.viaCount;
     record.staleFiles = std::move(stale);
@@ -268,8 +296,10 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
                            " leaves no via in any file.");
     return RunOutcome::kNothingKept;
   }
-  services.messages.Show(anyHit ? "Completed. See the *.drl files in the design file's location."
-                                : "No vias in current design.");
+  std::string closing = anyHit ? "Completed. See the *.drl files in the design file's location."
+                               : "No vias in current design.";
+  if (!jobFile.empty()) closing += "\r\nJob file: " + FileNamesOf({jobFile}).front();
+  services.messages.Show(closing);
   return RunOutcome::kCompleted;
 }
 

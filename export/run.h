@@ -25,6 +25,9 @@ struct RunInputs {
   // txbFnamePrefix as it stood, or --prefix: the files are named from this,
   // never from the stored "FNprefix", which another run may have changed.
   std::string prefix;
+  // Options > Write file attributes, or --attributes: each file says what it
+  // drills, and a job file lists them.
+  bool attributes = false;
 };
 
 // What the run changes in its window besides the summary. The status caption

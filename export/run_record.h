@@ -20,6 +20,7 @@ struct RunOptions {
   double sizeLimit = 0;
   double offsetX = 0;
   double offsetY = 0;
+  bool attributes = false;  // the files carry their attributes and a job file
 };
 
 struct RunRecord {
@@ -39,6 +40,7 @@ struct RunRecord {
   std::size_t filesWritten = 0;
   std::int64_t viasRead = -1;           // vias the run enumerated; -1 when not known
   std::vector<std::string> staleFiles;  // names in the folder this run did not write
+  std::string jobFile;                  // full path of the job file written; "" for none
 };
 
 // The size texts the writer put on each tool line: the same conversion the

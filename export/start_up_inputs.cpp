@@ -32,6 +32,7 @@ class InputsTarget : public StartUpTarget {
     inputs_.offsetX = x;
     inputs_.offsetY = y;
   }
+  void SetAttributes(bool attributes) override { inputs_.attributes = attributes; }
 
  private:
   RunInputs& inputs_;
@@ -48,6 +49,7 @@ bool FillStartUpInputs(host::Application& app, const Services& services, StartUp
       settings::GetpaSettingDbl(services, settings::keys::kPartialmaxsize)));
   target.SetPartialOnly(partialOnly);
   target.SetOffsets("0", "0");
+  target.SetAttributes(settings::GetpaSettingBool(services, settings::keys::kX2attributes));
   return !reported;
 }
 

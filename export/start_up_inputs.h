@@ -2,7 +2,8 @@
 // The run's inputs as the program starts with them, the same for the main
 // window's boxes and for a run from the command line: the folder the editor
 // holds for CAM output, then the file name prefix, the partial-only choice
-// and its size limit from the store, and no offsets.
+// and its size limit from the store, no offsets, and last whether the files
+// carry their attributes.
 
 #include <string>
 
@@ -22,6 +23,7 @@ class StartUpTarget {
   virtual void SetSizeLimit(const std::string& text) = 0;
   virtual void SetPartialOnly(bool partialOnly) = 0;
   virtual void SetOffsets(const std::string& x, const std::string& y) = 0;
+  virtual void SetAttributes(bool attributes) = 0;
 };
 
 // The prefix is the stored "FNprefix", or "PVias" when that is empty; an

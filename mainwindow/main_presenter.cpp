@@ -41,6 +41,7 @@ class StartUpBoxes : public exporting::StartUpTarget {
     view_.SetText(Control::txbStackedSizeMax, text);
   }
   void SetPartialOnly(bool partialOnly) override { view_.SetPartialOnlyChecked(partialOnly); }
+  void SetAttributes(bool attributes) override { view_.SetAttributesChecked(attributes); }
   void SetOffsets(const std::string& x, const std::string& y) override {
     view_.SetText(Control::TxbOffsetX, x);
     view_.SetText(Control::TxbOffsetY, y);
@@ -166,6 +167,7 @@ void MainPresenter::RunCommand() {
   inputs.offsetX = view_.Text(Control::TxbOffsetX);
   inputs.offsetY = view_.Text(Control::TxbOffsetY);
   inputs.prefix = view_.Text(Control::txbFnamePrefix);
+  inputs.attributes = view_.AttributesChecked();
   exporting::RunContext context{host_,        services_, platform_.scratchFolder,
                                 ExportFolder, ViaCount,  platform_.runLock};
   // The report belongs to the latest run: gone while this one goes, back
@@ -202,6 +204,16 @@ void MainPresenter::PartialOnlyClicked() {
                                 view_.PartialOnlyChecked());
   } catch (...) {
     services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'chkPartialViasOnly'.");
+  }
+}
+
+void MainPresenter::AttributesClicked() {
+  if (loading()) return;
+  try {
+    settings::SavepaSettingBool(services_, settings::keys::kX2attributes,
+                                view_.AttributesChecked());
+  } catch (...) {
+    services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'mnuWriteAttributes'.");
   }
 }
 

@@ -51,6 +51,7 @@ class MainPresenter : public viadefs::MainWindowLink {
   void SetViasCommand();
   void PrefixChanged();
   void PartialOnlyClicked();
+  void AttributesClicked();
 
   // The window's own close control. During a run it counts as Cancel and the
   // window stays; true when the window may close.

@@ -46,6 +46,10 @@ class MainView {
   virtual bool PartialOnlyChecked() const = 0;
   // Set the way the settings set every check box; runs the click handler.
   virtual void SetPartialOnlyChecked(bool checked) = 0;
+  // Options > Write file attributes, a check item of the window's menu. Set
+  // from code it runs the click handler, as the partial-only box does.
+  virtual bool AttributesChecked() const = 0;
+  virtual void SetAttributesChecked(bool checked) = 0;
   virtual void SetEnabled(Control control, bool enabled) = 0;
   // A button's caption.
   virtual void SetCaption(Control button, const std::string& caption) = 0;

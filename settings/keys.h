@@ -9,6 +9,8 @@ namespace quorvane::settings::keys {
 inline constexpr const char* kFNprefix = "FNprefix";
 inline constexpr const char* kPartialonly = "partialonly";
 inline constexpr const char* kPartialmaxsize = "partialmaxsize";
+// Options > Write file attributes.
+inline constexpr const char* kX2attributes = "x2attributes";
 
 // The via setup dialog.
 inline constexpr const char* kStartsize = "Startsize";

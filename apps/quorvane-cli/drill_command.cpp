@@ -24,7 +24,8 @@ namespace {
 
 constexpr const char* kDrillUsage =
     "usage: quorvane-cli drill [--folder DIR] [--prefix P] [--partial-only | --no-partial-only]\n"
-    "                          [--max SIZE] [--offset-x X] [--offset-y Y] [--yes]\n";
+    "                          [--max SIZE] [--offset-x X] [--offset-y Y] [--yes]\n"
+    "                          [--attributes | --no-attributes]\n";
 
 std::string Usage() { return std::string(kDrillUsage) + kReportUsage; }
 
@@ -32,6 +33,7 @@ struct DrillOptions {
   std::optional<std::string> folder;
   std::optional<std::string> prefix;
   std::optional<bool> partialOnly;  // unset: the stored choice
+  std::optional<bool> attributes;   // unset: the stored choice
   std::optional<std::string> max;
   std::optional<std::string> offsetX;
   std::optional<std::string> offsetY;
@@ -40,8 +42,9 @@ struct DrillOptions {
 };
 
 OptionWords DrillWords() {
-  OptionWords words{{"--folder", "--prefix", "--max", "--offset-x", "--offset-y"},
-                    {"--partial-only", "--no-partial-only", "--yes"}};
+  OptionWords words{
+      {"--folder", "--prefix", "--max", "--offset-x", "--offset-y"},
+      {"--partial-only", "--no-partial-only", "--attributes", "--no-attributes", "--yes"}};
   AddReportWords(words);
   return words;
 }
@@ -64,6 +67,12 @@ bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
     problem = "--partial-only and --no-partial-only exclude each other";
     return false;
   }
+  if (given.count("--attributes") && given.count("--no-attributes")) {
+    problem = "--attributes and --no-attributes exclude each other";
+    return false;
+  }
+  if (given.count("--attributes")) options.attributes = true;
+  if (given.count("--no-attributes")) options.attributes = false;
   if (given.count("--partial-only")) options.partialOnly = true;
   if (given.count("--no-partial-only")) options.partialOnly = false;
   options.yes = given.count("--yes") > 0;
@@ -158,6 +167,8 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
     inputs.prefix = *options.prefix;
   }
   if (options.partialOnly) inputs.partialOnly = *options.partialOnly;
+  // For this run only, as --partial-only: the stored choice is the window's.
+  if (options.attributes) inputs.attributes = *options.attributes;
   if (options.max) inputs.sizeLimit = *options.max;
   if (options.offsetX) inputs.offsetX = *options.offsetX;
   if (options.offsetY) inputs.offsetY = *options.offsetY;

@@ -98,6 +98,7 @@ DrillReport BuildDrillReport(const RunRecord& record) {
   report.date = IsoUtc(record.startedAt);
   report.staleFiles = record.staleFiles;
   report.viasRead = record.viasRead;
+  report.jobFile = LastPart(record.jobFile);
 
   const std::int32_t pairCount = static_cast<std::int32_t>(record.pairs.size());
   report.pairs.reserve(record.pairs.size());

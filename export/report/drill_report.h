@@ -81,6 +81,7 @@ struct DrillReport {
   std::int64_t viasRead = -1;  // as the record has it
   std::vector<std::string> staleFiles;
   ReportExtent extent;
+  std::string jobFile;  // the job file's name when one was written
 };
 
 DrillReport BuildDrillReport(const RunRecord& record);

@@ -46,19 +46,22 @@ std::string Number(std::int64_t n) { return std::to_string(n); }
 std::string ReportText(const DrillReport& r) {
   std::string out = "# Quorvane drill report\n";
   const RunOptions& o = r.options;
-  AppendTable(out, {
-                       {"report", "1"},
-                       {"design", ReportWord(r.designName)},
-                       {"folder", ReportWord(r.designFolder)},
-                       {"date", r.date},
-                       {"layers", Number(static_cast<std::int64_t>(r.layerNames.size()))},
-                       {"export-folder", ReportWord(o.exportFolder)},
-                       {"prefix", ReportWord(o.prefix)},
-                       {"partial-only", o.partialOnly ? "on" : "off"},
-                       {"partial-limit", NumberText(o.sizeLimit)},
-                       {"offset-x", NumberText(o.offsetX)},
-                       {"offset-y", NumberText(o.offsetY)},
-                   });
+  std::vector<Row> head{
+      {"report", "1"},
+      {"design", ReportWord(r.designName)},
+      {"folder", ReportWord(r.designFolder)},
+      {"date", r.date},
+      {"layers", Number(static_cast<std::int64_t>(r.layerNames.size()))},
+      {"export-folder", ReportWord(o.exportFolder)},
+      {"prefix", ReportWord(o.prefix)},
+      {"partial-only", o.partialOnly ? "on" : "off"},
+      {"partial-limit", NumberText(o.sizeLimit)},
+      {"offset-x", NumberText(o.offsetX)},
+      {"offset-y", NumberText(o.offsetY)},
+      {"attributes", o.attributes ? "on" : "off"},
+  };
+  if (!r.jobFile.empty()) head.push_back({"job-file", ReportWord(r.jobFile)});
+  AppendTable(out, head);
 
   out += "\n# layer  number  name\n";
   std::vector<Row> rows;
@@ -160,7 +163,9 @@ std::string ReportJson(const DrillReport& r) {
   s += std::string("\"partialOnly\":") + (o.partialOnly ? "true" : "false") + ",";
   s += "\"partialLimit\":" + JsonNumber(o.sizeLimit) + ",";
   s += "\"offsetX\":" + JsonNumber(o.offsetX) + ",";
-  s += "\"offsetY\":" + JsonNumber(o.offsetY) + "},";
+  s += "\"offsetY\":" + JsonNumber(o.offsetY) + ",";
+  s += std::string("\"attributes\":") + (o.attributes ? "true" : "false") + "},";
+  if (!r.jobFile.empty()) s += "\"jobFile\":" + JsonString(r.jobFile) + ",";
   s += "\"files\":[";
   bool first = true;
   for (const ReportPair& p : r.pairs) {

@@ -1,6 +1,7 @@
 #include "mainwindow/qt/ostrel_main.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QProgressBar>
@@ -56,6 +57,7 @@ void OstrelMain::ConnectControls() {
   // code must reach the handlers too, and IsLoading is what holds them back.
   connect(ui_->txbFnamePrefix, &QLineEdit::textChanged, this, [p] { p->PrefixChanged(); });
   connect(ui_->chkPartialViasOnly, &QCheckBox::toggled, this, [p] { p->PartialOnlyClicked(); });
+  connect(ui_->mnuWriteAttributes, &QAction::toggled, this, [p] { p->AttributesClicked(); });
 }
 
 void OstrelMain::SetTitle(const std::string& title) { setWindowTitle(Q(title)); }
@@ -113,6 +115,13 @@ bool OstrelMain::PartialOnlyChecked() const { return ui_->chkPartialViasOnly->is
 
 void OstrelMain::SetPartialOnlyChecked(bool checked) {
   settings::SetCheckValue(ui_->chkPartialViasOnly, checked);
+}
+
+bool OstrelMain::AttributesChecked() const { return ui_->mnuWriteAttributes->isChecked(); }
+
+void OstrelMain::SetAttributesChecked(bool checked) {
+  // toggled fires for a change from code too, and runs the handler.
+  ui_->mnuWriteAttributes->setChecked(checked);
 }
 
 void OstrelMain::SetEnabled(Control control, bool enabled) {

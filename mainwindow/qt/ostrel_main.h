@@ -60,6 +60,8 @@ class OstrelMain : public QMainWindow, private MainView {
   void SetText(Control box, const std::string& text) override;
   bool PartialOnlyChecked() const override;
   void SetPartialOnlyChecked(bool checked) override;
+  bool AttributesChecked() const override;
+  void SetAttributesChecked(bool checked) override;
   void SetEnabled(Control control, bool enabled) override;
   void SetCaption(Control button, const std::string& caption) override;
   void ShowRefresh() override;

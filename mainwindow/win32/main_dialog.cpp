@@ -171,6 +171,12 @@ void MainDialog::Command(int id, int code) {
     case IDC_chkPartialViasOnly:
       presenter_.PartialOnlyClicked();
       break;
+    case IDM_mnuWriteAttributes:
+      // A menu item does not tick itself; the click turns it over.
+      CheckMenuItem(GetMenu(hwnd_), IDM_mnuWriteAttributes,
+                    MF_BYCOMMAND | (AttributesChecked() ? MF_UNCHECKED : MF_CHECKED));
+      presenter_.AttributesClicked();
+      break;
     case IDCANCEL:
       // Escape: Cancel while a run is going, nothing otherwise.
       if (presenter_.running()) presenter_.RunCommand();
@@ -211,6 +217,17 @@ void MainDialog::SetPartialOnlyChecked(bool checked) {
   CheckDlgButton(hwnd_, IDC_chkPartialViasOnly, checked ? BST_CHECKED : BST_UNCHECKED);
   // A check set from code sends no BN_CLICKED; the handler runs as it would.
   presenter_.PartialOnlyClicked();
+}
+
+bool MainDialog::AttributesChecked() const {
+  return (GetMenuState(GetMenu(hwnd_), IDM_mnuWriteAttributes, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+void MainDialog::SetAttributesChecked(bool checked) {
+  if (checked == AttributesChecked()) return;
+  CheckMenuItem(GetMenu(hwnd_), IDM_mnuWriteAttributes,
+                MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+  presenter_.AttributesClicked();
 }
 
 void MainDialog::SetEnabled(Control control, bool enabled) {

@@ -48,6 +48,8 @@ class MainDialog : private mainwindow::MainView {
   void SetText(mainwindow::Control box, const std::string& text) override;
   bool PartialOnlyChecked() const override;
   void SetPartialOnlyChecked(bool checked) override;
+  bool AttributesChecked() const override;
+  void SetAttributesChecked(bool checked) override;
   void SetEnabled(mainwindow::Control control, bool enabled) override;
   void SetCaption(mainwindow::Control button, const std::string& caption) override;
   void ShowRefresh() override;

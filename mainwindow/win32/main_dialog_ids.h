@@ -4,6 +4,7 @@
 #pragma once
 
 #define IDD_OstrelMain 100
+#define IDM_OstrelMain 105
 
 #define IDC_Frame1 1001
 #define IDC_cmdSetVias 1002
@@ -28,3 +29,4 @@
 #define IDC_cmdExplore 1021
 #define IDC_runProgress 1022
 #define IDC_cmdReport 1023
+#define IDM_mnuWriteAttributes 1024

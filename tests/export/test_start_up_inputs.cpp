@@ -39,6 +39,9 @@ class RecordingTarget : public StartUpTarget {
   void SetOffsets(const std::string& x, const std::string& y) override {
     log.push_back("offsets " + x + " " + y);
   }
+  void SetAttributes(bool attributes) override {
+    log.push_back(attributes ? "attributes on" : "attributes off");
+  }
   std::vector<std::string> log;
 };
 
@@ -85,18 +88,28 @@ using Log = std::vector<std::string>;
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Stores, StartUpFillTest, ::testing::Values(
     FillCase{"FirstStartStoresTheShownPrefix", {}, "",
-             Log{"folder /cam/", "prefix PVias", "limit 0", "partial off", "offsets 0 0"},
+             Log{"folder /cam/", "prefix PVias", "limit 0", "partial off", "offsets 0 0",
+                 "attributes off"},
              true, {}, Stored{{keys::kFNprefix, "PVias"}}},
     FillCase{"StoredValues",
-             Stored{{keys::kFNprefix, "J-"}, {keys::kPartialonly, "True"}, {keys::kPartialmaxsize, "0.25"}}, "",
-             Log{"folder /cam/", "prefix J-", "limit 0.25", "partial on", "offsets 0 0"},
+             Stored{{keys::kFNprefix, "J-"}, {keys::kPartialonly, "True"}, {keys::kPartialmaxsize, "0.25"},
+                    {keys::kX2attributes, "True"}}, "",
+             Log{"folder /cam/", "prefix J-", "limit 0.25", "partial on", "offsets 0 0",
+                 "attributes on"},
              true, {},
-             Stored{{keys::kFNprefix, "J-"}, {keys::kPartialonly, "True"}, {keys::kPartialmaxsize, "0.25"}}},
+             Stored{{keys::kFNprefix, "J-"}, {keys::kPartialonly, "True"}, {keys::kPartialmaxsize, "0.25"},
+                    {keys::kX2attributes, "True"}}},
     // Reported, and the default shown without storing it over the value
     // that could not be read.
     FillCase{"UnreadablePrefixIsReportedAndFillingGoesOn", {}, keys::kFNprefix,
-             Log{"folder /cam/", "prefix PVias", "limit 0", "partial off", "offsets 0 0"},
+             Log{"folder /cam/", "prefix PVias", "limit 0", "partial off", "offsets 0 0",
+                 "attributes off"},
              false, {"Error 1001 Injected fault in function 'GetpaSetting'."}, {}},
+    // The attributes choice comes last: every box before it is filled.
+    FillCase{"UnreadableAttributesChoiceEndsTheFillLast", Stored{{keys::kFNprefix, "J-"}},
+             keys::kX2attributes,
+             Log{"folder /cam/", "prefix J-", "limit 0", "partial off", "offsets 0 0"},
+             std::nullopt, {}, Stored{{keys::kFNprefix, "J-"}}},
     // The boxes before the failure keep what they were given.
     FillCase{"UnreadableChoiceEndsTheFillAfterThePrefix", Stored{{keys::kFNprefix, "J-"}},
              keys::kPartialonly, Log{"folder /cam/", "prefix J-"},
@@ -108,7 +121,8 @@ TEST(StartUpFill, FillsTheInputsOfARunWithoutAWindow) {
   sim::SimApplication editor(WithCamDir());
   testsupport::FakeServices fakes;
   fakes.store.values = {
-      {keys::kFNprefix, "J-"}, {keys::kPartialonly, "True"}, {keys::kPartialmaxsize, "0.25"}};
+      {keys::kFNprefix, "J-"}, {keys::kPartialonly, "True"}, {keys::kPartialmaxsize, "0.25"},
+      {keys::kX2attributes, "True"}};
   RunInputs inputs;
   inputs.offsetX = "7";
 
@@ -120,6 +134,7 @@ TEST(StartUpFill, FillsTheInputsOfARunWithoutAWindow) {
   EXPECT_EQ(inputs.sizeLimit, "0.25");
   EXPECT_EQ(inputs.offsetX, "0");
   EXPECT_EQ(inputs.offsetY, "0");
+  EXPECT_TRUE(inputs.attributes);
 }
 
 }  // namespace

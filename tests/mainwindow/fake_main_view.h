@@ -17,7 +17,6 @@ namespace quorvane::testsupport {
 
 using namespace quorvane::mainwindow;
 
-
 class FakeMainView : public MainView {
  public:
   // Handlers run only once a presenter is attached.
@@ -39,6 +38,12 @@ class FakeMainView : public MainView {
     if (value == checked) return;
     checked = value;
     if (presenter_) presenter_->PartialOnlyClicked();
+  }
+  bool AttributesChecked() const override { return attributes; }
+  void SetAttributesChecked(bool value) override {
+    if (value == attributes) return;
+    attributes = value;
+    if (presenter_) presenter_->AttributesClicked();
   }
   void SetEnabled(Control control, bool value) override { enabled[control] = value; }
   void SetCaption(Control button, const std::string& caption) override {
@@ -75,6 +80,7 @@ class FakeMainView : public MainView {
   std::vector<std::string> captions;
   std::map<Control, std::string> texts;
   bool checked = false;
+  bool attributes = false;  // Options > Write file attributes
   std::map<Control, bool> enabled;
   std::map<Control, std::string> buttonCaptions;
   bool refreshShown = false;
