@@ -122,11 +122,11 @@ std::string SuggestedReportPath(const DrillReport& r) {
   return suggested + r.options.prefix + "report.txt";
 }
 
-SaveOutcome SaveReport(const DrillReport& report, const RunRecord& record,
-                       const std::string& path) {
+SaveOutcome SaveReport(const DrillReport& report, const RunRecord& record, const std::string& path,
+                       exporting::MapFormat format) {
   SaveOutcome outcome;
   try {
-    const std::vector<std::string> written = SaveReportAs(report, record, path);
+    const std::vector<std::string> written = SaveReportAs(report, record, path, format);
     outcome.saved = true;
     outcome.status = written.size() == 1 ? "Saved " + path + "."
                                          : "Saved " + path + " and " +

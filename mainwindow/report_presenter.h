@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "export/report/drill_report.h"
+#include "export/report/report_files.h"
 
 namespace quorvane::mainwindow {
 
@@ -47,8 +48,9 @@ struct SaveOutcome {
 };
 
 // Writes what "Save report..." writes for the chosen path (HTML by its
-// extension, else the text with the pictures beside it).
+// extension, else the text with the pictures beside it, the maps in format).
 SaveOutcome SaveReport(const exporting::DrillReport& report, const exporting::RunRecord& record,
-                       const std::string& path);
+                       const std::string& path,
+                       exporting::MapFormat format = exporting::MapFormat::kSvg);
 
 }  // namespace quorvane::mainwindow

@@ -76,8 +76,8 @@ bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
   if (given.count("--partial-only")) options.partialOnly = true;
   if (given.count("--no-partial-only")) options.partialOnly = false;
   options.yes = given.count("--yes") > 0;
-  options.report = TakeReportOptions(given);
-  return CheckStackupName(options.report, problem);
+  return TakeReportOptions(given, options.report, problem) &&
+         CheckStackupName(options.report, problem);
 }
 
 class StreamRunView : public exporting::RunView {

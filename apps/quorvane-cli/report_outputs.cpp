@@ -83,12 +83,13 @@ std::string MapsProblem(const std::string& folder, const std::vector<std::string
 }  // namespace
 
 void AddReportWords(OptionWords& words) {
-  words.valued.insert({"--report", "--html", "--stackup", "--maps"});
+  words.valued.insert({"--report", "--html", "--stackup", "--maps", "--map-format"});
   words.flags.insert("--json");
 }
 
-ReportRequest TakeReportOptions(const std::map<std::string, std::string>& given) {
-  ReportRequest request;
+bool TakeReportOptions(const std::map<std::string, std::string>& given, ReportRequest& request,
+                       std::string& problem) {
+  request = {};
   auto take = [&given](const char* name, std::optional<std::string>& target) {
     if (const auto it = given.find(name); it != given.end()) target = it->second;
   };
@@ -97,7 +98,19 @@ ReportRequest TakeReportOptions(const std::map<std::string, std::string>& given)
   take("--stackup", request.stackup);
   take("--maps", request.maps);
   request.json = given.count("--json") > 0;
-  return request;
+  if (const auto it = given.find("--map-format"); it != given.end()) {
+    if (it->second == "gerber") {
+      request.mapFormat = exporting::MapFormat::kGerber;
+    } else if (it->second != "svg") {
+      problem = "--map-format takes svg or gerber, not '" + it->second + "'";
+      return false;
+    }
+    if (!request.maps) {
+      problem = "--map-format needs --maps DIR";
+      return false;
+    }
+  }
+  return true;
 }
 
 bool CheckStackupName(const ReportRequest& request, std::string& problem) {
@@ -170,7 +183,7 @@ bool WriteRequestedReport(const ReportRequest& request, const exporting::RunReco
   }
   if (request.maps) {
     attempt("--maps", *request.maps,
-            [&] { exporting::WriteDrillMaps(report, record, *request.maps); });
+            [&] { exporting::WriteDrillMaps(report, record, *request.maps, request.mapFormat); });
   }
   if (request.json) out << exporting::ReportJson(report) << std::flush;
   return ok;

@@ -21,6 +21,7 @@ struct ReportRequest {
   std::optional<std::string> html;
   std::optional<std::string> stackup;
   std::optional<std::string> maps;
+  exporting::MapFormat mapFormat = exporting::MapFormat::kSvg;
   bool json = false;
 
   bool any() const { return report || html || stackup || maps || json; }
@@ -28,10 +29,12 @@ struct ReportRequest {
 
 inline constexpr const char* kReportUsage =
     "                          [--report FILE] [--html FILE] [--stackup FILE.svg|FILE.png]\n"
-    "                          [--maps DIR] [--json]\n";
+    "                          [--maps DIR] [--map-format svg|gerber] [--json]\n";
 
 void AddReportWords(OptionWords& words);
-ReportRequest TakeReportOptions(const std::map<std::string, std::string>& given);
+// False, with the reason in problem, on a usage error.
+bool TakeReportOptions(const std::map<std::string, std::string>& given, ReportRequest& request,
+                       std::string& problem);
 
 // False with a reason when --stackup names neither a .svg nor a .png file
 // (any case): the picture's form comes from its extension alone.

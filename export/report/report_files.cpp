@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "export/file_attributes.h"
 #include "export/file_replace.h"
+#include "export/report/drill_map_gerber.h"
 #include "export/report/picture_svg.h"
 #include "export/report/report_html.h"
 #include "export/report/report_svg.h"
@@ -28,14 +30,23 @@ std::string Joined(const std::string& folder, const std::string& name) {
   return platform::Utf8FromPath(platform::PathFromUtf8(folder) / platform::PathFromUtf8(name));
 }
 
+// The map of pair k in the asked format; a Gerber drawing is dated like
+// the drill files of its run.
+std::string MapText(const DrillReport& report, const RunRecord& record, std::size_t k,
+                    MapFormat format) {
+  if (format == MapFormat::kSvg) return DrillMapSvg(report, record, k);
+  const auto started = record.startedAt;
+  return DrillMapGerber(report, record, k, IsoWithOffset(started, LocalOffsetMinutes(started)));
+}
+
 }  // namespace
 
-std::string MapFileName(const ReportPair& pair) {
+std::string MapFileName(const ReportPair& pair, MapFormat format) {
   std::string base = pair.fileName.empty() ? pair.stem : pair.fileName;
   if (base.size() > 4 && base.compare(base.size() - 4, 4, ".drl") == 0) {
     base.resize(base.size() - 4);
   }
-  return base + "-map.svg";
+  return base + (format == MapFormat::kGerber ? "-map.gbr" : "-map.svg");
 }
 
 void WriteReportText(const DrillReport& report, const std::string& path) {
@@ -55,20 +66,20 @@ void WriteStackup(const DrillReport& report, const std::string& path, const PngW
 }
 
 std::vector<std::string> WriteDrillMaps(const DrillReport& report, const RunRecord& record,
-                                        const std::string& folder) {
+                                        const std::string& folder, MapFormat format) {
   std::error_code ec;
   std::filesystem::create_directories(platform::PathFromUtf8(folder), ec);
   std::vector<std::string> paths;
   for (std::size_t k = 0; k < report.pairs.size() && k < record.pairs.size(); ++k) {
-    const std::string path = Joined(folder, MapFileName(report.pairs[k]));
-    ReplaceFileContents(path, DrillMapSvg(report, record, k));
+    const std::string path = Joined(folder, MapFileName(report.pairs[k], format));
+    ReplaceFileContents(path, MapText(report, record, k, format));
     paths.push_back(path);
   }
   return paths;
 }
 
 std::vector<std::string> SaveReportBeside(const DrillReport& report, const RunRecord& record,
-                                          const std::string& textPath) {
+                                          const std::string& textPath, MapFormat format) {
   const std::filesystem::path text = platform::PathFromUtf8(textPath);
   const std::string base = platform::Utf8FromPath(text.parent_path() / text.stem());
   std::vector<std::string> paths;
@@ -78,8 +89,8 @@ std::vector<std::string> SaveReportBeside(const DrillReport& report, const RunRe
   ReplaceFileContents(stackup, StackupSvg(report));
   paths.push_back(stackup);
   for (std::size_t k = 0; k < report.pairs.size() && k < record.pairs.size(); ++k) {
-    const std::string map = base + "-" + MapFileName(report.pairs[k]);
-    ReplaceFileContents(map, DrillMapSvg(report, record, k));
+    const std::string map = base + "-" + MapFileName(report.pairs[k], format);
+    ReplaceFileContents(map, MapText(report, record, k, format));
     paths.push_back(map);
   }
   return paths;
@@ -94,8 +105,8 @@ bool IsHtmlPath(const std::string& path) {
 }
 
 std::vector<std::string> SaveReportAs(const DrillReport& report, const RunRecord& record,
-                                      const std::string& path) {
-  if (!IsHtmlPath(path)) return SaveReportBeside(report, record, path);
+                                      const std::string& path, MapFormat format) {
+  if (!IsHtmlPath(path)) return SaveReportBeside(report, record, path, format);
   WriteReportHtml(report, record, path);
   return {path};
 }

@@ -16,9 +16,14 @@ namespace quorvane::exporting {
 using PngWriter = std::function<bool(const picture::Picture& picture, const std::string& path,
                                      std::string& problem)>;
 
-// The map file of a pair: its drill file's name with "-map.svg" in place of
-// ".drl" (PVias1-2-map.svg), or the pair's stem when the run had no name.
-std::string MapFileName(const ReportPair& pair);
+// The drill maps as SVG pictures (the default) or as Gerber drill drawings
+// for a board maker's CAM.
+enum class MapFormat { kSvg, kGerber };
+
+// The map file of a pair: its drill file's name with "-map.svg" (or
+// "-map.gbr") in place of ".drl" (PVias1-2-map.svg), or the pair's stem when
+// the run had no name.
+std::string MapFileName(const ReportPair& pair, MapFormat format = MapFormat::kSvg);
 
 // The report's text, or its stack-up as SVG or, for a path ending in ".png"
 // (any case), as PNG through png. Each file is put in place whole. Throws
@@ -29,7 +34,8 @@ void WriteReportText(const DrillReport& report, const std::string& path);
 void WriteStackup(const DrillReport& report, const std::string& path, const PngWriter& png);
 // One map per pair into folder (created when missing); returns the paths.
 std::vector<std::string> WriteDrillMaps(const DrillReport& report, const RunRecord& record,
-                                        const std::string& folder);
+                                        const std::string& folder,
+                                        MapFormat format = MapFormat::kSvg);
 
 // The HTML report, one self-contained file.
 void WriteReportHtml(const DrillReport& report, const RunRecord& record, const std::string& path);
@@ -41,11 +47,12 @@ bool IsHtmlPath(const std::string& path);
 // stack-up (<base>-stackup.svg) and the maps (<base>-<map file name>), where
 // base is textPath without its extension. Returns every path written.
 std::vector<std::string> SaveReportBeside(const DrillReport& report, const RunRecord& record,
-                                          const std::string& textPath);
+                                          const std::string& textPath,
+                                          MapFormat format = MapFormat::kSvg);
 
 // "Save report..." by the chosen name: the HTML report alone for an HTML
 // name, the text with the pictures beside it otherwise.
 std::vector<std::string> SaveReportAs(const DrillReport& report, const RunRecord& record,
-                                      const std::string& path);
+                                      const std::string& path, MapFormat format = MapFormat::kSvg);
 
 }  // namespace quorvane::exporting

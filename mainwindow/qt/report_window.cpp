@@ -1,5 +1,6 @@
 #include "mainwindow/qt/report_window.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -106,6 +107,9 @@ ReportWindow::ReportWindow(std::shared_ptr<const exporting::RunRecord> record, M
   save_->setObjectName(QStringLiteral("cmdSaveReport"));
   save_->setAccessibleName(tr("Save report"));
   save_->setShortcut(QKeySequence::Save);
+  gerberMaps_ = new QCheckBox(tr("Drill maps as &Gerber"));
+  gerberMaps_->setObjectName(QStringLiteral("chkGerberMaps"));
+  gerberMaps_->setToolTip(tr("Save the drill maps as Gerber drill drawings for the board maker"));
   close_ = new QPushButton(tr("Close"));
   close_->setObjectName(QStringLiteral("cmdCloseReport"));
   close_->setAccessibleName(tr("Close"));
@@ -113,6 +117,7 @@ ReportWindow::ReportWindow(std::shared_ptr<const exporting::RunRecord> record, M
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(status_, 1);
+  buttons->addWidget(gerberMaps_);
   buttons->addWidget(save_);
   buttons->addWidget(close_);
   auto* layout = new QVBoxLayout(this);
@@ -120,7 +125,8 @@ ReportWindow::ReportWindow(std::shared_ptr<const exporting::RunRecord> record, M
   layout->addLayout(buttons);
 
   setTabOrder(tree_, tabs_);
-  setTabOrder(tabs_, save_);
+  setTabOrder(tabs_, gerberMaps_);
+  setTabOrder(gerberMaps_, save_);
   setTabOrder(save_, close_);
 
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -155,7 +161,9 @@ void ReportWindow::ShowPair(int index) {
 void ReportWindow::SaveCommand() {
   const std::optional<std::string> chosen = picker_(this, SuggestedReportPath(report_));
   if (!chosen) return;
-  const SaveOutcome outcome = SaveReport(report_, *record_, *chosen);
+  const SaveOutcome outcome = SaveReport(
+      report_, *record_, *chosen,
+      gerberMaps_->isChecked() ? exporting::MapFormat::kGerber : exporting::MapFormat::kSvg);
   if (outcome.saved) {
     status_->setText(Q(outcome.status));
   } else {

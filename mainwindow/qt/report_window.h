@@ -13,6 +13,7 @@
 #include "export/report/drill_report.h"
 #include "platform/services.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
@@ -55,6 +56,7 @@ class ReportWindow : public QWidget {
   PictureView* map_ = nullptr;
   QLabel* status_ = nullptr;
   QPushButton* save_ = nullptr;
+  QCheckBox* gerberMaps_ = nullptr;  // the maps saved as Gerber drawings, not SVG
   QPushButton* close_ = nullptr;
   int shownPair_ = -1;
 };

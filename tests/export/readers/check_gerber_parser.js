@@ -1,0 +1,104 @@
+// gerber-parser (npm) reads every attributed drill file to the same values
+// as the file without attributes, and with no warning the plain file does
+// not have; every job file parses as JSON and its FilesAttributes list each
+// written drill file exactly once, with its span and type.
+// Usage: node check_gerber_parser.js FOLDER NODE_MODULES
+'use strict';
+const fs = require('fs');
+const path = require('path');
+
+const [folder, modules] = process.argv.slice(2);
+const gerberParser = require(path.join(modules, 'gerber-parser'));
+
+function parse(file, filetype) {
+  return new Promise((resolve, reject) => {
+    const parser = gerberParser({filetype});
+    const data = [];
+    const warnings = [];
+    parser.on('data', (d) => data.push(d));
+    parser.on('warning', (w) => warnings.push(w.message));
+    parser.on('error', reject);
+    parser.on('end', () => resolve({data, warnings}));
+    parser.end(fs.readFileSync(file, 'utf8'));
+  });
+}
+
+// The values a reader takes from a file, without the line numbers that the
+// attribute lines shift.
+function values(data) {
+  return data.map(({line, ...rest}) => rest);
+}
+
+let failures = 0;
+function fail(text) {
+  console.log('FAIL: ' + text);
+  failures += 1;
+}
+
+async function main() {
+  const rows = fs.readFileSync(path.join(folder, 'manifest.tsv'), 'utf8')
+                   .split('\n')
+                   .filter((l) => l.length > 0)
+                   .map((l) => l.split('\t'));
+  const drills = rows.filter((r) => r[0] === 'drill');
+  const jobs = rows.filter((r) => r[0] === 'job');
+  if (drills.length === 0 || jobs.length === 0) fail('the manifest names no drill or job files');
+
+  for (const [, name, plain, attributed, , holes] of drills) {
+    const a = await parse(attributed, 'drill');
+    const p = await parse(plain, 'drill');
+    if (JSON.stringify(values(a.data)) !== JSON.stringify(values(p.data))) {
+      fail(`${name}: ${attributed} reads to other values than ${plain}`);
+    }
+    if (JSON.stringify(a.warnings) !== JSON.stringify(p.warnings)) {
+      fail(`${name}: ${attributed} warns ${JSON.stringify(a.warnings)}`);
+    }
+    const flashes = a.data.filter((d) => d.type === 'op' && d.op === 'flash').length;
+    if (String(flashes) !== holes) fail(`${name}: ${attributed}: ${flashes} holes, the file ${holes}`);
+    if (!a.data.some((d) => d.type === 'set' && d.prop === 'units' && d.value === 'mm')) {
+      fail(`${name}: ${attributed} is not read as millimetres`);
+    }
+  }
+
+  for (const [, name, jobPath, layers, design] of jobs) {
+    let job;
+    try {
+      job = JSON.parse(fs.readFileSync(jobPath, 'utf8'));
+    } catch (e) {
+      fail(`${name}: ${jobPath} is not JSON: ${e.message}`);
+      continue;
+    }
+    if (job.GeneralSpecs.ProjectId.Name !== design) {
+      fail(`${name}: the job names the design ${JSON.stringify(job.GeneralSpecs.ProjectId.Name)}`);
+    }
+    if (job.GeneralSpecs.LayerNumber !== Number(layers)) {
+      fail(`${name}: the job has ${job.GeneralSpecs.LayerNumber} layers, the design ${layers}`);
+    }
+    if (job.MaterialStackup.length !== Number(layers)) {
+      fail(`${name}: the stack-up lists ${job.MaterialStackup.length} layers`);
+    }
+    const expected = new Map(drills.filter((r) => r[1] === name)
+                                 .map((r) => [path.basename(r[3]), r[4]]));
+    const seen = new Map();
+    for (const entry of job.FilesAttributes) {
+      seen.set(entry.Path, (seen.get(entry.Path) || 0) + 1);
+      if (!expected.has(entry.Path)) {
+        fail(`${name}: the job lists ${entry.Path}, which the run did not write`);
+      } else if (entry.FileFunction !== expected.get(entry.Path)) {
+        fail(`${name}: ${entry.Path} is ${entry.FileFunction}, not ${expected.get(entry.Path)}`);
+      }
+      if (!fs.existsSync(path.join(path.dirname(jobPath), entry.Path))) {
+        fail(`${name}: ${entry.Path} is not beside the job file`);
+      }
+    }
+    for (const [file] of expected) {
+      if (seen.get(file) !== 1) fail(`${name}: the job lists ${file} ${seen.get(file) || 0} times`);
+    }
+  }
+  console.log(`gerber-parser: ${drills.length} drill files and ${jobs.length} job files checked`);
+}
+
+main().then(() => process.exit(failures > 0 ? 1 : 0), (e) => {
+  console.log('FAIL: ' + e.stack);
+  process.exit(1);
+});

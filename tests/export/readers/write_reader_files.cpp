@@ -1,0 +1,117 @@
+// Writes the files that readers nobody here wrote are checked on: for every
+// generated board of drill_cases.h, its drill files without and with the
+// file attributes, the job file, and the Gerber drill drawings, through the
+// same run as the windows (in process, on the stand-in editor's model).
+// The design name holds the characters that the attributes and the job file
+// must escape. manifest.tsv lists what the checks compare:
+//   drill  <case>  <plain file>  <attributed file>  <FileFunction>  <holes>
+//   map    <case>  <drawing>  <strokes drawn>
+//   job    <case>  <job file>  <layers>  <design name>
+// Usage: write_reader_files FOLDER
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "export/file_attributes.h"
+#include "export/report/drill_map_gerber.h"
+#include "export/report/report_files.h"
+#include "export/run.h"
+#include "sim/model/sim_application.h"
+#include "tests/export/drill_cases.h"
+#include "tests/support/fake_services.h"
+
+namespace {
+
+using namespace quorvane;
+namespace fs = std::filesystem;
+
+class QuietView : public exporting::RunView {
+ public:
+  void SetRunEnabled(bool) override {}
+  void SetStatusCaption(const std::string&) override {}
+  void ShowRefresh() override {}
+  void SetExportFolderText(const std::string&) override {}
+  void SetSizeLimitEnabled(bool) override {}
+};
+
+bool RunCase(const testsupport::DrillCase& c, const fs::path& board, const fs::path& out,
+             bool attributes, exporting::RunRecord* record) {
+  auto sim = std::make_shared<sim::SimApplication>();
+  sim->OpenBoard(board.string());
+  host::HostState host;
+  host.attach = [sim] { return std::shared_ptr<host::Application>(sim); };
+  testsupport::FakeServices fakes;
+  fs::create_directories(out);
+  exporting::RunInputs inputs;
+  inputs.exportFolder = out.string() + "/";
+  inputs.prefix = "PVias";
+  inputs.partialOnly = c.partialOnly;
+  inputs.sizeLimit = c.sizeLimit;
+  inputs.offsetX = c.offsetX;
+  inputs.offsetY = c.offsetY;
+  inputs.attributes = attributes;
+  std::string exportFolder;
+  std::int32_t viaCount = 0;
+  exporting::RunContext context{host, fakes.services, out.string() + "/", exportFolder, viaCount};
+  context.record = record;
+  QuietView view;
+  if (exporting::cmdRun(context, inputs, view) != exporting::RunOutcome::kCompleted) {
+    std::cerr << c.name << ": the run did not complete:";
+    for (const std::string& m : fakes.messages.shown) std::cerr << " [" << m << "]";
+    std::cerr << '\n';
+    return false;
+  }
+  return true;
+}
+
+std::size_t Holes(const fs::path& drill) {
+  std::ifstream in(drill, std::ios::binary);
+  std::size_t holes = 0;
+  for (std::string line; std::getline(in, line);) holes += !line.empty() && line[0] == 'X';
+  return holes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: write_reader_files FOLDER\n";
+    return 2;
+  }
+  const fs::path root = fs::absolute(argv[1]);
+  fs::remove_all(root);
+  fs::create_directories(root);
+  std::ofstream manifest(root / "manifest.tsv", std::ios::binary);
+  for (const testsupport::DrillCase& c : testsupport::DrillCases()) {
+    const fs::path folder = root / c.name;
+    fs::create_directories(folder);
+    // The board's file name is the design's name.
+    const fs::path board = folder / (std::string(c.name) + ", rev *2% \\ \xC3\xBC.asc");
+    testsupport::WriteCaseBoard(c, board.string());
+
+    exporting::RunRecord record;
+    if (!RunCase(c, board, folder / "plain", false, nullptr) ||
+        !RunCase(c, board, folder / "attributed", true, &record)) {
+      return 1;
+    }
+    const exporting::DrillReport report = exporting::BuildDrillReport(record);
+    const std::vector<std::string> maps = exporting::WriteDrillMaps(
+        report, record, (folder / "maps").string(), exporting::MapFormat::kGerber);
+    for (std::size_t k = 0; k < record.fileNames.size(); ++k) {
+      const fs::path attributed = record.fileNames[k];
+      const fs::path plain = folder / "plain" / attributed.filename();
+      manifest << "drill\t" << c.name << '\t' << plain.string() << '\t' << attributed.string()
+               << '\t' << exporting::PairFileFunction(k, record.fileNames.size()) << '\t'
+               << Holes(plain) << '\n';
+    }
+    for (std::size_t k = 0; k < maps.size(); ++k) {
+      manifest << "map\t" << c.name << '\t' << maps[k] << '\t'
+               << exporting::DrillMapDrawing(report, record, k).strokes.size() << '\n';
+    }
+    manifest << "job\t" << c.name << '\t' << record.jobFile << '\t' << record.layerNames.size()
+             << '\t' << record.designName << '\n';
+  }
+  return manifest.good() ? 0 : 1;
+}
