@@ -123,7 +123,9 @@ GerberDrawing DrillMapDrawing(const DrillReport& report, const RunRecord& record
         std::min<std::int32_t>(tool.HitCount, static_cast<std::int32_t>(tool.Hits.size()));
     for (std::int32_t k = 0; k < count; ++k) {
       const ViaHit& hit = ToolHit(pair, tool, static_cast<std::size_t>(k));
-      AddSymbol(s, j, {HitNm(hit.X), HitNm(hit.Y)}, radius);
+      const Point centre{HitNm(hit.X), HitNm(hit.Y)};
+      AddSymbol(s, j, centre, radius);
+      drawing.hits.push_back({j, centre});
     }
   }
 

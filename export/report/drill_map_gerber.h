@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "export/report/drill_report.h"
 #include "export/report/gerber_strokes.h"
@@ -15,6 +16,13 @@ namespace quorvane::exporting {
 struct GerberDrawing {
   std::string title;  // the drawing's title, also its G04 comment
   gerber::Strokes strokes;
+  // Where each hit's symbol was drawn, tool index and centre, in the order
+  // of the drill file.
+  struct Hit {
+    std::size_t tool = 0;
+    gerber::Point centre;
+  };
+  std::vector<Hit> hits;
 };
 
 // The drawing of pair index of the record, in strokes.
