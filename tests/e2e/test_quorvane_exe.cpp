@@ -135,6 +135,31 @@ TEST_F(QuorvaneExe, WithAnEditorItFillsStoresAndRunsAsTheLinuxBuild) {
   EXPECT_EQ(program.WaitForExit(), 0);
 }
 
+TEST_F(QuorvaneExe, OptionsWriteFileAttributesIsStoredAtOnceAndRuledTheRun) {
+  StartEditor();
+  WindowProgram program;
+  HWND main = WaitForDialog(kTitle);
+  ASSERT_NE(main, nullptr);
+  // The menu item as a click on it reaches the dialog.
+  SendMessageW(main, WM_COMMAND, MAKEWPARAM(IDM_mnuWriteAttributes, 0), 0);
+  EXPECT_EQ(store.Read("x2attributes"), "True");
+
+  Click(main, IDC_cmdRun);
+  const std::string closing = AnswerMessage();
+  EXPECT_NE(closing.find("Job file: PViasdrill.gbrjob"), std::string::npos) << closing;
+  const std::map<std::string, std::string> files = DrillFiles();
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_NE(files.at("PVias2-3.drl").find("\r\n; #@! TF.FileFunction,Plated,2,3,Buried\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(fs::exists(platform::PathFromUtf8(out.path()) / "PViasdrill.gbrjob"));
+  EXPECT_TRUE(WaitFor([main] { return Caption(main, IDC_cmdRun) == "Run"; }));
+
+  SendMessageW(main, WM_COMMAND, MAKEWPARAM(IDM_mnuWriteAttributes, 0), 0);
+  EXPECT_EQ(store.Read("x2attributes"), "False");
+  Click(main, IDC_cmdClose);
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
 TEST_F(QuorvaneExe, TheViaSetupDialogRegeneratesSavesAndGivesTheWindowBack) {
   StartEditor();
   WindowProgram program;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -80,6 +81,26 @@ TEST_F(PresenterTest, ReportIsOfferedOnlyAfterARunThatWroteFiles) {
   EXPECT_EQ(view.reports.size(), 1u);
   // The window that has it keeps the earlier run's record.
   EXPECT_EQ(view.reports[0]->pairs.size(), 3u);
+}
+
+// Options > Write file attributes: stored at once, read by the next run, and
+// a store that refuses it says so in the menu item's name.
+TEST_F(PresenterTest, TheAttributesItemIsStoredAtOnceAndRuledTheNextRun) {
+  EXPECT_FALSE(view.attributes);
+  EXPECT_EQ(store.values.count("x2attributes"), 0u) << "start-up stores nothing";
+  view.SetAttributesChecked(true);
+  EXPECT_EQ(store.values.at("x2attributes"), "True");
+  presenter.RunCommand();
+  const std::string first = testsupport::ReadBytes(out.path() + "/PVias1-2.drl");
+  EXPECT_TRUE(first.starts_with("M48\r\n; #@! TF.GenerationSoftware,Quorvane,quorvane,1.40\r\n"))
+      << first;
+  EXPECT_TRUE(std::filesystem::exists(out.path() + "/PViasdrill.gbrjob"));
+
+  store.writeFailure = Failure(70, "Permission denied");
+  messages.shown.clear();
+  view.SetAttributesChecked(false);
+  EXPECT_EQ(messages.shown, std::vector<std::string>{
+                                "Error 70 Permission denied in function 'mnuWriteAttributes'."});
 }
 
 struct StopCase {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -172,9 +173,11 @@ TEST_F(DrillCommandTest, SettingsNoticesAreShownButAreNotTheRunsFailure) {
   store.notice = "Settings file 'x' cannot be read (line 1); Quorvane runs with defaults and will not change it.";
   store.values = {{settings::keys::kPartialonly, "maybe"}};
   EXPECT_EQ(Drill({}), kExitOk);
-  EXPECT_EQ(Err(), "Settings file 'x' cannot be read (line 1); Quorvane runs with defaults and will "
-                   "not change it.\nThe setting 'partialonly' in 'the settings store' is not True "
-                   "or False; Quorvane uses False.\n" + std::string(testsupport::kCompletedMessage) + "\n");
+  EXPECT_EQ(Err(),
+            "Settings file 'x' cannot be read (line 1); Quorvane runs with defaults and will "
+            "not change it.\nThe setting 'partialonly' in 'the settings store' is not True "
+            "or False; Quorvane uses False.\n" +
+                std::string(testsupport::kCompletedMessage) + "\n");
   EXPECT_EQ(DrillFiles(out.path()), testsupport::SmallBoardDrillFiles());
 }
 
@@ -313,7 +316,53 @@ INSTANTIATE_TEST_SUITE_P(Arguments, DrillUsageTest, ::testing::Values(
     std::vector<std::string>{"--max"},
     std::vector<std::string>{"--prefix", "P", "--folder"},
     std::vector<std::string>{"--yes=no"},
-    std::vector<std::string>{"--partial-only", "--no-partial-only"}));
+    std::vector<std::string>{"--partial-only", "--no-partial-only"},
+    std::vector<std::string>{"--attributes", "--no-attributes"},
+    std::vector<std::string>{"--attributes=yes"},
+    std::vector<std::string>{"--map-format", "gerber"},
+    std::vector<std::string>{"--maps", "m", "--map-format", "pdf"}));
+// clang-format on
+
+struct AttributesCase {
+  const char* name;
+  const char* stored;  // "x2attributes" in the store; "" for none
+  std::vector<std::string> args;
+  bool written;
+};
+
+class DrillAttributesTest : public DrillCommandTest,
+                            public ::testing::WithParamInterface<AttributesCase> {};
+
+TEST_P(DrillAttributesTest, FollowTheStoredChoiceUnlessAFlagSaysOtherwise) {
+  const AttributesCase& c = GetParam();
+  if (*c.stored) store.values[settings::keys::kX2attributes] = c.stored;
+  EXPECT_EQ(Drill(c.args), kExitOk) << Err();
+  const std::map<std::string, std::string> files = DrillFiles(out.path());
+  ASSERT_EQ(files.size(), 3u);
+  for (const auto& [name, bytes] : files) {
+    EXPECT_EQ(bytes.starts_with("M48\r\n; #@! TF.GenerationSoftware,Quorvane,quorvane,"), c.written)
+        << name;
+  }
+  EXPECT_EQ(std::filesystem::exists(out.path() + "/PViasdrill.gbrjob"), c.written);
+  if (!c.written) {
+    EXPECT_EQ(files, testsupport::SmallBoardDrillFiles());
+  }
+  // A flag is for its run: the window's stored choice stays.
+  if (*c.stored) {
+    EXPECT_EQ(store.values.at(settings::keys::kX2attributes), c.stored);
+  } else {
+    EXPECT_EQ(store.values.count(settings::keys::kX2attributes), 0u);
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Choices, DrillAttributesTest, ::testing::Values(
+    AttributesCase{"OffByDefault", "", {}, false},
+    AttributesCase{"StoredOn", "True", {}, true},
+    AttributesCase{"StoredOnFlagOff", "True", {"--no-attributes"}, false},
+    AttributesCase{"StoredOffFlagOn", "False", {"--attributes"}, true},
+    AttributesCase{"NoneStoredFlagOn", "", {"--attributes"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
 }  // namespace

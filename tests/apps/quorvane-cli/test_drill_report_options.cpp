@@ -111,6 +111,26 @@ TEST_F(DrillReportOptionsTest, HtmlWritesOnePageWithEveryPicture) {
       << stderrText.str();
 }
 
+TEST_F(DrillReportOptionsTest, MapFormatGerberWritesGerberDrawingsInPlaceOfPictures) {
+  const auto maps = reports.Dir() / "maps";
+  ASSERT_EQ(Drill({"--maps", maps.string(), "--map-format", "gerber"}), kExitOk)
+      << stderrText.str();
+  std::vector<std::string> mapNames;
+  for (const auto& e : std::filesystem::directory_iterator(maps)) {
+    mapNames.push_back(e.path().filename().string());
+    const std::string text = testsupport::ReadBytes(e.path());
+    EXPECT_TRUE(text.starts_with("G04 Drill map PVias")) << mapNames.back();
+    EXPECT_NE(text.find("%TF.FileFunction,Drillmap*%"), std::string::npos);
+  }
+  std::sort(mapNames.begin(), mapNames.end());
+  EXPECT_EQ(mapNames,
+            (std::vector<std::string>{"PVias1-2-map.gbr", "PVias2-3-map.gbr", "PVias3-4-map.gbr"}));
+
+  // svg is the default, and may be named too.
+  ASSERT_EQ(Drill({"--maps", (reports.Dir() / "svg").string(), "--map-format", "svg"}), kExitOk);
+  EXPECT_TRUE(std::filesystem::exists(reports.Dir() / "svg" / "PVias1-2-map.svg"));
+}
+
 TEST_F(DrillReportOptionsTest, JsonTakesThePlaceOfTheCaptions) {
   ASSERT_EQ(Drill({"--json"}), kExitOk) << stderrText.str();
   QJsonParseError error;
