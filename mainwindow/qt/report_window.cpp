@@ -109,6 +109,7 @@ ReportWindow::ReportWindow(std::shared_ptr<const exporting::RunRecord> record, M
   save_->setShortcut(QKeySequence::Save);
   gerberMaps_ = new QCheckBox(tr("Drill maps as &Gerber"));
   gerberMaps_->setObjectName(QStringLiteral("chkGerberMaps"));
+  gerberMaps_->setAccessibleName(tr("Drill maps as Gerber"));
   gerberMaps_->setToolTip(tr("Save the drill maps as Gerber drill drawings for the board maker"));
   close_ = new QPushButton(tr("Close"));
   close_->setObjectName(QStringLiteral("cmdCloseReport"));

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -105,7 +106,8 @@ TEST_F(ReportWindowTest, EveryControlIsReachableByTabAndNamed) {
     reached.insert(named->accessibleName());
     QTest::keyClick(focus, Qt::Key_Tab);
   }
-  for (const char* name : {"Report", "Pictures", "Stack-up", "Save report", "Close"}) {
+  for (const char* name :
+       {"Report", "Pictures", "Stack-up", "Drill maps as Gerber", "Save report", "Close"}) {
     EXPECT_TRUE(reached.count(name)) << name;
   }
 }
@@ -143,6 +145,28 @@ TEST_F(ReportWindowTest, SaveByAnHtmlNameWritesTheHtmlReportAlone) {
   EXPECT_NE(html.find("<svg "), std::string::npos);
   EXPECT_EQ(window->findChild<QLabel*>("lblReportStatus")->text().toStdString(),
             "Saved " + path + ".");
+  EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
+TEST_F(ReportWindowTest, SaveWritesGerberDrawingsForTheMapsWhenTicked) {
+  testsupport::TempFolder saved;
+  const std::string path = (saved.Dir() / "job.txt").string();
+  window->SetSavePicker(
+      [&](QWidget*, const std::string&) { return std::optional<std::string>(path); });
+  QCheckBox* gerber = window->findChild<QCheckBox*>("chkGerberMaps");
+  ASSERT_NE(gerber, nullptr);
+  EXPECT_FALSE(gerber->isChecked()) << "SVG stays the default";
+  gerber->click();
+  window->findChild<QPushButton*>("cmdSaveReport")->click();
+
+  std::vector<std::string> expected{"job-stackup.svg", "job.txt"};
+  for (const auto& p : window->report().pairs) {
+    expected.push_back("job-" + exporting::MapFileName(p, exporting::MapFormat::kGerber));
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(saved.Entries(), expected);
+  EXPECT_TRUE(testsupport::ReadBytes(saved.Dir() / "job-PVias1-2-map.gbr")
+                  .starts_with("G04 Drill map PVias1-2.drl"));
   EXPECT_TRUE(fakes.messages.shown.empty());
 }
 
