@@ -7,13 +7,13 @@ namespace quorvane::exporting {
 namespace {
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
-long long DaysFromCivil(long long y, unsigned m, unsigned d) {
+long long DaysFromCivil(long long y, int m, int d) {
   y -= m <= 2;
   const long long era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long long>(doe) - 719468;
+  const long long yoe = y - era * 400;
+  const long long doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
 }
 
 }  // namespace
@@ -79,9 +79,7 @@ int LocalOffsetMinutes(std::chrono::system_clock::time_point time) {
   const std::tm* local = std::localtime(&t);
   if (!local) return 0;
   const long long asUtc =
-      DaysFromCivil(local->tm_year + 1900LL, static_cast<unsigned>(local->tm_mon + 1),
-                    static_cast<unsigned>(local->tm_mday)) *
-          86400 +
+      DaysFromCivil(local->tm_year + 1900LL, local->tm_mon + 1, local->tm_mday) * 86400 +
       local->tm_hour * 3600LL + local->tm_min * 60LL + local->tm_sec;
   return static_cast<int>((asUtc - static_cast<long long>(t)) / 60);
 }
