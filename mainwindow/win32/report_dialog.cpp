@@ -187,8 +187,12 @@ void ReportDialog::Save() {
   const std::wstring suggested = WideFromUtf8(mainwindow::SuggestedReportPath(report_));
   std::vector<wchar_t> file(32768, L'\0');
   std::copy_n(suggested.begin(), std::min(suggested.size(), file.size() - 1), file.begin());
+  // The third choice writes the drill maps as Gerber drawings for the board
+  // maker, as the Qt window's check box does.
   static const wchar_t kFilter[] =
-      L"Text report with pictures (*.txt)\0*.txt\0HTML report (*.html)\0*.html;*.htm\0";
+      L"Text report with pictures (*.txt)\0*.txt\0HTML report (*.html)\0*.html;*.htm\0"
+      L"Text report with Gerber drill maps (*.txt)\0*.txt\0";
+  constexpr DWORD kGerberFilter = 3;
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof(ofn);
   ofn.hwndOwner = hwnd_;
@@ -201,7 +205,9 @@ void ReportDialog::Save() {
   ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   if (!GetSaveFileNameW(&ofn)) return;
   const mainwindow::SaveOutcome outcome =
-      mainwindow::SaveReport(report_, *record_, platform::Utf8FromWide(file.data()));
+      mainwindow::SaveReport(report_, *record_, platform::Utf8FromWide(file.data()),
+                             ofn.nFilterIndex == kGerberFilter ? exporting::MapFormat::kGerber
+                                                               : exporting::MapFormat::kSvg);
   if (outcome.saved) {
     SetDlgItemTextW(hwnd_, IDC_lblReportStatus, WideFromUtf8(outcome.status).c_str());
   } else {
