@@ -1,0 +1,43 @@
+#pragma once
+// Giving up on a call the editor does not answer, from outside the call: a
+// Cancel click or a stop signal while the editor is frozen must end the run
+// at once, not after the call's timeout. The clients' call waits ask the
+// innermost scope of their thread every kPollMs; a call given up on fails as
+// a call that timed out does (462, the session broken), so the run leaves
+// through the same guards, whose unlock and unit restore are then queued.
+
+#include <chrono>
+#include <functional>
+
+namespace quorvane::host {
+
+class GiveUpScope {
+ public:
+  static constexpr std::chrono::milliseconds kPollMs{50};
+
+  // check is asked from inside the waits; it may handle window events but
+  // must not call the editor.
+  explicit GiveUpScope(std::function<bool()> check);
+  ~GiveUpScope();
+  GiveUpScope(const GiveUpScope&) = delete;
+  GiveUpScope& operator=(const GiveUpScope&) = delete;
+
+  // True once a call was given up on inside this scope.
+  bool gaveUp() const { return gaveUp_; }
+
+ private:
+  friend bool GiveUpWaiting();
+  std::function<bool()> check_;
+  GiveUpScope* outer_;
+  bool gaveUp_ = false;
+};
+
+// For the clients: true when the waiting call is to be given up on now.
+// False outside every scope, and while a check is already being asked (a
+// window event handled by a check may itself wait for a call).
+bool GiveUpWaiting();
+
+// The description of the 462 of a call given up on.
+inline constexpr const char* kGivenUpText = "The call to the editor was given up";
+
+}  // namespace quorvane::host
