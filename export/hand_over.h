@@ -34,7 +34,4 @@ void HandOverLeftChanges(EditorJournal& journal, const HelperStarter& start,
 int FinishHandedOver(EditorJournal& journal, const std::string& editor,
                      const host::Attacher& attach, std::function<bool()> editorGone);
 
-// The helper program, beside the other programs.
-inline constexpr const char* kHelperName = "quorvane-putback";
-
 }  // namespace quorvane::exporting

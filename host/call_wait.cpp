@@ -13,19 +13,19 @@ GiveUpScope::GiveUpScope(std::function<bool()> check)
 
 GiveUpScope::~GiveUpScope() { innermost = outer_; }
 
-bool GiveUpWaiting() {
+bool GiveUpWaiting(std::chrono::steady_clock::duration waited) {
   GiveUpScope* scope = innermost;
   if (!scope || !scope->check_ || asking) return false;
-  if (scope->gaveUp_) return true;
   asking = true;
-  bool giveUp = false;
+  bool stop = false;
   try {
-    giveUp = scope->check_();
+    stop = scope->check_();
   } catch (...) {
   }
   asking = false;
-  if (giveUp) scope->gaveUp_ = true;
-  return giveUp;
+  if (!stop || waited < GiveUpScope::kGrace) return false;
+  scope->gaveUp_ = true;
+  return true;
 }
 
 }  // namespace quorvane::host

@@ -1,10 +1,13 @@
 #pragma once
 // Giving up on a call the editor does not answer, from outside the call: a
 // Cancel click or a stop signal while the editor is frozen must end the run
-// at once, not after the call's timeout. The clients' call waits ask the
-// innermost scope of their thread every kPollMs; a call given up on fails as
-// a call that timed out does (462, the session broken), so the run leaves
-// through the same guards, whose unlock and unit restore are then queued.
+// within a second, not after the call's timeout. The clients' call waits ask
+// the innermost scope of their thread every kPollMs; a call given up on
+// fails as a call that timed out does (462, the session broken), so the run
+// leaves through the same guards, whose unlock and unit restore are then
+// queued. A call is given up on only once it has waited kGrace: the guards'
+// own calls after a Cancel, answered by a live editor in a moment, must
+// still reach it.
 
 #include <chrono>
 #include <functional>
@@ -14,6 +17,7 @@ namespace quorvane::host {
 class GiveUpScope {
  public:
   static constexpr std::chrono::milliseconds kPollMs{50};
+  static constexpr std::chrono::milliseconds kGrace{500};
 
   // check is asked from inside the waits; it may handle window events but
   // must not call the editor.
@@ -26,16 +30,18 @@ class GiveUpScope {
   bool gaveUp() const { return gaveUp_; }
 
  private:
-  friend bool GiveUpWaiting();
+  friend bool GiveUpWaiting(std::chrono::steady_clock::duration waited);
   std::function<bool()> check_;
   GiveUpScope* outer_;
   bool gaveUp_ = false;
 };
 
-// For the clients: true when the waiting call is to be given up on now.
-// False outside every scope, and while a check is already being asked (a
-// window event handled by a check may itself wait for a call).
-bool GiveUpWaiting();
+// For the clients, with how long the call has waited so far: true when it is
+// to be given up on now. The check is asked every time, so that a window
+// sees its Cancel click while the editor is silent. False outside every
+// scope, and while a check is already being asked (a window event handled
+// by a check may itself wait for a call).
+bool GiveUpWaiting(std::chrono::steady_clock::duration waited);
 
 // The description of the 462 of a call given up on.
 inline constexpr const char* kGivenUpText = "The call to the editor was given up";

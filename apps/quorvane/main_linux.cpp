@@ -24,17 +24,13 @@ int main(int argc, char** argv) {
   // Every window of the program, the via setup and the message boxes too.
   QApplication::setWindowIcon(quorvane::platform::ProgramIcon());
 
-  // A stop signal ends the program with 128 + its number, wherever it waits:
-  // a run that is going stops as if Cancel were pressed (a call the editor
-  // does not answer is given up on), and exit ends every event loop, those
-  // of message boxes and dialogs too; the run then leaves through its
-  // guards before the main loop returns. Connected before the start-up,
-  // whose message box is the first place the program can wait.
+  // A stop signal ends the program with 128 + its number wherever it waits,
+  // a run that is going as if Cancel were pressed. Connected before the
+  // start-up, whose message box is the first place the program can wait.
   quorvane::platform::StopSignals stopSignals;
   quorvane::mainwindow::OstrelMain* window = nullptr;
-  stopSignals.OnSignal([&window](int signal) {
+  quorvane::platform::EndProgramOnSignal(stopSignals, [&window] {
     if (window) window->StopRun();
-    QCoreApplication::exit(quorvane::platform::SignalExitCode(signal));
   });
   quorvane::platform::UserRunLock runLock;
   quorvane::exporting::EditorJournal journal(

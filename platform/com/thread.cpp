@@ -108,7 +108,8 @@ void EditorThread::Call(std::function<void()> work, std::chrono::milliseconds li
   shared_->wake.notify_all();
   // In slices, so that a Cancel or a stop signal can give the call up long
   // before its limit; the caller's check runs without the lock held.
-  const auto end = std::chrono::steady_clock::now() + limit;
+  const auto started = std::chrono::steady_clock::now();
+  const auto end = started + limit;
   while (!job->done) {
     const auto now = std::chrono::steady_clock::now();
     if (now >= end) {
@@ -119,7 +120,7 @@ void EditorThread::Call(std::function<void()> work, std::chrono::milliseconds li
         std::min<std::chrono::steady_clock::duration>(end - now, host::GiveUpScope::kPollMs);
     if (shared_->finished.wait_for(lock, slice, [&] { return job->done; })) break;
     lock.unlock();
-    const bool giveUp = host::GiveUpWaiting();
+    const bool giveUp = host::GiveUpWaiting(std::chrono::steady_clock::now() - started);
     lock.lock();
     if (giveUp && !job->done) {
       shared_->broken = true;

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <chrono>
 
 #include "host/call_wait.h"
 
@@ -77,14 +78,16 @@ QDBusMessage MakeCall(const EditorAddress& editor, const char* path, const char*
 // is to be given up on (Cancel, a stop signal); false when it was.
 bool WaitForReply(QDBusPendingCall& pending) {
   if (pending.isFinished()) return true;
+  const auto started = std::chrono::steady_clock::now();
+  const auto waited = [started] { return std::chrono::steady_clock::now() - started; };
   bool givenUp = false;
   {
     QDBusPendingCallWatcher watcher(pending);
     QEventLoop loop;
     QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, &givenUp] {
-      if (host::GiveUpWaiting()) {
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, &givenUp, &waited] {
+      if (host::GiveUpWaiting(waited())) {
         givenUp = true;
         loop.quit();
       }
@@ -96,7 +99,7 @@ bool WaitForReply(QDBusPendingCall& pending) {
   // no new one runs: the call still gets its answer, its timeout or its
   // giving up, just without repaints.
   while (!givenUp && !pending.isFinished()) {
-    if (host::GiveUpWaiting()) {
+    if (host::GiveUpWaiting(waited())) {
       givenUp = true;
       break;
     }

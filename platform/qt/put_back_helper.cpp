@@ -3,14 +3,12 @@
 #include <QCoreApplication>
 #include <QProcess>
 
-#include "export/hand_over.h"
-
 namespace quorvane::platform {
 
 bool StartPutBackHelper(const std::string& journalFolder, const std::string& editor) {
   QProcess helper;
   helper.setProgram(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                    QLatin1String(exporting::kHelperName));
+                    QLatin1String(kPutBackHelperName));
   helper.setArguments({QString::fromStdString(journalFolder), QString::fromStdString(editor)});
   helper.setStandardInputFile(QProcess::nullDevice());
   helper.setStandardOutputFile(QProcess::nullDevice());
