@@ -343,5 +343,30 @@ TEST_F(CliExeWithEditor, AnEditorBusyPastTheTimeoutIsPutBackAfterTheProgramHasEn
   EXPECT_TRUE(testsupport::DrillFiles(target.path()).empty());
 }
 
+// A command line ended outright mid-reading (TerminateProcess, what the time
+// limit of RunProgram does) leaves the editor locked in millimetres; the next
+// run puts it back first, says so once, and writes the exact files.
+TEST_F(CliExeWithEditor, TheNextRunPutsBackWhatAKilledRunLeft) {
+  testsupport::TempFolder target;
+  sim.control().DelayOperation("Via.PositionX", 1500);
+  const Finished killed = RunProgram(Program(), {"drill", "--folder", target.path() + "\\"}, 2500);
+  sim.control().DelayOperation("Via.PositionX", 0);
+  ASSERT_EQ(killed.exitCode, -1) << "the run ended by itself: " << killed.err;
+  ASSERT_EQ(sim.control().LockDepth(), 1);
+  ASSERT_EQ(sim.control().CurrentUnit(), 4);
+  ASSERT_FALSE(JournalEmpty());
+
+  const Finished f = RunProgram(Program(), {"drill", "--folder", target.path() + "\\"});
+  EXPECT_EQ(f.exitCode, 0) << f.err;
+  EXPECT_EQ(Lines(f.err), (std::vector<std::string>{
+                              "The editor was left locked in millimetres by a run that ended "
+                              "abruptly; Quorvane has put it back in mils and unlocked it.",
+                              "Completed. See the *.drl files in the design file's location."}));
+  EXPECT_EQ(testsupport::DrillFiles(target.path()), testsupport::SmallBoardDrillFiles());
+  EXPECT_EQ(sim.control().LockDepth(), 0);
+  EXPECT_EQ(sim.control().CurrentUnit(), 2);
+  EXPECT_TRUE(JournalEmpty());
+}
+
 }  // namespace
 }  // namespace quorvane::testsupport
