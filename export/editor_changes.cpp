@@ -1,9 +1,18 @@
 #include "export/editor_changes.h"
 
 #include "export/left_changes.h"
+#include "host/call_wait.h"
 #include "host/failure.h"
 
 namespace quorvane::exporting {
+namespace {
+
+// How long a put back call may take after a stop before it is given up on
+// (and left queued for the editor): far more than a live editor needs even
+// behind the releases of a cancelled run, far less than a call's timeout.
+constexpr std::chrono::milliseconds kPutBackGrace{3000};
+
+}  // namespace
 
 EditorChanges::EditorChanges(host::Application& app, EditorJournal* journal,
                              std::vector<std::string>& problems)
@@ -81,6 +90,7 @@ void EditorChanges::PutBack() {
 }
 
 void EditorChanges::RestoreUnit() {
+  host::GiveUpScope patient(kPutBackGrace);
   design_->setUnit(*original_);
   original_.reset();
   record_.unit.reset();
@@ -88,6 +98,7 @@ void EditorChanges::RestoreUnit() {
 }
 
 void EditorChanges::Unlock() {
+  host::GiveUpScope patient(kPutBackGrace);
   app_.unlockserver();
   locked_ = false;
   record_.locked = false;

@@ -8,10 +8,32 @@
 
 namespace quorvane::exporting {
 
-void HandOverLeftChanges(EditorJournal& journal, const HelperStarter& start,
+namespace {
+
+// The editor of the record, if it answers within the grace of a given-up
+// call, is put back from here: the program is ending and must not wait.
+bool SettledHere(EditorJournal& journal, const JournalRecord& record, host::HostState& host) {
+  host::GiveUpScope atOnce([] { return true; });
+  try {
+    if (!host::ConnectToLayout(host.LayoutSession, host.attach)) return false;
+    if (host.LayoutSession->Identity() != record.editor) return false;
+    // Asked first because it hands out nothing: a frozen editor that answers
+    // a given-up call later leaves no object behind for this one.
+    (void)host.LayoutSession->Name();
+    const LeftState state = PutBackLeftChanges(journal, *host.LayoutSession).state;
+    return state == LeftState::kPutBack || state == LeftState::kNone;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+void HandOverLeftChanges(EditorJournal& journal, host::HostState& host, const HelperStarter& start,
                          std::chrono::milliseconds wait) {
   const platform::ProcessStamp me = platform::CurrentProcess();
   for (const JournalRecord& record : journal.OwnedBy(me)) {
+    if (SettledHere(journal, record, host)) continue;
     if (!start || !start(journal.folder(), record.editor)) continue;
     const auto end = std::chrono::steady_clock::now() + wait;
     while (std::chrono::steady_clock::now() < end) {

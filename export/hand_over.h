@@ -18,11 +18,13 @@ namespace quorvane::exporting {
 using HelperStarter =
     std::function<bool(const std::string& journalFolder, const std::string& editor)>;
 
-// For every record this process still owns: starts the helper and waits
-// until it has taken the record over (at most wait), so that the record is
-// never without a live owner. Records a helper could not take stay, owned by
-// a process that has ended, for the next attach to put back.
-void HandOverLeftChanges(EditorJournal& journal, const HelperStarter& start,
+// For every record this process still owns: settles it here when the
+// editor answers at once (its queued calls have then reached it: sending
+// them again from the helper would unlock twice), otherwise starts the
+// helper and waits until it has taken the record over (at most wait), so
+// that the record is never without a live owner. Records a helper could not
+// take stay, owned by a process that has ended, for the next attach.
+void HandOverLeftChanges(EditorJournal& journal, host::HostState& host, const HelperStarter& start,
                          std::chrono::milliseconds wait = std::chrono::seconds(3));
 
 // The helper's work, for the editor whose record it was started for: takes

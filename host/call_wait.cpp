@@ -6,10 +6,13 @@ thread_local GiveUpScope* innermost = nullptr;
 thread_local bool asking = false;
 }  // namespace
 
-GiveUpScope::GiveUpScope(std::function<bool()> check)
-    : check_(std::move(check)), outer_(innermost) {
+GiveUpScope::GiveUpScope(std::function<bool()> check, std::chrono::milliseconds grace)
+    : check_(std::move(check)), grace_(grace), outer_(innermost) {
   innermost = this;
 }
+
+GiveUpScope::GiveUpScope(std::chrono::milliseconds grace)
+    : GiveUpScope(innermost ? innermost->check_ : std::function<bool()>(), grace) {}
 
 GiveUpScope::~GiveUpScope() { innermost = outer_; }
 
@@ -23,8 +26,9 @@ bool GiveUpWaiting(std::chrono::steady_clock::duration waited) {
   } catch (...) {
   }
   asking = false;
-  if (!stop || waited < GiveUpScope::kGrace) return false;
-  scope->gaveUp_ = true;
+  if (!stop || waited < scope->grace_) return false;
+  // The scope the run looks at hears of it too.
+  for (GiveUpScope* s = scope; s; s = s->outer_) s->gaveUp_ = true;
   return true;
 }
 

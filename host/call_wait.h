@@ -5,9 +5,9 @@
 // the innermost scope of their thread every kPollMs; a call given up on
 // fails as a call that timed out does (462, the session broken), so the run
 // leaves through the same guards, whose unlock and unit restore are then
-// queued. A call is given up on only once it has waited kGrace: the guards'
-// own calls after a Cancel, answered by a live editor in a moment, must
-// still reach it.
+// queued. A call is given up on only once it has waited the scope's grace:
+// the guards' own calls after a Cancel, answered by a live editor in a
+// moment, must still reach it.
 
 #include <chrono>
 #include <functional>
@@ -21,7 +21,11 @@ class GiveUpScope {
 
   // check is asked from inside the waits; it may handle window events but
   // must not call the editor.
-  explicit GiveUpScope(std::function<bool()> check);
+  explicit GiveUpScope(std::function<bool()> check, std::chrono::milliseconds grace = kGrace);
+  // The check of the scope around it, with a longer grace: for the calls
+  // that put the editor back after a stop, which a live editor slowed by a
+  // cancelled run's releases must still get, and a frozen one must not hold.
+  explicit GiveUpScope(std::chrono::milliseconds grace);
   ~GiveUpScope();
   GiveUpScope(const GiveUpScope&) = delete;
   GiveUpScope& operator=(const GiveUpScope&) = delete;
@@ -32,6 +36,7 @@ class GiveUpScope {
  private:
   friend bool GiveUpWaiting(std::chrono::steady_clock::duration waited);
   std::function<bool()> check_;
+  std::chrono::milliseconds grace_;
   GiveUpScope* outer_;
   bool gaveUp_ = false;
 };

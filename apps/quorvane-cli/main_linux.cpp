@@ -84,6 +84,6 @@ int main(int argc, char** argv) {
       quorvane::cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
   // A run that broke off on an editor that does not answer leaves its put
   // back to the helper, which waits for the editor as long as it lives.
-  quorvane::exporting::HandOverLeftChanges(journal, quorvane::platform::StartPutBackHelper);
+  quorvane::exporting::HandOverLeftChanges(journal, host, quorvane::platform::StartPutBackHelper);
   return code;
 }

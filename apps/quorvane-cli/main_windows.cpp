@@ -38,6 +38,6 @@ int main() {
   const int code = quorvane::cli::RunCommandLine(quorvane::platform::CommandLineWords(), context);
   // The unlock and unit restore that wait behind a call the editor never
   // answered end with this process: the helper makes them once it answers.
-  quorvane::exporting::HandOverLeftChanges(journal, quorvane::platform::StartPutBackHelper);
+  quorvane::exporting::HandOverLeftChanges(journal, host, quorvane::platform::StartPutBackHelper);
   return code;
 }

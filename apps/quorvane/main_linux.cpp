@@ -61,9 +61,8 @@ int main(int argc, char** argv) {
     }
     window = nullptr;
   }
-  host.LayoutSession.reset();
   // A run that broke off on an editor that does not answer leaves its put
   // back to the helper, which waits for the editor as long as it lives.
-  quorvane::exporting::HandOverLeftChanges(journal, quorvane::platform::StartPutBackHelper);
+  quorvane::exporting::HandOverLeftChanges(journal, host, quorvane::platform::StartPutBackHelper);
   return code;
 }

@@ -47,10 +47,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     while (GetMessageW(&message, nullptr, 0, 0) > 0) quorvane::windows::DispatchOne(message);
     code = static_cast<int>(message.wParam);
   }
-  host.LayoutSession.reset();
   // The unlock and unit restore that wait behind a call the editor never
   // answered end with this process: the helper makes them once it answers.
-  quorvane::exporting::HandOverLeftChanges(journal, quorvane::platform::StartPutBackHelper);
+  quorvane::exporting::HandOverLeftChanges(journal, host, quorvane::platform::StartPutBackHelper);
   CoUninitialize();
   return code;
 }
