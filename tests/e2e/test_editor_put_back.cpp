@@ -28,6 +28,9 @@ class PutBackTest : public CliRunSafetyTest {
   void KillARunMidReading() {
     StartSim(quorvane::testsupport::WriteSmallBoard(boards));
     control->DelayOperation("Via.PositionX", 300);
+    // One call at a time, so that the test's own questions come between the
+    // run's reads rather than behind all of them.
+    extraEnv = {{"QUORVANE_READS_IN_FLIGHT", "1"}};
     auto killed = Start(Folder());
     ASSERT_TRUE(WaitFor([&] { return Calls("Via.PositionX") >= 1; }));
     killed->kill();
@@ -106,7 +109,9 @@ TEST_F(PutBackTest, ARunFromASessionWithAnotherEnvironmentIsRefused) {
   const QString homeFolder = QString::fromStdString(home.path());
   // The place every session of the user finds, whatever its environment.
   removedEnv = {"QUORVANE_RUN_LOCK"};
-  extraEnv = {{"HOME", homeFolder}, {"XDG_RUNTIME_DIR", QString::fromStdString(runtime.path())}};
+  extraEnv = {{"HOME", homeFolder},
+              {"XDG_RUNTIME_DIR", QString::fromStdString(runtime.path())},
+              {"QUORVANE_READS_IN_FLIGHT", "1"}};
   auto desktop = Start(Folder());
   ASSERT_TRUE(WaitFor([&] { return control->LockDepth() == 1; }));
   const std::int64_t locks = Calls("Application.lockserver");
@@ -130,6 +135,7 @@ TEST_F(PutBackTest, ARunFromASessionWithAnotherEnvironmentIsRefused) {
 TEST_F(PutBackTest, TheJournalRefusesASecondRunOnTheSameEditor) {
   StartSim(quorvane::testsupport::WriteSmallBoard(boards));
   control->DelayOperation("Via.PositionX", 300);
+  extraEnv = {{"QUORVANE_READS_IN_FLIGHT", "1"}};
   auto first = Start(Folder());
   ASSERT_TRUE(WaitFor([&] { return control->LockDepth() == 1; }));
 
@@ -151,6 +157,7 @@ TEST_F(PutBackTest, AUnitChangedDuringTheReadingWritesNothing) {
   StartSim(quorvane::testsupport::WriteSmallBoard(boards));
   PlantOldFile();
   control->DelayOperation("Via.PositionX", 300);
+  extraEnv = {{"QUORVANE_READS_IN_FLIGHT", "1"}};
   auto run = Start(Folder());
   ASSERT_TRUE(WaitFor([&] { return Calls("Via.PositionX") >= 1; }));
   {

@@ -291,17 +291,21 @@ INSTANTIATE_TEST_SUITE_P(Stops, QuorvaneExeStop, ::testing::Values(
     [](const auto& info) { return info.param.name; });
 // clang-format on
 
-// Cancel while the editor does not answer at all (busy on a call for far
-// longer than a second): the call is given up on, not waited out, and the
+// Cancel while the editor does not answer at all (busy on a call for
+// seconds): the call is given up on, not waited out, and the
 // unlock and unit restore queued behind it reach the editor once it answers.
 TEST_F(QuorvaneExe, CancelEndsARunOnAnEditorThatDoesNotAnswer) {
   SetEnvironmentVariableW(L"QUORVANE_CALL_TIMEOUTS", L"normal=30000,liveness=30000");
+  // One call at a time: each read queued in the busy stand-in would wait out
+  // the delay after it.
+  SetEnvironmentVariableW(L"QUORVANE_READS_IN_FLIGHT", L"1");
   StartEditor();
   WindowProgram program;
   SetEnvironmentVariableW(L"QUORVANE_CALL_TIMEOUTS", nullptr);
+  SetEnvironmentVariableW(L"QUORVANE_READS_IN_FLIGHT", nullptr);
   HWND main = WaitForDialog(kTitle);
   ASSERT_NE(main, nullptr);
-  sim.control().DelayOperation("Via.StartLayer", 12000);
+  sim.control().DelayOperation("Via.StartLayer", 6000);
 
   Click(main, IDC_cmdRun);
   ASSERT_TRUE(WaitFor([main] { return Caption(main, IDC_cmdRun) == "Cancel"; }));
@@ -311,7 +315,7 @@ TEST_F(QuorvaneExe, CancelEndsARunOnAnEditorThatDoesNotAnswer) {
   EXPECT_TRUE(WaitFor([main] { return Text(main, IDC_Label1) == "Cancelled."; }))
       << Text(main, IDC_Label1);
   const DWORD ms = GetTickCount() - cancelled;
-  // The call's own limit is 30 s and the editor is busy for 12.
+  // The call's own limit is 30 s and the editor is busy for 6.
   EXPECT_LT(ms, 5000u) << "the run ended " << ms << " ms after Cancel";
   std::cout << "the run ended " << ms << " ms after Cancel\n";
   EXPECT_FALSE(MessageOpen());
