@@ -24,7 +24,8 @@ function(quorvane_msi output scope version)
   get_filename_component(name ${output} NAME_WLE)
   set(stage ${CMAKE_BINARY_DIR}/msi-stage/${name})
   file(MAKE_DIRECTORY ${stage})
-  set(files $<TARGET_FILE:quorvane> $<TARGET_FILE:quorvane-cli> ${QUORVANE_ICON})
+  set(files $<TARGET_FILE:quorvane> $<TARGET_FILE:quorvane-cli> $<TARGET_FILE:quorvane-putback>
+      ${QUORVANE_ICON})
   set(mark_arg)
   if(M_MARK)
     set(mark_arg -DMARK=${M_MARK})
@@ -40,7 +41,7 @@ function(quorvane_msi output scope version)
     COMMAND ${CMAKE_SOURCE_DIR}/packaging/finish-package.sh ${output} ${scope}
             ${QUORVANE_VERSION_QUAD}
     WORKING_DIRECTORY ${stage}
-    DEPENDS quorvane quorvane-cli quorvane_icon ${QUORVANE_ICON}
+    DEPENDS quorvane quorvane-cli quorvane-putback quorvane_icon ${QUORVANE_ICON}
             ${CMAKE_SOURCE_DIR}/packaging/quorvane.wxs ${CMAKE_SOURCE_DIR}/packaging/finish-package.sh
             ${CMAKE_SOURCE_DIR}/cmake/stage-package.cmake
     COMMENT "Packing ${output}"

@@ -2,7 +2,8 @@
 # machine by hand, remade whenever one of them is rebuilt. They are linked statically,
 # so the zip needs no DLL beside them.
 set(zip "${QUORVANE_DIST_DIR}/quorvane-windows-x64.zip")
-set(programs quorvane-cli)
+# The put back helper goes with the programs that start it.
+set(programs quorvane-cli quorvane-putback)
 if(TARGET quorvane)
   list(APPEND programs quorvane)
 endif()

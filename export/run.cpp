@@ -13,11 +13,14 @@
 #include "export/drill_writer.h"
 #include "export/file_attributes.h"
 #include "export/job_file.h"
+#include "export/editor_changes.h"
 #include "export/layer_pairs.h"
+#include "export/left_changes.h"
 #include "export/read_back.h"
 #include "export/run_end.h"
 #include "export/run_lock_hold.h"
 #include "export/stale_files.h"
+#include "host/call_wait.h"
 #include "host/failure.h"
 #include "platform/file_access.h"
 #include "settings/keys.h"
@@ -52,60 +55,6 @@ RunOutcome EndWith(RunView& view, const Services& services, const std::string& m
 void StopPoint(RunView& view) {
   if (view.StopRequested()) throw RunStopped{};
 }
-
-// Holds the editor's lock from lockserver on. Release() unlocks on the normal
-// path, where a failure of unlockserver is the run's to report; on every other
-// exit, a failed Release() included, the destructor unlocks once more, and a
-// failure there stays silent because the run is already reporting why it ended.
-class ServerLock {
- public:
-  explicit ServerLock(host::Application& app) : app_(app) { app_.lockserver(); }
-  ~ServerLock() {
-    if (!held_) return;
-    try {
-      app_.unlockserver();
-    } catch (...) {
-    }
-  }
-  ServerLock(const ServerLock&) = delete;
-  ServerLock& operator=(const ServerLock&) = delete;
-
-  void Release() {
-    app_.unlockserver();
-    held_ = false;
-  }
-
- private:
-  host::Application& app_;
-  bool held_ = true;
-};
-
-// Puts the design back into the unit it had; the same two paths as ServerLock.
-// Armed before the switch, since a switch that failed on its way back from the
-// editor may still have happened there.
-class UnitRestore {
- public:
-  UnitRestore(host::Design& design, std::int16_t original) : design_(design), original_(original) {}
-  ~UnitRestore() {
-    if (!armed_) return;
-    try {
-      design_.setUnit(original_);
-    } catch (...) {
-    }
-  }
-  UnitRestore(const UnitRestore&) = delete;
-  UnitRestore& operator=(const UnitRestore&) = delete;
-
-  void Restore() {
-    design_.setUnit(original_);
-    armed_ = false;
-  }
-
- private:
-  host::Design& design_;
-  std::int16_t original_;
-  bool armed_ = true;
-};
 
 std::shared_ptr<host::Design> ActiveDesign(host::Application& app) {
   std::shared_ptr<host::Design> design = app.ActiveDocument();
@@ -163,7 +112,12 @@ void RecordDesign(RunRecord& record, host::Design& design) {
   }
 }
 
-RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view) {
+constexpr const char* kUnitChangedText =
+    "The editor's unit changed during the reading; the vias read are not used and no drill files "
+    "were written.";
+
+RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view,
+                     std::vector<std::string>& putBackProblems) {
   const Services& services = context.services;
   const auto startedAt = std::chrono::system_clock::now();
   // Held for the whole run, so that the guards' editor outlives them.
@@ -171,7 +125,13 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   host::Application& app = *session;
 
   StopPoint(view);
-  ServerLock lock(app);
+  EditorChanges changes(app, context.journal, putBackProblems);
+  // A run whose lock file another one did not meet (the second line of
+  // defence) is still held off by that run's record of this editor.
+  if (!changes.Lock()) {
+    services.messages.Show(kAnotherRunText);
+    return RunOutcome::kRefused;
+  }
 
   if (!ReadViaTypes(context.host, context.scratchFolder, services)) {
     return EndWith(view, services, "Failed to recognize through vias from Layout.");
@@ -203,8 +163,7 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
 
   StopPoint(view);
   const std::int16_t originalUnit = design->unit();
-  UnitRestore unit(*design, originalUnit);
-  design->setUnit(host::units::kMillimetres);
+  changes.SwitchUnit(design, originalUnit, host::units::kMillimetres);
 
   ReadObserver observer;
   observer.caption = [&view](const std::string& caption) { view.SetStatusCaption(caption); };
@@ -216,6 +175,9 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   };
   observer.stop = [&view] { return view.StopRequested(); };
   std::vector<LayerPair> pairs = BuildLayerPairs(*design, offsetX, offsetY, observer);
+  // Another program (or a run that lost its lock) may have switched the unit
+  // under the reading: the positions are then in some other unit.
+  if (design->unit() != host::units::kMillimetres) throw RunReported{{kUnitChangedText}};
 
   std::vector<std::string> names;
   bool reported = !GenerateFilenames(pairs, context.exportFolder, inputs.prefix, services, names);
@@ -227,8 +189,7 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
     attributes.creationDate = IsoWithOffset(startedAt, LocalOffsetMinutes(startedAt));
   }
 
-  unit.Restore();
-  lock.Release();
+  changes.PutBack();
   // The last chance to stop: once writing has begun, the files are finished
   // as a set, since a half-new set is worse than either whole one.
   StopPoint(view);
@@ -305,6 +266,42 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
 
 }  // namespace
 
+namespace {
+
+void ShowAll(const Services& services, const std::vector<std::string>& texts) {
+  for (const std::string& text : texts) services.messages.Show(text);
+}
+
+// An editor left locked or in millimetres by an earlier run is put back
+// before this one reads its unit. An outcome when the run must not go on:
+// refused while a live run holds the editor, ended when it could not be put
+// back (a run would read the left unit as the editor's own).
+std::optional<RunOutcome> PutBackFirst(RunContext& context) {
+  if (!context.journal) return std::nullopt;
+  const LeftOutcome left = PutBackLeftChanges(*context.journal, *context.host.LayoutSession);
+  // Put back, it is news about the editor, not a failure of this run.
+  for (const std::string& text : left.messages) {
+    if (left.state == LeftState::kPutBack) {
+      context.services.messages.Notice(text);
+    } else {
+      context.services.messages.Show(text);
+    }
+  }
+  if (left.state == LeftState::kHeld) {
+    context.services.messages.Show(kAnotherRunText);
+    return RunOutcome::kRefused;
+  }
+  if (left.state == LeftState::kFailed) return RunOutcome::kEnded;
+  return std::nullopt;
+}
+
+RunOutcome Cancelled(RunView& view) {
+  view.SetStatusCaption("Cancelled.");
+  return RunOutcome::kCancelled;
+}
+
+}  // namespace
+
 RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
   host::HostState& host = context.host;
   // However this run ends, an earlier run's record is not its report.
@@ -320,35 +317,47 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
     return RunOutcome::kEnded;
   }
   RunningState running(view);
-  if (view.StopRequested()) {
-    view.SetStatusCaption("Cancelled.");
-    return RunOutcome::kCancelled;
-  }
+  if (view.StopRequested()) return Cancelled(view);
   // Before the editor is asked anything: a prefix that cannot name the
   // files would cost a whole reading and write nothing, or write elsewhere.
   if (const std::optional<std::string> refusal = DrillPrefixRefusal(inputs.prefix)) {
     context.services.messages.Show(*refusal);
     return RunOutcome::kEnded;
   }
+  // A Cancel or a signal while the editor does not answer ends the call
+  // waited for, not only the run at its next via.
+  host::GiveUpScope giveUp([&view] { return view.StopRequested(); });
   if (!host::ConnectToLayout(host.LayoutSession, host.attach)) {
+    if (giveUp.gaveUp()) return Cancelled(view);
     context.services.messages.Show(kNoSessionText);
     view.ShowRefresh();
     return RunOutcome::kEnded;
   }
+  // What could not be put back is said after the run's own message.
+  std::vector<std::string> putBackProblems;
   try {
+    if (const std::optional<RunOutcome> refused = PutBackFirst(context)) return *refused;
     host::ShowDesignSummary(host, context.viaCount, view);
-    return RunLocked(context, inputs, view);
+    const RunOutcome outcome = RunLocked(context, inputs, view, putBackProblems);
+    ShowAll(context.services, putBackProblems);
+    return outcome;
   } catch (const RunStopped&) {
     // The guards inside RunLocked have released the editor by now.
-    view.SetStatusCaption("Cancelled.");
-    return RunOutcome::kCancelled;
+    ShowAll(context.services, putBackProblems);
+    return Cancelled(view);
   } catch (const RunReported& ended) {
-    for (const std::string& report : ended.reports) context.services.messages.Show(report);
+    if (giveUp.gaveUp()) return Cancelled(view);
+    ShowAll(context.services, ended.reports);
     if (!ended.reports.empty()) view.ShowEnded(ended.reports.back());
+    ShowAll(context.services, putBackProblems);
     return RunOutcome::kEnded;
   } catch (...) {
     // The guards inside RunLocked have released the editor by now.
-    return EndWith(view, context.services, ErrorText(CurrentFailure()) + " in 'cmdRun'.");
+    if (giveUp.gaveUp()) return Cancelled(view);
+    const RunOutcome outcome =
+        EndWith(view, context.services, ErrorText(CurrentFailure()) + " in 'cmdRun'.");
+    ShowAll(context.services, putBackProblems);
+    return outcome;
   }
 }
 

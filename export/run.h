@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "export/editor_journal.h"
 #include "export/run_record.h"
 #include "host/design_summary.h"
 #include "host/session.h"
@@ -67,6 +68,9 @@ struct RunContext {
   // Held for the whole run so that two runs of this user (windows or command
   // lines) never interleave on one editor; null runs unguarded (tests).
   RunLock* runLock = nullptr;
+  // The record of what the run changes in the editor, for whoever comes next
+  // if this process cannot put it back; null keeps none (tests).
+  EditorJournal* journal = nullptr;
   // Given, a run that wrote files leaves here what it wrote, for the report;
   // any other run leaves it empty (no pairs).
   RunRecord* record = nullptr;

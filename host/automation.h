@@ -62,6 +62,16 @@ class Application {
   virtual void lockserver() = 0;
   virtual void unlockserver() = 0;
   virtual std::shared_ptr<Design> ActiveDocument() = 0;
+
+  // Which running editor this is on its transport: the same for every attach
+  // to it, different for any other editor (a restarted one too). Known
+  // without a call to the editor, so a frozen one has it as well; "" when
+  // the transport cannot tell editors apart.
+  virtual std::string Identity() { return std::string(); }
+  // True when the unlock and unit restore that a broken session still sends
+  // reach the editor even after this process has ended (the bus daemon holds
+  // them); false when they end with the process.
+  virtual bool KeepsQueuedCalls() const { return false; }
 };
 
 // Unit codes of the design's `unit` member.

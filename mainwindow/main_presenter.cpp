@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "export/left_changes.h"
+#include "export/run_lock_hold.h"
 #include "export/start_up_inputs.h"
 #include "host/design_summary.h"
 #include "host/failure.h"
@@ -70,6 +72,7 @@ void MainPresenter::StartUp() {
       fillPending_ = true;
       return;
     }
+    PutBackLeftChanges();
     host::ShowDesignSummary(host_, ViaCount, run_);
     FillInputs();
   });
@@ -102,6 +105,7 @@ void MainPresenter::RefreshCommand() {
     services_.messages.Show(kNoSession);
     return;
   }
+  PutBackLeftChanges();
   try {
     host::ShowDesignSummary(host_, ViaCount, run_);
   } catch (...) {
@@ -109,6 +113,21 @@ void MainPresenter::RefreshCommand() {
     return;
   }
   if (fillPending_ && WhileLoading([this] { FillInputs(); })) fillPending_ = false;
+}
+
+void MainPresenter::PutBackLeftChanges() {
+  if (!platform_.journal || !host_.LayoutSession) return;
+  try {
+    // Held meanwhile, so that a run starting elsewhere does not put the same
+    // editor back a second time; a run going elsewhere holds its own record.
+    exporting::RunLockHold oneRun(platform_.runLock);
+    if (!oneRun.Take()) return;
+    const exporting::LeftOutcome left =
+        exporting::PutBackLeftChanges(*platform_.journal, *host_.LayoutSession);
+    for (const std::string& text : left.messages) services_.messages.Show(text);
+  } catch (...) {
+    services_.messages.Show(ErrorText(CurrentFailure()) + ".");
+  }
 }
 
 void MainPresenter::BrowseCommand() {
@@ -170,6 +189,7 @@ void MainPresenter::RunCommand() {
   inputs.attributes = view_.AttributesChecked();
   exporting::RunContext context{host_,        services_, platform_.scratchFolder,
                                 ExportFolder, ViaCount,  platform_.runLock};
+  context.journal = platform_.journal;
   // The report belongs to the latest run: gone while this one goes, back
   // only when it wrote files, since after one that wrote none the files on
   // the disk are no longer the latest run's.

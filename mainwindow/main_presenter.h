@@ -19,12 +19,20 @@
 
 namespace quorvane::mainwindow {
 
+// What keeps a window's runs apart from other runs on the same editor.
+struct RunGuards {
+  RunLock* runLock = nullptr;                   // the user's one-run lock
+  exporting::EditorJournal* journal = nullptr;  // the record of a run's changes
+};
+
 // What the window needs of its platform besides the common services.
 struct WindowPlatform {
   platform::FileManager& fileManager;
   std::string scratchFolder;    // ends in the separator
   std::string folderSeparator;  // what Browse appends: "\" on Windows, "/" elsewhere
   RunLock* runLock = nullptr;   // the user's one-run lock; null runs unguarded
+  // The record of a run's changes to the editor; null keeps none.
+  exporting::EditorJournal* journal = nullptr;
   Clock now = std::chrono::steady_clock::now;
 };
 
@@ -59,6 +67,7 @@ class MainPresenter : public viadefs::MainWindowLink {
   // Stops a run that is going, as Cancel does; nothing outside a run.
   void StopRun() { run_.RequestStop(); }
   void SetRunLock(RunLock* lock) { platform_.runLock = lock; }
+  void SetJournal(exporting::EditorJournal* journal) { platform_.journal = journal; }
 
   // viadefs::MainWindowLink
   void SetMainWindowVisible(bool visible) override;
@@ -75,6 +84,9 @@ class MainPresenter : public viadefs::MainWindowLink {
   // start-up does ("Error N D."); false when one ended them.
   bool WhileLoading(const std::function<void()>& steps);
   std::string BrowseDirectory(const std::string& title, const std::string& startFolder);
+  // An editor left locked or in millimetres by a run that ended abruptly is
+  // put back as soon as the window attaches to it.
+  void PutBackLeftChanges();
 
   MainView& view_;
   host::HostState& host_;

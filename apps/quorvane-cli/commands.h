@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "export/editor_journal.h"
 #include "export/report/report_files.h"
 #include "host/session.h"
 #include "platform/services.h"
@@ -29,6 +30,8 @@ struct CliContext {
   std::function<int()> stopSignal = {};
   // Writes the report's PNG pictures; empty where the platform has none.
   exporting::PngWriter png = {};
+  // The record of a drill run's changes to the editor; null keeps none.
+  exporting::EditorJournal* journal = nullptr;
 };
 
 inline constexpr int kExitOk = 0;

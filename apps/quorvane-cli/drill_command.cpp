@@ -177,6 +177,7 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   std::int32_t viaCount = 0;
   // The lock is held already, by oneRun.
   exporting::RunContext run{context.host, services, context.scratchFolder, exportFolder, viaCount};
+  run.journal = context.journal;
   exporting::RunRecord record;
   if (options.report.any()) {
     run.record = &record;

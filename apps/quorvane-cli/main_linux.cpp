@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "apps/quorvane-cli/command_line.h"
+#include "export/hand_over.h"
 #include "host/session.h"
 #include "platform/app_paths.h"
 #include "platform/dbus/editor.h"
+#include "platform/put_back_helper.h"
 #include "platform/qt/locale_numbers.h"
 #include "platform/qt/picture_painter.h"
 #include "platform/qt/run_lock.h"
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
   // program between a lock and its unlock.
   quorvane::platform::StopSignals stopSignals;
   quorvane::platform::UserRunLock runLock;
+  quorvane::exporting::EditorJournal journal(
+      quorvane::platform::EditorJournalFolder().toStdString());
 
   quorvane::platform::QtLocaleNumbers locale;
   quorvane::platform::QtSettingsStore store;
@@ -75,5 +79,11 @@ int main(int argc, char** argv) {
       host, locale, store, quorvane::platform::ScratchFolder(), std::cout, std::cerr, &runLock};
   context.stopSignal = [&stopSignals] { return stopSignals.received(); };
   context.png = quorvane::platform::WritePictureAsPng;
-  return quorvane::cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
+  context.journal = &journal;
+  const int code =
+      quorvane::cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
+  // A run that broke off on an editor that does not answer leaves its put
+  // back to the helper, which waits for the editor as long as it lives.
+  quorvane::exporting::HandOverLeftChanges(journal, host, quorvane::platform::StartPutBackHelper);
+  return code;
 }

@@ -6,9 +6,11 @@
 #include <iostream>
 
 #include "apps/quorvane-cli/command_line.h"
+#include "export/hand_over.h"
 #include "host/session.h"
 #include "platform/app_paths.h"
 #include "platform/com/editor.h"
+#include "platform/put_back_helper.h"
 #include "platform/win32/console.h"
 #include "platform/win32/locale_numbers.h"
 #include "platform/win32/picture_png.h"
@@ -21,6 +23,7 @@ int main() {
   // program between a lock and its unlock.
   quorvane::platform::WinStopEvents stopEvents;
   quorvane::platform::WinRunLock runLock;
+  quorvane::exporting::EditorJournal journal(quorvane::platform::WindowsJournalFolder());
 
   const quorvane::platform::ConsoleStreams console;
   quorvane::platform::WinLocaleNumbers locale;
@@ -31,5 +34,10 @@ int main() {
       host, locale, store, quorvane::platform::ScratchFolder(), std::cout, std::cerr, &runLock};
   context.stopSignal = [&stopEvents] { return stopEvents.received(); };
   context.png = quorvane::platform::WritePictureAsPngGdi;
-  return quorvane::cli::RunCommandLine(quorvane::platform::CommandLineWords(), context);
+  context.journal = &journal;
+  const int code = quorvane::cli::RunCommandLine(quorvane::platform::CommandLineWords(), context);
+  // The unlock and unit restore that wait behind a call the editor never
+  // answered end with this process: the helper makes them once it answers.
+  quorvane::exporting::HandOverLeftChanges(journal, host, quorvane::platform::StartPutBackHelper);
+  return code;
 }

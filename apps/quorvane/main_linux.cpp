@@ -2,13 +2,13 @@
 // no command line of its own; scripts use quorvane-cli.
 
 #include <QApplication>
-#include <QThread>
-#include <QTimer>
 
+#include "export/hand_over.h"
 #include "host/session.h"
 #include "mainwindow/qt/ostrel_main.h"
 #include "platform/app_paths.h"
 #include "platform/dbus/editor.h"
+#include "platform/put_back_helper.h"
 #include "platform/qt/file_manager.h"
 #include "platform/qt/folder_picker.h"
 #include "platform/qt/locale_numbers.h"
@@ -18,30 +18,23 @@
 #include "platform/qt/settings_store.h"
 #include "platform/qt/stop_signals.h"
 
-namespace {
-
-void ExitWhenIdle(int code) {
-  if (QThread::currentThread()->loopLevel() > 1) {
-    QTimer::singleShot(100, [code] { ExitWhenIdle(code); });
-    return;
-  }
-  QCoreApplication::exit(code);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("quorvane"));
   // Every window of the program, the via setup and the message boxes too.
   QApplication::setWindowIcon(quorvane::platform::ProgramIcon());
 
-  // A stop signal ends the program with 128 + its number, but never from
-  // inside a run: the run's own event loops (bus waits, repaints) run below
-  // the main loop, so the exit waits until only the main loop is left and
-  // the run has gone out through its guards.
+  // A stop signal ends the program with 128 + its number wherever it waits,
+  // a run that is going as if Cancel were pressed. Connected before the
+  // start-up, whose message box is the first place the program can wait.
   quorvane::platform::StopSignals stopSignals;
+  quorvane::mainwindow::OstrelMain* window = nullptr;
+  quorvane::platform::EndProgramOnSignal(stopSignals, [&window] {
+    if (window) window->StopRun();
+  });
   quorvane::platform::UserRunLock runLock;
+  quorvane::exporting::EditorJournal journal(
+      quorvane::platform::EditorJournalFolder().toStdString());
 
   quorvane::platform::QtLocaleNumbers locale;
   quorvane::platform::QtSettingsStore store;
@@ -53,15 +46,23 @@ int main(int argc, char** argv) {
 
   quorvane::platform::QtFolderPicker picker;
   quorvane::platform::SystemFileManager fileManager;
-  quorvane::mainwindow::OstrelMain window(host, services, quorvane::platform::ScratchFolder(),
-                                          picker, fileManager);
-  window.SetRunLock(&runLock);
-  // A run that is going stops as if Cancel were pressed, then the program ends.
-  stopSignals.OnSignal([&window](int signal) {
-    window.StopRun();
-    ExitWhenIdle(quorvane::platform::SignalExitCode(signal));
-  });
-  messages.SetOwner(&window);
-  window.show();
-  return app.exec();
+  int code = 0;
+  {
+    quorvane::mainwindow::OstrelMain shown(host, services, quorvane::platform::ScratchFolder(),
+                                           picker, fileManager, {&runLock, &journal});
+    window = &shown;
+    messages.SetOwner(&shown);
+    // A signal during the start-up has already asked every loop to end.
+    if (stopSignals.received() != 0) {
+      code = quorvane::platform::SignalExitCode(stopSignals.received());
+    } else {
+      shown.show();
+      code = app.exec();
+    }
+    window = nullptr;
+  }
+  // A run that broke off on an editor that does not answer leaves its put
+  // back to the helper, which waits for the editor as long as it lives.
+  quorvane::exporting::HandOverLeftChanges(journal, host, quorvane::platform::StartPutBackHelper);
+  return code;
 }

@@ -7,10 +7,12 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include "export/hand_over.h"
 #include "host/session.h"
 #include "mainwindow/win32/main_dialog.h"
 #include "platform/app_paths.h"
 #include "platform/com/editor.h"
+#include "platform/put_back_helper.h"
 #include "platform/win32/locale_numbers.h"
 #include "platform/win32/registry_store.h"
 #include "platform/win32/run_lock.h"
@@ -24,6 +26,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   InitCommonControlsEx(&controls);
 
   quorvane::platform::WinRunLock runLock;
+  quorvane::exporting::EditorJournal journal(quorvane::platform::WindowsJournalFolder());
   quorvane::platform::WinLocaleNumbers locale;
   quorvane::platform::RegistryStore store;
   quorvane::windows::WinMessages messages;
@@ -35,14 +38,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   quorvane::windows::ShellFileManager fileManager;
   int code = 0;
   {
-    quorvane::windows::MainDialog window(
-        instance, host, services, quorvane::platform::ScratchFolder(), fileManager, &runLock);
+    quorvane::windows::MainDialog window(instance, host, services,
+                                         quorvane::platform::ScratchFolder(), fileManager,
+                                         {&runLock, &journal});
     messages.SetOwner([&window] { return window.Front(); });
     window.Show(show);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) quorvane::windows::DispatchOne(message);
     code = static_cast<int>(message.wParam);
   }
+  // The unlock and unit restore that wait behind a call the editor never
+  // answered end with this process: the helper makes them once it answers.
+  quorvane::exporting::HandOverLeftChanges(journal, host, quorvane::platform::StartPutBackHelper);
   CoUninitialize();
   return code;
 }

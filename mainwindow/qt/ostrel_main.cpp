@@ -21,7 +21,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 OstrelMain::OstrelMain(host::HostState& host, const Services& services, std::string scratchFolder,
                        platform::FolderPicker& picker, platform::FileManager& fileManager,
-                       QWidget* parent)
+                       RunGuards guards, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::OstrelMain>()),
       host_(host),
@@ -30,7 +30,8 @@ OstrelMain::OstrelMain(host::HostState& host, const Services& services, std::str
       picker_(picker),
       endProgram_([] { QCoreApplication::exit(0); }),
       presenter_(*this, host, services,
-                 WindowPlatform{fileManager, scratchFolder_, platform::FolderSeparator()}) {
+                 WindowPlatform{fileManager, scratchFolder_, platform::FolderSeparator(),
+                                guards.runLock, guards.journal}) {
   ui_->setupUi(this);
   progress_ = new QProgressBar(ui_->statusBar);
   progress_->setObjectName(QStringLiteral("runProgress"));

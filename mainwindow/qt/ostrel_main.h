@@ -28,10 +28,11 @@ namespace quorvane::mainwindow {
 
 class OstrelMain : public QMainWindow, private MainView {
  public:
-  // Runs the start-up sequence before returning, so before the first show.
+  // Runs the start-up sequence before returning, so before the first show;
+  // the guards are in place for it (it may put back an editor left locked).
   OstrelMain(host::HostState& host, const Services& services, std::string scratchFolder,
              platform::FolderPicker& picker, platform::FileManager& fileManager,
-             QWidget* parent = nullptr);
+             RunGuards guards = {}, QWidget* parent = nullptr);
   ~OstrelMain() override;
 
   // What Close does to end the program; QCoreApplication::exit unless replaced.

@@ -65,13 +65,14 @@ std::wstring Plain(const std::wstring& caption) {
 
 MainDialog::MainDialog(HINSTANCE instance, host::HostState& host, const Services& services,
                        std::string scratchFolder, platform::FileManager& fileManager,
-                       RunLock* runLock)
+                       mainwindow::RunGuards guards)
     : instance_(instance),
       host_(host),
       services_(services),
       scratchFolder_(std::move(scratchFolder)),
       presenter_(*this, host, services,
-                 mainwindow::WindowPlatform{fileManager, scratchFolder_, "\\", runLock}) {
+                 mainwindow::WindowPlatform{fileManager, scratchFolder_, "\\", guards.runLock,
+                                            guards.journal}) {
   hwnd_ = CreateDialogParamW(instance_, MAKEINTRESOURCEW(IDD_OstrelMain), nullptr,
                              &MainDialog::Proc, reinterpret_cast<LPARAM>(this));
   if (!hwnd_) return;

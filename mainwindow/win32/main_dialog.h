@@ -22,7 +22,8 @@ class MainDialog : private mainwindow::MainView {
  public:
   // Creates the dialog hidden and runs the start-up sequence; Show() then.
   MainDialog(HINSTANCE instance, host::HostState& host, const Services& services,
-             std::string scratchFolder, platform::FileManager& fileManager, RunLock* runLock);
+             std::string scratchFolder, platform::FileManager& fileManager,
+             mainwindow::RunGuards guards);
   ~MainDialog() override;
   MainDialog(const MainDialog&) = delete;
   MainDialog& operator=(const MainDialog&) = delete;

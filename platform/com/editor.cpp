@@ -62,8 +62,10 @@ class ComDesign final : public host::Design, Handle {
 
 class ComApplication final : public host::Application, Handle {
  public:
-  ComApplication(SessionPtr session, IDispatch* app)
-      : Handle(std::move(session), app, Kind::Application) {}
+  ComApplication(SessionPtr session, IDispatch* app, std::string identity)
+      : Handle(std::move(session), app, Kind::Application), identity_(std::move(identity)) {}
+
+  std::string Identity() override { return identity_; }
 
   std::string Name() override { return Read("Name", liveness(), AsString); }
   std::string GetConfigParamString(const std::string& section, const std::string& key,
@@ -83,16 +85,48 @@ class ComApplication final : public host::Application, Handle {
       throw;
     }
   }
+
+ private:
+  std::string identity_;
+};
+
+// The moment the editor put itself into the Running Object Table, which the
+// table (not the editor) answers: a restarted editor registers anew. The
+// moniker is the one RegisterActiveObject and GetActiveObject name a class by.
+std::string IdentityOf(const CLSID& clsid) {
+  ComPtr<IRunningObjectTable> table;
+  if (FAILED(::GetRunningObjectTable(0, table.out()))) return std::string();
+  wchar_t guid[40] = {};
+  ::StringFromGUID2(clsid, guid, 40);
+  ComPtr<IMoniker> moniker;
+  if (FAILED(::CreateItemMoniker(L"!", guid, moniker.out()))) return std::string();
+  FILETIME registered{};
+  if (table->GetTimeOfLastChange(moniker.get(), &registered) != S_OK) return std::string();
+  const unsigned long long ticks =
+      (static_cast<unsigned long long>(registered.dwHighDateTime) << 32) | registered.dwLowDateTime;
+  return "com:" + Utf8FromWide(guid) + "@" + std::to_string(ticks);
+}
+
+CLSID EditorClass() {
+  CLSID clsid{};
+  const std::wstring progId = WideFromUtf8(host::kProgId);
+  const HRESULT hr = ::CLSIDFromProgID(progId.c_str(), &clsid);
+  if (FAILED(hr)) throw TranslateAttach(hr);
+  return clsid;
+}
+
+struct Found {
+  IDispatch* application = nullptr;
+  std::string identity;
 };
 
 // Finds the running editor and takes its application object.
-IDispatch* FindApplication(DispIdCache& ids) {
-  CLSID clsid{};
-  const std::wstring progId = WideFromUtf8(host::kProgId);
-  HRESULT hr = ::CLSIDFromProgID(progId.c_str(), &clsid);
-  if (FAILED(hr)) throw TranslateAttach(hr);
+Found FindApplication(DispIdCache& ids) {
+  const CLSID clsid = EditorClass();
+  Found found;
+  found.identity = IdentityOf(clsid);
   ComPtr<IUnknown> running;
-  hr = ::GetActiveObject(clsid, nullptr, running.out());
+  HRESULT hr = ::GetActiveObject(clsid, nullptr, running.out());
   if (FAILED(hr)) throw TranslateAttach(hr);
   ComPtr<IDispatch> attached;
   hr = running->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(attached.out()));
@@ -102,7 +136,8 @@ IDispatch* FindApplication(DispIdCache& ids) {
          app.get());
   ComPtr<IDispatch> application = ToDispatch(*app);
   if (!application) throw Failure::ObjectMissing();
-  return application.release();
+  found.application = application.release();
+  return found;
 }
 
 }  // namespace
@@ -110,20 +145,28 @@ IDispatch* FindApplication(DispIdCache& ids) {
 std::shared_ptr<host::Application> AttachComEditor(const host::CallTimeouts& timeouts,
                                                    unsigned readsInFlight) {
   auto session = std::make_shared<Session>(Timeouts(timeouts), readsInFlight);
-  IDispatch* app = nullptr;
+  Found found;
   try {
-    app = session->Run(session->timeouts().liveness,
-                       [](DispIdCache& ids) { return FindApplication(ids); });
+    found = session->Run(session->timeouts().liveness,
+                         [](DispIdCache& ids) { return FindApplication(ids); });
   } catch (const Failure& f) {
     // The editor vanishing while it was being found is no editor to attach.
     if (f.number() == err::kServerUnavailable) throw Failure::NoEditor();
     throw;
   }
   try {
-    return std::make_shared<ComApplication>(session, app);
+    return std::make_shared<ComApplication>(session, found.application, found.identity);
   } catch (...) {
-    session->Release(app);
+    session->Release(found.application);
     throw;
+  }
+}
+
+std::string RunningEditorIdentity() {
+  try {
+    return IdentityOf(EditorClass());
+  } catch (...) {
+    return std::string();
   }
 }
 

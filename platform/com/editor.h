@@ -5,6 +5,7 @@
 // drives it.
 
 #include <memory>
+#include <string>
 
 #include "host/automation.h"
 #include "host/call_timeouts.h"
@@ -32,5 +33,10 @@ namespace quorvane::platform {
 std::shared_ptr<host::Application> AttachComEditor(
     const host::CallTimeouts& timeouts = host::CallTimeoutsFromEnvironment(),
     unsigned readsInFlight = host::ReadsInFlightFromEnvironment(host::kDefaultComReadsInFlight));
+
+// The identity (host::Application::Identity) of the editor in the Running
+// Object Table now, "" when there is none; the table answers, so a frozen
+// editor has one too. Needs COM initialised on the calling thread.
+std::string RunningEditorIdentity();
 
 }  // namespace quorvane::platform

@@ -2,8 +2,10 @@
 
 #include <objbase.h>
 
+#include <algorithm>
 #include <utility>
 
+#include "host/call_wait.h"
 #include "host/failure.h"
 #include "platform/com/failure.h"
 
@@ -104,9 +106,26 @@ void EditorThread::Call(std::function<void()> work, std::chrono::milliseconds li
   if (shared_->broken) throw Failure::EditorUnavailable();
   shared_->queue.push_back(job);
   shared_->wake.notify_all();
-  if (!shared_->finished.wait_for(lock, limit, [&] { return job->done; })) {
-    shared_->broken = true;
-    throw Failure::EditorTimedOut(limit.count());
+  // In slices, so that a Cancel or a stop signal can give the call up long
+  // before its limit; the caller's check runs without the lock held.
+  const auto started = std::chrono::steady_clock::now();
+  const auto end = started + limit;
+  while (!job->done) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= end) {
+      shared_->broken = true;
+      throw Failure::EditorTimedOut(limit.count());
+    }
+    const auto slice =
+        std::min<std::chrono::steady_clock::duration>(end - now, host::GiveUpScope::kPollMs);
+    if (shared_->finished.wait_for(lock, slice, [&] { return job->done; })) break;
+    lock.unlock();
+    const bool giveUp = host::GiveUpWaiting(std::chrono::steady_clock::now() - started);
+    lock.lock();
+    if (giveUp && !job->done) {
+      shared_->broken = true;
+      throw Failure(err::kServerUnavailable, host::kGivenUpText);
+    }
   }
   if (!job->error) return;
   try {

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "host/call_wait.h"
 #include "platform/com/dispatch.h"
 
 namespace quorvane::platform::com {
@@ -137,12 +138,31 @@ bool InFlightReads::ReadBatch(const std::vector<IDispatch*>& proxies, std::size_
       const auto deadline =
           std::min_element(inFlight_.begin(), inFlight_.end(),
                            [](const auto& a, const auto& b) { return a.second < b.second; });
-      if (!inbox_->changed.wait_until(lock, deadline->second,
-                                      [&] { return !inbox_->answers.empty(); })) {
-        // The call that has waited longest took too long: the session is
-        // over, whatever the others do.
+      // In slices, so that a Cancel or a stop signal gives the call that has
+      // waited longest up (host::GiveUpScope) long before its time is up.
+      const auto started = deadline->second - session_.timeouts().ordinary;
+      bool answered = false;
+      bool givenUp = false;
+      for (;;) {
+        const auto slice = std::min<Clock::time_point>(deadline->second,
+                                                       Clock::now() + host::GiveUpScope::kPollMs);
+        if (inbox_->changed.wait_until(lock, slice, [&] { return !inbox_->answers.empty(); })) {
+          answered = true;
+          break;
+        }
+        if (Clock::now() >= deadline->second) break;
+        lock.unlock();
+        givenUp = host::GiveUpWaiting(Clock::now() - started);
+        lock.lock();
+        if (givenUp && inbox_->answers.empty()) break;
+        givenUp = false;
+      }
+      if (!answered) {
+        // The call that has waited longest took too long, or was given up:
+        // the session is over, whatever the others do.
         answer.via = deadline->first;
-        answer.failure = Failure::EditorTimedOut(session_.timeouts().ordinary.count());
+        answer.failure = givenUp ? Failure(err::kServerUnavailable, host::kGivenUpText)
+                                 : Failure::EditorTimedOut(session_.timeouts().ordinary.count());
       } else {
         answer = std::move(inbox_->answers.front());
         inbox_->answers.pop_front();

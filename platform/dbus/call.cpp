@@ -5,6 +5,11 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+#include <chrono>
+
+#include "host/call_wait.h"
 
 #include "platform/dbus/protocol.h"
 
@@ -69,22 +74,46 @@ QDBusMessage MakeCall(const EditorAddress& editor, const char* path, const char*
   return call;
 }
 
-QDBusMessage WaitForReply(const QDBusConnection& connection, const QDBusMessage& call,
-                          int timeoutMs) {
-  QDBusPendingCall pending = connection.asyncCall(call, timeoutMs);
-  if (!pending.isFinished()) {
+// Waits for the reply, asking every few dozen milliseconds whether the call
+// is to be given up on (Cancel, a stop signal); false when it was.
+bool WaitForReply(QDBusPendingCall& pending) {
+  if (pending.isFinished()) return true;
+  const auto started = std::chrono::steady_clock::now();
+  const auto waited = [started] { return std::chrono::steady_clock::now() - started; };
+  bool givenUp = false;
+  {
     QDBusPendingCallWatcher watcher(pending);
     QEventLoop loop;
     QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, &givenUp, &waited] {
+      if (host::GiveUpWaiting(waited())) {
+        givenUp = true;
+        loop.quit();
+      }
+    });
+    poll.start(host::GiveUpScope::kPollMs);
     if (!pending.isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
   }
-  // QCoreApplication::exit ends every loop of the thread, this one too; the
-  // call still gets its answer or its timeout, just without repaints.
-  pending.waitForFinished();
-  return pending.reply();
+  // QCoreApplication::exit ends every loop of the thread, this one too, and
+  // no new one runs: the call still gets its answer, its timeout or its
+  // giving up, just without repaints.
+  while (!givenUp && !pending.isFinished()) {
+    if (host::GiveUpWaiting(waited())) {
+      givenUp = true;
+      break;
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!pending.isFinished()) QThread::msleep(2);
+  }
+  return !givenUp;
 }
 
 }  // namespace
+
+std::string EditorIdentity(const EditorAddress& editor) {
+  return "bus:" + editor.busId.toStdString() + "/" + editor.owner.toStdString();
+}
 
 EditorAddress FindEditor(int timeoutMs) {
   if (!QCoreApplication::instance()) {
@@ -102,6 +131,13 @@ EditorAddress FindEditor(int timeoutMs) {
     throw Failure::NoEditor();
   }
   editor.owner = reply.arguments().constFirst().toString();
+  // The owner's name is unique only on its own bus: the bus's id goes with it.
+  QDBusMessage idCall =
+      QDBusMessage::createMethodCall(kDaemon, kDaemonPath, kDaemon, QStringLiteral("GetId"));
+  const QDBusMessage id = editor.connection.call(idCall, QDBus::Block, timeoutMs);
+  if (id.type() == QDBusMessage::ReplyMessage && id.signature() == QLatin1String("s")) {
+    editor.busId = id.arguments().constFirst().toString();
+  }
   return editor;
 }
 
@@ -109,8 +145,10 @@ QDBusMessage CallEditor(const EditorAddress& editor, const char* path, const cha
                         const char* member, const QVariantList& args, int timeoutMs) {
   if (!editor.connection.isConnected()) throw Failure::EditorUnavailable();
   if (timeoutMs < 0) timeoutMs = editor.timeoutMs;
-  const QDBusMessage reply =
-      WaitForReply(editor.connection, MakeCall(editor, path, interface, member, args), timeoutMs);
+  QDBusPendingCall pending =
+      editor.connection.asyncCall(MakeCall(editor, path, interface, member, args), timeoutMs);
+  if (!WaitForReply(pending)) throw Failure(err::kServerUnavailable, host::kGivenUpText);
+  const QDBusMessage reply = pending.reply();
   if (reply.type() == QDBusMessage::ReplyMessage) return reply;
   throw ReplyFailure(editor, reply, timeoutMs);
 }

@@ -19,9 +19,13 @@ namespace quorvane::platform {
 struct EditorAddress {
   QDBusConnection connection{QString()};
   QString owner;  // unique name, e.g. ":1.42"
+  QString busId;  // the bus daemon's id: the owner's name is unique on it alone
   // For questions to the bus daemon, and calls that name no timeout.
   int timeoutMs = 5000;
 };
+
+// The editor's identity on the bus: the bus's id and the owner's unique name.
+std::string EditorIdentity(const EditorAddress& editor);
 
 // Finds the running owner of the editor's well-known name by asking the bus
 // daemon; never activates or starts anything. Throws Failure 429 when no
@@ -36,7 +40,8 @@ EditorAddress FindEditor(int timeoutMs);
 // Failure: the editor's own failures with its number and text, a vanished
 // editor as 462 "The remote server machine does not exist or is
 // unavailable", an editor that does not answer in time as 462 "The editor
-// did not answer within N ms".
+// did not answer within N ms", a call given up on (host::GiveUpScope) as
+// 462 "The call to the editor was given up".
 QDBusMessage CallEditor(const EditorAddress& editor, const char* path, const char* interface,
                         const char* member, const QVariantList& args = {}, int timeoutMs = -1);
 

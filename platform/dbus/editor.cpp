@@ -69,6 +69,8 @@ class Link {
 
   void Adopt() noexcept { ++live_; }
 
+  std::string Identity() const { return EditorIdentity(editor_); }
+
   void Drop(qulonglong handle) noexcept {
     --live_;
     try {
@@ -235,6 +237,10 @@ class BusApplication : public host::Application {
   std::shared_ptr<host::Design> ActiveDocument() override {
     return std::make_shared<BusDesign>(link_, AsHandle(link_->Call("ApplicationActiveDocument")));
   }
+  std::string Identity() override { return link_->Identity(); }
+  // The bus daemon delivers what was sent to the editor's name even after
+  // the sender has gone.
+  bool KeepsQueuedCalls() const override { return true; }
 
  private:
   LinkPtr link_;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/call_wait.h"
 #include "platform/dbus/protocol.h"
 
 namespace quorvane::platform {
@@ -256,6 +257,15 @@ class Reader {
     if (!dbus_connection_get_is_connected(bus_.get())) {
       unavailable_ = true;
       plan_.Failed(oldest->via, Failure::EditorUnavailable());
+      return false;
+    }
+    // A Cancel or a stop signal while the editor is silent gives the oldest
+    // call up (host::GiveUpScope), as every other call's wait does; asked
+    // only once a call has waited a poll, never while answers flow.
+    const auto waited = now - (oldest->deadline - std::chrono::milliseconds(timeoutMs_));
+    if (waited >= host::GiveUpScope::kPollMs && host::GiveUpWaiting(waited)) {
+      unavailable_ = true;
+      plan_.Failed(oldest->via, Failure(err::kServerUnavailable, host::kGivenUpText));
       return false;
     }
     const auto left =

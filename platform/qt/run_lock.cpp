@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -37,12 +36,15 @@ Failure Unusable(const QString& path, const std::string& why) {
 QString RunLockPath() {
   const QString given = qEnvironmentVariable("QUORVANE_RUN_LOCK");
   if (!given.isEmpty()) return given;
-  // Without XDG_RUNTIME_DIR Qt would make up a folder and say so on stderr.
-  QString folder;
-  if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-    folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  // Not the runtime or cache folder of the session: a command line from cron
+  // or ssh has no XDG_RUNTIME_DIR, may have other XDG_* values, and must
+  // still meet the desktop's runs. The home folder is the user's in every one.
+  const QString folder = QDir::homePath() + QStringLiteral("/.local/state/quorvane");
   return folder + QStringLiteral("/quorvane-drill-export.lock");
+}
+
+QString EditorJournalFolder() {
+  return QFileInfo(RunLockPath()).absolutePath() + QStringLiteral("/editor-journal");
 }
 
 UserRunLock::UserRunLock() : UserRunLock(RunLockPath()) {}

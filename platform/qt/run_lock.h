@@ -1,7 +1,8 @@
 #pragma once
-// The one-run-at-a-time lock of a user's drill exports: a lock file in the
-// per-user runtime folder (the cache folder where there is none), shared by
-// the window and the command line.
+// The one-run-at-a-time lock of a user's drill exports: a lock file in one
+// per-user folder that every session of the user finds (whatever its
+// environment), shared by the window and the command line, with the editor
+// journal beside it.
 
 #include <QString>
 
@@ -12,6 +13,8 @@ namespace quorvane::platform {
 // The lock file's path. $QUORVANE_RUN_LOCK names another file, so that tests
 // running side by side do not refuse each other. Needs a QCoreApplication.
 QString RunLockPath();
+// Where the records of the runs' changes to editors live: beside the lock.
+QString EditorJournalFolder();
 
 // The lock is the system's lock on the open file, not what the file holds:
 // the holder's death frees it whatever the file says, so a lock file left

@@ -82,4 +82,11 @@ void StopSignals::OnSignal(std::function<void(int signal)> callback) {
   });
 }
 
+void EndProgramOnSignal(StopSignals& stopSignals, std::function<void()> stopRun) {
+  stopSignals.OnSignal([stopRun = std::move(stopRun)](int signal) {
+    if (stopRun) stopRun();
+    QCoreApplication::exit(SignalExitCode(signal));
+  });
+}
+
 }  // namespace quorvane::platform

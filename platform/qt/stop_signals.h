@@ -36,4 +36,12 @@ class StopSignals {
 // The exit code of a program that ended on signal: 128 + its number.
 inline int SignalExitCode(int signal) { return 128 + signal; }
 
+// How a program with windows ends on a stop signal, wherever it waits:
+// stopRun asks a run that is going to stop (a call the editor does not
+// answer is then given up on), and every event loop is told to end, those
+// of message boxes, the folder picker and dialogs too, and no new one runs,
+// so the program's exec returns 128 + the signal once the run has left
+// through its guards. Needs a QCoreApplication.
+void EndProgramOnSignal(StopSignals& stopSignals, std::function<void()> stopRun);
+
 }  // namespace quorvane::platform

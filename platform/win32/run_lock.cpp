@@ -28,6 +28,12 @@ std::string WindowsRunLockPath() {
   return Utf8FromWide(EnvironmentText(L"LOCALAPPDATA")) + "\\Quorvane\\quorvane-drill-export.lock";
 }
 
+std::string WindowsJournalFolder() {
+  const std::string lock = WindowsRunLockPath();
+  const std::size_t cut = lock.find_last_of("\\/");
+  return (cut == std::string::npos ? std::string(".") : lock.substr(0, cut)) + "\\editor-journal";
+}
+
 WinRunLock::~WinRunLock() { Unlock(); }
 
 bool WinRunLock::TryLock() {

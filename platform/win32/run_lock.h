@@ -14,6 +14,8 @@ namespace quorvane::platform {
 // names another file, so that tests running side by side do not refuse
 // each other.
 std::string WindowsRunLockPath();
+// Where the records of the runs' changes to editors live: beside the lock.
+std::string WindowsJournalFolder();
 
 class WinRunLock : public RunLock {
  public:

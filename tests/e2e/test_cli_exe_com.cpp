@@ -5,12 +5,14 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "platform/file_access.h"
@@ -35,10 +37,14 @@ class CliExeWithEditor : public ::testing::Test {
                             platform::WideFromUtf8(home.path() + "\\run.lock").c_str());
     fs::copy_file(platform::PathFromUtf8(ThisProgramFolder() + "\\..\\bin\\quorvane-cli.exe"),
                   platform::PathFromUtf8(Program()));
+    // The helper it hands a broken-off put back to is looked for beside it.
+    fs::copy_file(platform::PathFromUtf8(ThisProgramFolder() + "\\..\\bin\\quorvane-putback.exe"),
+                  platform::PathFromUtf8(installed.path() + "\\quorvane-putback.exe"));
     savedPrefix = store.Read("FNprefix");
     sim.Start({.board = testsupport::WriteSmallBoard(designs)});
   }
   ~CliExeWithEditor() override {
+    SetEnvironmentVariableW(L"QUORVANE_CALL_TIMEOUTS", nullptr);
     sim.Stop();
     if (savedPrefix) {
       store.Write("FNprefix", *savedPrefix);
@@ -58,6 +64,35 @@ class CliExeWithEditor : public ::testing::Test {
       lines.push_back(line);
     }
     return lines;
+  }
+
+  // Running copies of the put back helper, by their program's name.
+  static int HelpersRunning() {
+    int running = 0;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+      if (_wcsicmp(entry.szExeFile, L"quorvane-putback.exe") == 0) ++running;
+    }
+    CloseHandle(snapshot);
+    return running;
+  }
+
+  static bool WaitFor(const std::function<bool()>& condition, unsigned timeoutMs = 20000) {
+    for (unsigned waited = 0; waited < timeoutMs; waited += 50) {
+      if (condition()) return true;
+      Sleep(50);
+    }
+    return condition();
+  }
+
+  bool JournalEmpty() const {
+    std::error_code ec;
+    const fs::path folder = platform::PathFromUtf8(home.path() + "\\editor-journal");
+    return !fs::exists(folder, ec) || fs::is_empty(folder, ec);
   }
 
   testsupport::TempFolder home;
@@ -335,6 +370,55 @@ TEST_F(CliExeWithEditor, ViadefsWritesTheSystemCodePageAndRefusesLettersOutsideI
     for (const auto& def : sim.control().ViaDefinitions())
       EXPECT_NE(def.name.rfind(prefix, 0), 0u) << def.name;
   }
+}
+
+// An editor that does not answer past the timeout: the command line reports
+// the timeout and ends, and its queued unlock and unit restore end with it.
+// The helper it hands them to makes them once the editor answers again, then
+// clears the record and ends too.
+TEST_F(CliExeWithEditor, AnEditorBusyPastTheTimeoutIsPutBackAfterTheProgramHasEnded) {
+  testsupport::TempFolder target;
+  SetEnvironmentVariableW(L"QUORVANE_CALL_TIMEOUTS", L"normal=2000,liveness=2000");
+  sim.control().DelayOperation("Via.StartLayer", 6000);
+  const Finished f = RunProgram(Program(), {"drill", "--folder", target.path() + "\\"});
+  EXPECT_EQ(f.exitCode, 1) << f.err;
+  EXPECT_NE(f.err.find("Error 462 The editor did not answer within 2000 ms"), std::string::npos)
+      << f.err;
+  // Served once the delayed call is over, as the helper's calls are.
+  sim.control().DelayOperation("Via.StartLayer", 0);
+
+  EXPECT_TRUE(WaitFor([&] { return JournalEmpty(); }));
+  EXPECT_TRUE(WaitFor([] { return HelpersRunning() == 0; }));
+  EXPECT_EQ(sim.control().LockDepth(), 0);
+  EXPECT_EQ(sim.control().CurrentUnit(), 2) << "the design is back in mils";
+  // The objects the ended program held stay with the editor: under Wine no
+  // one collects the references of a client process that has gone.
+  EXPECT_TRUE(testsupport::DrillFiles(target.path()).empty());
+}
+
+// A command line ended outright mid-reading (TerminateProcess, what the time
+// limit of RunProgram does) leaves the editor locked in millimetres; the next
+// run puts it back first, says so once, and writes the exact files.
+TEST_F(CliExeWithEditor, TheNextRunPutsBackWhatAKilledRunLeft) {
+  testsupport::TempFolder target;
+  sim.control().DelayOperation("Via.PositionX", 1500);
+  const Finished killed = RunProgram(Program(), {"drill", "--folder", target.path() + "\\"}, 2500);
+  sim.control().DelayOperation("Via.PositionX", 0);
+  ASSERT_EQ(killed.exitCode, -1) << "the run ended by itself: " << killed.err;
+  ASSERT_EQ(sim.control().LockDepth(), 1);
+  ASSERT_EQ(sim.control().CurrentUnit(), 4);
+  ASSERT_FALSE(JournalEmpty());
+
+  const Finished f = RunProgram(Program(), {"drill", "--folder", target.path() + "\\"});
+  EXPECT_EQ(f.exitCode, 0) << f.err;
+  EXPECT_EQ(Lines(f.err), (std::vector<std::string>{
+                              "The editor was left locked in millimetres by a run that ended "
+                              "abruptly; Quorvane has put it back in mils and unlocked it.",
+                              "Completed. See the *.drl files in the design file's location."}));
+  EXPECT_EQ(testsupport::DrillFiles(target.path()), testsupport::SmallBoardDrillFiles());
+  EXPECT_EQ(sim.control().LockDepth(), 0);
+  EXPECT_EQ(sim.control().CurrentUnit(), 2);
+  EXPECT_TRUE(JournalEmpty());
 }
 
 }  // namespace

@@ -172,9 +172,10 @@ TEST_F(InstallerPackage, BothPackagesAreOneProductOfTheProjectVersion) {
   EXPECT_EQ(conditions.front(),
             "A newer version of Quorvane is already installed. Uninstall it first to install "
             "this older version.");
-  // The two programs and nothing else: never the test stand-in.
+  // The two programs and their put back helper, nothing else: never the
+  // test stand-in.
   EXPECT_EQ(PackageQuery(QUORVANE_TEST_MACHINE_MSI, "SELECT `FileName` FROM `File`"),
-            (std::vector<std::string>{"quorvane.exe", "quorvane-cli.exe"}));
+            (std::vector<std::string>{"quorvane.exe", "quorvane-cli.exe", "quorvane-putback.exe"}));
 }
 
 TEST_F(InstallerPackage, PerUserInstallsUpgradesRefusesTheOlderAndUninstallsCleanly) {
@@ -186,7 +187,8 @@ TEST_F(InstallerPackage, PerUserInstallsUpgradesRefusesTheOlderAndUninstallsClea
   {
     SCOPED_TRACE("install");
     ASSERT_EQ(Msiexec("/i", QUORVANE_TEST_USER_MSI), 0);
-    EXPECT_EQ(FileNames(folder), (std::vector<std::string>{"quorvane-cli.exe", "quorvane.exe"}));
+    EXPECT_EQ(FileNames(folder), (std::vector<std::string>{
+                                     "quorvane-cli.exe", "quorvane-putback.exe", "quorvane.exe"}));
     EXPECT_EQ(ReadBytes(folder + "\\quorvane.exe"), ReadBytes(Built("quorvane.exe")));
     EXPECT_EQ(ReadBytes(folder + "\\quorvane-cli.exe"), ReadBytes(Built("quorvane-cli.exe")));
     ExpectShortcut(lnk, folder);
@@ -266,7 +268,8 @@ TEST_F(InstallerPackage, PerMachineInstallsForEveryUserAndUninstallsCleanly) {
   const std::string folder = KnownFolder(FOLDERID_ProgramFiles) + "\\Quorvane";
   const std::vector<std::string> machinePath = MachinePathEntries();
   ASSERT_EQ(Msiexec("/i", QUORVANE_TEST_MACHINE_MSI), 0);
-  EXPECT_EQ(FileNames(folder), (std::vector<std::string>{"quorvane-cli.exe", "quorvane.exe"}));
+  EXPECT_EQ(FileNames(folder),
+            (std::vector<std::string>{"quorvane-cli.exe", "quorvane-putback.exe", "quorvane.exe"}));
   ExpectOneEntry(QUORVANE_TEST_MSI_VERSION);
   // Windows puts a per-machine package's shortcut in every user's Start
   // menu; Wine's Windows Installer puts it in the installing user's.

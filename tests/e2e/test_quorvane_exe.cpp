@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -314,6 +315,44 @@ INSTANTIATE_TEST_SUITE_P(Stops, QuorvaneExeStop, ::testing::Values(
     }}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
+
+// Cancel while the editor does not answer at all (busy on a call for
+// seconds): the call is given up on, not waited out, and the
+// unlock and unit restore queued behind it reach the editor once it answers.
+TEST_F(QuorvaneExe, CancelEndsARunOnAnEditorThatDoesNotAnswer) {
+  SetEnvironmentVariableW(L"QUORVANE_CALL_TIMEOUTS", L"normal=30000,liveness=30000");
+  // One call at a time: each read queued in the busy stand-in would wait out
+  // the delay after it.
+  SetEnvironmentVariableW(L"QUORVANE_READS_IN_FLIGHT", L"1");
+  StartEditor();
+  WindowProgram program;
+  SetEnvironmentVariableW(L"QUORVANE_CALL_TIMEOUTS", nullptr);
+  SetEnvironmentVariableW(L"QUORVANE_READS_IN_FLIGHT", nullptr);
+  HWND main = WaitForDialog(kTitle);
+  ASSERT_NE(main, nullptr);
+  sim.control().DelayOperation("Via.StartLayer", 6000);
+
+  Click(main, IDC_cmdRun);
+  ASSERT_TRUE(WaitFor([main] { return Caption(main, IDC_cmdRun) == "Cancel"; }));
+  Sleep(1500);  // the run waits on its first via
+  const DWORD cancelled = GetTickCount();
+  Click(main, IDC_cmdRun);
+  EXPECT_TRUE(WaitFor([main] { return Text(main, IDC_Label1) == "Cancelled."; }))
+      << Text(main, IDC_Label1);
+  const DWORD ms = GetTickCount() - cancelled;
+  // The call's own limit is 30 s and the editor is busy for 6.
+  EXPECT_LT(ms, 5000u) << "the run ended " << ms << " ms after Cancel";
+  std::cout << "the run ended " << ms << " ms after Cancel\n";
+  EXPECT_FALSE(MessageOpen());
+  EXPECT_TRUE(DrillFiles().empty());
+
+  // Answered once the busy call is over, as the queued unlock and unit are.
+  sim.control().DelayOperation("Via.StartLayer", 0);
+  EXPECT_TRUE(WaitFor([this] { return sim.control().LockDepth() == 0; }));
+  EXPECT_EQ(sim.control().CurrentUnit(), 2);
+  Click(main, IDC_cmdClose);
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
 
 }  // namespace
 }  // namespace quorvane::guiwin

@@ -155,7 +155,8 @@ inline constexpr const char* kCompletedMessage =
 
 // A fault injected at one host operation of the run, and what the run must
 // then show. Every fault leaves the editor unlocked and in its own unit,
-// except where the failing operation is the very one that would undo it.
+// except where the failing operation is the very one that would undo it,
+// and then the last message names what is left.
 struct FaultCase {
   const char* operation;
   std::int64_t after;  // fail from call after+1 on
@@ -188,11 +189,15 @@ inline std::vector<FaultCase> RunFaultCases() {
   const std::string notRecognized = "Failed to recognize through vias from Layout.";
   // A via not read is a hole missing from a file: no file is written.
   const std::string unread = "4 of 4 vias could not be read. No drill files were written.";
+  // What the editor is left with is said after the run's own message.
+  const std::string notUnlocked = "The editor could not be unlocked: " + injected + ".";
+  const std::string notSwitchedBack =
+      "The editor could not be switched back to mils: " + injected + ".";
   // clang-format off
   return {
       {"Application.Name", 0, false, kCompletedMessage, kCompletedMessage},
       {"Application.lockserver", 0, false, inRun, inRun},
-      {"Application.unlockserver", 0, false, inRun, inRun, 1},
+      {"Application.unlockserver", 0, false, inRun, notUnlocked, 1},
       {"Application.ActiveDocument", 0, false, inRun, inRun},
       {"Application.ActiveDocument", 1, false, readBack, notRecognized},
       {"Application.ActiveDocument", 2, false, inRun, inRun},
@@ -207,7 +212,7 @@ inline std::vector<FaultCase> RunFaultCases() {
       {"Document.FullName", 0, true, inRun, inRun},
       {"Document.unit", 0, false, inRun, inRun},
       {"Document.SetUnit", 0, false, inRun, inRun},
-      {"Document.SetUnit", 1, false, inRun, inRun, 0, true},
+      {"Document.SetUnit", 1, false, inRun, notSwitchedBack, 0, true},
       {"Document.LayerName", 0, false, inRun, inRun},
       {"Via.StartLayer", 0, false, isLayer, unread},
       {"Via.EndLayer", 0, false, isLayer, unread},

@@ -7,7 +7,9 @@
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <functional>
+#include <iostream>
 #include <set>
 
 #include "mainwindow/qt/ostrel_main.h"
@@ -130,6 +132,52 @@ INSTANTIATE_TEST_SUITE_P(Stops, WindowBusRunTest, ::testing::Values(
     StopCase{"ClosingTheWindow", [](mainwindow::OstrelMain& w) { w.close(); }}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
+
+// Cancel while the editor does not answer at all: the call waited for is
+// given up on, not waited out, and the editor, once it wakes, finds the
+// unlock and its own unit queued for it.
+TEST_F(WindowTest, CancelEndsARunOnAFrozenEditorWithoutWaitingOutTheCall) {
+  sim::GeneratorOptions options;
+  options.layers = 6;
+  options.vias = kVias;
+  options.seed = 7;
+  options.units = sim::FileUnits::Mils;
+  const std::string path = boards.File("long.asc");
+  sim::WriteBoard(sim::GenerateBoard(options), path);
+  testsupport::SimProcess sim({.board = path, .camDir = camDir});
+  host.attach = [] { return platform::AttachDbusEditor(host::CallTimeouts::Uniform(30000)); };
+  store.values[settings::keys::kFNprefix] = "PVias";
+  testsupport::ControlClient control;
+  Open();
+  auto* progress = Find<QProgressBar>("runProgress");
+  bool frozen = false;
+  std::chrono::steady_clock::time_point cancelled;
+  QObject::connect(progress, &QProgressBar::valueChanged, window.get(), [&](int value) {
+    if (frozen || value < kCancelAfter) return;
+    frozen = true;
+    sim.Freeze();
+    QTimer::singleShot(1000, window.get(), [&] {
+      cancelled = std::chrono::steady_clock::now();
+      QTest::mouseClick(Find<QPushButton>("cmdRun"), Qt::LeftButton);
+    });
+  });
+
+  Click("cmdRun");  // returns once the run has ended
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - cancelled)
+                      .count();
+
+  ASSERT_TRUE(frozen);
+  // The call's own limit is 30 s; the run ends within a poll of the click.
+  EXPECT_LT(ms, 5000) << "the run ended " << ms << " ms after Cancel";
+  std::cout << "the run ended " << ms << " ms after Cancel\n";
+  EXPECT_EQ(Find<QLabel>("Label1")->text().toStdString(), "Cancelled.");
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+  sim.Thaw();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return control.LockDepth() == 0; }, 10000));
+  EXPECT_EQ(control.CurrentUnit(), 2);
+  EXPECT_TRUE(testsupport::DrillFiles(out.path()).empty());
+}
 
 }  // namespace
 }  // namespace quorvane::testsupport

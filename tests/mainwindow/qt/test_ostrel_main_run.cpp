@@ -94,7 +94,13 @@ TEST_P(WindowRunFault, TheStatusSaysWhatEndedTheRun) {
   Click("cmdRun");
   ASSERT_FALSE(Shown().empty());
   EXPECT_EQ(Shown().back(), c.lastMessage);
-  EXPECT_EQ(Status(), c.lastMessage.substr(0, c.lastMessage.find('\r')));
+  // What the editor was left in has a box of its own after the run's end;
+  // the status keeps what ended the run.
+  std::vector<std::string> ending = Shown();
+  while (ending.size() > 1 && ending.back().rfind("The editor could not be ", 0) == 0) {
+    ending.pop_back();
+  }
+  EXPECT_EQ(Status(), ending.back().substr(0, ending.back().find('\r')));
 }
 
 // The run's faults that end it, at an operation's first call: later calls
