@@ -19,8 +19,8 @@
 #include "export/layer_pairs.h"
 #include "host/automation.h"
 #include "platform/dbus/editor.h"
-#include "sim/model/board_writer.h"
 #include "sim/generator/board_generator.h"
+#include "sim/model/board_writer.h"
 #include "tests/support/control_client.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/sim_process.h"
@@ -106,8 +106,7 @@ int main(int argc, char** argv) {
     auto build = [&] {
       control.ResetCallCounts();
       const auto t = Clock::now();
-      const std::vector<ex::LayerPair> pairs =
-          ex::BuildLayerPairs(*design, 0, 0, observer);
+      const std::vector<ex::LayerPair> pairs = ex::BuildLayerPairs(*design, 0, 0, observer);
       buildMs.push_back(MsSince(t));
       counts = control.CallCounts();
       hitVias = static_cast<std::size_t>(counts["Via.Name"]);

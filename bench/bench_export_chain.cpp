@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
     long captions = 0;
 
     const auto start = Clock::now();
-    std::vector<ex::LayerPair> pairs = ex::BuildLayerPairs(
-        *design, 0.5, -0.5, {[&](const std::string&) { ++captions; }});
+    std::vector<ex::LayerPair> pairs =
+        ex::BuildLayerPairs(*design, 0.5, -0.5, {[&](const std::string&) { ++captions; }});
     const double buildMs = MsSince(start);
     std::vector<std::string> names;
     auto t = Clock::now();

@@ -31,8 +31,8 @@
 namespace {
 
 using quorvane::bench::Clock;
-using quorvane::bench::MsSince;
 using quorvane::bench::Median;
+using quorvane::bench::MsSince;
 namespace ex = quorvane::exporting;
 
 using quorvane::bench::NoView;

@@ -27,8 +27,7 @@ inline double Median(std::vector<double> v) {
 
 // --layers N, --vias N and --rounds N (at least one round, so that a median
 // exists); other words are the caller's.
-inline void ReadBoardArguments(int argc, char** argv, sim::GeneratorOptions& options,
-                               int& rounds) {
+inline void ReadBoardArguments(int argc, char** argv, sim::GeneratorOptions& options, int& rounds) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const int value = std::atoi(argv[i + 1]);
     if (!std::strcmp(argv[i], "--layers")) options.layers = value;

@@ -59,7 +59,8 @@ std::int16_t ToInt16(double value) {
   // Basic rounds half to even when a double is stored in an integer.
   if (std::isnan(value)) throw Failure::Overflow();
   const double r = std::nearbyint(value);
-  if (r < std::numeric_limits<std::int16_t>::min() || r > std::numeric_limits<std::int16_t>::max()) {
+  if (r < std::numeric_limits<std::int16_t>::min() ||
+      r > std::numeric_limits<std::int16_t>::max()) {
     throw Failure::Overflow();
   }
   return static_cast<std::int16_t>(r);

@@ -53,7 +53,7 @@ class ViaReadPlan {
 // How many calls a reader keeps in flight unless told otherwise, and the
 // variable that tells it (a positive number; 1 reads one call at a time):
 //   QUORVANE_READS_IN_FLIGHT=1
-inline constexpr unsigned kDefaultReadsInFlight = 64;  // on the bus
+inline constexpr unsigned kDefaultReadsInFlight = 64;    // on the bus
 inline constexpr unsigned kDefaultComReadsInFlight = 8;  // COM: threads
 inline constexpr const char* kReadsInFlightVariable = "QUORVANE_READS_IN_FLIGHT";
 

@@ -89,7 +89,8 @@ std::optional<double> ParseNumberText(std::string_view text, std::string_view de
   double value = 0;
   const char* first = plain.data();
   const char* last = first + plain.size();
-  const std::from_chars_result read = std::from_chars(first, last, value, std::chars_format::general);
+  const std::from_chars_result read =
+      std::from_chars(first, last, value, std::chars_format::general);
   if (read.ec != std::errc() || read.ptr != last || !std::isfinite(value)) return std::nullopt;
   return value;
 }

@@ -12,9 +12,7 @@ class StreamMessages : public Messages {
  public:
   StreamMessages(std::ostream& err, bool answerOk) : err_(err), answerOk_(answerOk) {}
 
-  void Show(const std::string& text) override {
-    err_ << OneLine(text) << '\n';
-  }
+  void Show(const std::string& text) override { err_ << OneLine(text) << '\n'; }
   bool AskOkCancel(const std::string& text) override {
     err_ << OneLine(text) << '\n';
     return answerOk_;

@@ -18,7 +18,9 @@ bool CanCreateFilesIn(const QString& folder) {
 
 }  // namespace
 
-std::string FolderSeparator() { return QDir::toNativeSeparators(QStringLiteral("/")).toStdString(); }
+std::string FolderSeparator() {
+  return QDir::toNativeSeparators(QStringLiteral("/")).toStdString();
+}
 
 std::string ScratchFolder() {
   QString folder = QCoreApplication::applicationDirPath();

@@ -7,6 +7,7 @@ namespace quorvane::platform {
 QtLocaleNumbers::QtLocaleNumbers() : QtLocaleNumbers(QLocale::system()) {}
 
 QtLocaleNumbers::QtLocaleNumbers(const QLocale& locale)
-    : SeparatorNumbers(locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()) {}
+    : SeparatorNumbers(locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()) {
+}
 
 }  // namespace quorvane::platform

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "host/failure.h"
-#include "sim/model/board_writer.h"
 #include "sim/generator/board_generator.h"
+#include "sim/model/board_writer.h"
 #include "sim/model/units.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "sim/generator/board_generator.h"
 #include "sim/model/board.h"
 #include "sim/model/board_writer.h"
-#include "sim/generator/board_generator.h"
 
 namespace quorvane::testsupport {
 

@@ -10,13 +10,12 @@
 
 #include "export/drill_writer.h"
 #include "export/layer_pairs.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/temp_folder.h"
 
 namespace quorvane::testsupport {
 
 using namespace quorvane::exporting;
-
 
 inline ViaHit At(double x, double y, double drill) {
   ViaHit h;
@@ -79,7 +78,8 @@ class WriteFilesTest : public ::testing::Test {
   std::vector<std::string> NamesFor(std::size_t count) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < count; ++i) {
-      names.push_back(folder.FolderText() + std::to_string(i + 1) + "-" + std::to_string(i + 2) + ".drl");
+      names.push_back(folder.FolderText() + std::to_string(i + 1) + "-" + std::to_string(i + 2) +
+                      ".drl");
     }
     return names;
   }

@@ -44,8 +44,8 @@ TEST(ExportOverTheBus, SmallBoardGivesTheExpectedDrillFiles) {
   const std::int16_t unit = design->unit();
   design->setUnit(host::units::kMillimetres);
   control.ResetCallCounts();
-  std::vector<LayerPair> pairs = BuildLayerPairs(
-      *design, 0, 0, {[&](const std::string& c) { captions.push_back(c); }});
+  std::vector<LayerPair> pairs =
+      BuildLayerPairs(*design, 0, 0, {[&](const std::string& c) { captions.push_back(c); }});
   const auto counts = control.CallCounts();
   std::vector<std::string> names;
   ASSERT_TRUE(GenerateFilenames(pairs, out.FolderText(), "PVias", fake.services, names));

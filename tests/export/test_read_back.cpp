@@ -137,7 +137,8 @@ TEST_F(ReadViaTypesTest, AnExportThatCannotWriteItsFileNamesIt) {
   EXPECT_FALSE(ReadViaTypes(host, gone, fakes.services));
   ASSERT_EQ(fakes.messages.shown.size(), 1u);
   EXPECT_EQ(fakes.messages.shown[0].rfind("Error 76 ", 0), 0u) << fakes.messages.shown[0];
-  EXPECT_TRUE(fakes.messages.shown[0].ends_with(" (" + gone + "$$$tmpvias.asc) in function 'ReadViaTypes'."))
+  EXPECT_TRUE(fakes.messages.shown[0].ends_with(" (" + gone +
+                                                "$$$tmpvias.asc) in function 'ReadViaTypes'."))
       << fakes.messages.shown[0];
 }
 

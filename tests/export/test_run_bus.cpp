@@ -81,7 +81,8 @@ TEST_P(BusRunFaultTest, IsReportedAndNeverLeavesTheEditorLockedOrAFileHalfWritte
   EXPECT_EQ(control.CurrentUnit(), c.leftInMillimetres ? host::units::kMillimetres : unit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, BusRunFaultTest, ::testing::ValuesIn(testsupport::RunFaultCases()),
+INSTANTIATE_TEST_SUITE_P(Operations, BusRunFaultTest,
+                         ::testing::ValuesIn(testsupport::RunFaultCases()),
                          testsupport::FaultCaseName);
 
 }  // namespace

@@ -191,7 +191,8 @@ TEST_P(HandlesAfterAFailure, AreAllGivenBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, HandlesAfterAFailure,
-                         ::testing::ValuesIn(testsupport::RunFaultCases()), testsupport::FaultCaseName);
+                         ::testing::ValuesIn(testsupport::RunFaultCases()),
+                         testsupport::FaultCaseName);
 
 }  // namespace
 }  // namespace quorvane::exporting

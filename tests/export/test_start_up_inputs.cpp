@@ -120,9 +120,10 @@ INSTANTIATE_TEST_SUITE_P(Stores, StartUpFillTest, ::testing::Values(
 TEST(StartUpFill, FillsTheInputsOfARunWithoutAWindow) {
   sim::SimApplication editor(WithCamDir());
   testsupport::FakeServices fakes;
-  fakes.store.values = {
-      {keys::kFNprefix, "J-"}, {keys::kPartialonly, "True"}, {keys::kPartialmaxsize, "0.25"},
-      {keys::kX2attributes, "True"}};
+  fakes.store.values = {{keys::kFNprefix, "J-"},
+                        {keys::kPartialonly, "True"},
+                        {keys::kPartialmaxsize, "0.25"},
+                        {keys::kX2attributes, "True"}};
   RunInputs inputs;
   inputs.offsetX = "7";
 

@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testsupport::ReadAll;
-using testsupport::TestServices;
 using testsupport::TempFolder;
+using testsupport::TestServices;
 
 // The worked example: four layers, prefix vp, pads 0.4, drill 0.2.
 const char* const kFourLayerFile =
@@ -274,7 +274,7 @@ struct WriteFailureCase {
   const char* label;
   void (*arrange)(WriteVias&);
   const char* subfolder;  // appended to the scratch folder
-  const char* message;  // "{file}" stands for the via file's path
+  const char* message;    // "{file}" stands for the via file's path
   bool fileStays;
   std::int64_t imports;
 };

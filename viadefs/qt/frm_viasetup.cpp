@@ -2,8 +2,8 @@
 
 #include <QCloseEvent>
 
-#include "viadefs/qt/check_value.h"
 #include "ui_frm_viasetup.h"
+#include "viadefs/qt/check_value.h"
 
 namespace quorvane::viadefs {
 namespace {

@@ -170,7 +170,9 @@ TEST_F(DrillCommandTest, NoPartialOnlyOverridesTheStoredChoice) {
 }
 
 TEST_F(DrillCommandTest, SettingsNoticesAreShownButAreNotTheRunsFailure) {
-  store.notice = "Settings file 'x' cannot be read (line 1); Quorvane runs with defaults and will not change it.";
+  store.notice =
+      "Settings file 'x' cannot be read (line 1); Quorvane runs with defaults and will not change "
+      "it.";
   store.values = {{settings::keys::kPartialonly, "maybe"}};
   EXPECT_EQ(Drill({}), kExitOk);
   EXPECT_EQ(Err(),

@@ -46,7 +46,8 @@ class QuietView : public exporting::RunView {
 // folder (ending in "/"), the record kept. Fails the test when the run
 // shows anything but its closing message.
 inline exporting::RunRecord RecordChain(const sim::Board& board, const ChainOptions& options,
-                                        const std::string& folder, testsupport::FakeServices& fakes) {
+                                        const std::string& folder,
+                                        testsupport::FakeServices& fakes) {
   using namespace exporting;
   fakes.store.values[settings::keys::kFNprefix] = "PVias";
   auto sim = std::make_shared<sim::SimApplication>();

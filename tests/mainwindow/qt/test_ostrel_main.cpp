@@ -10,8 +10,8 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include "tests/mainwindow/qt/window_fixture.h"
 #include "tests/export/run_test_support.h"
+#include "tests/mainwindow/qt/window_fixture.h"
 
 namespace quorvane::testsupport {
 namespace {
@@ -322,4 +322,3 @@ TEST_F(WindowTest, OpenDialogShowsTheViaSetupAndHidesTheWindow) {
 
 }  // namespace
 }  // namespace quorvane::testsupport
-

@@ -17,17 +17,17 @@
 #include "platform/com/editor.h"
 #include "platform/com/failure.h"
 #include "platform/com/vias.h"
-#include "sim/model/board_writer.h"
 #include "sim/generator/board_generator.h"
+#include "sim/model/board_writer.h"
 #include "sim/model/sim_application.h"
-#include "tests/support/temp_board.h"
 #include "tests/support/com/com_sim.h"
+#include "tests/support/temp_board.h"
 
 namespace quorvane::platform {
 namespace {
 
-using testsupport::ComSimProcess;
 using ::testing::HasSubstr;
+using testsupport::ComSimProcess;
 using testsupport::TempFolder;
 using Clock = std::chrono::steady_clock;
 

@@ -16,8 +16,8 @@
 #include "sim/model/sim_application.h"
 #include "tests/export/drill_cases.h"
 #include "tests/export/run_test_support.h"
-#include "tests/support/temp_board.h"
 #include "tests/support/com/com_sim.h"
+#include "tests/support/temp_board.h"
 #include "viadefs/via_file.h"
 
 namespace quorvane::exporting {
@@ -93,7 +93,8 @@ TEST_P(ComDrillCaseTest, WritesTheLinuxBuildsFilesByteForByte) {
 
   const char* source = std::getenv("QUORVANE_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
-  const fs::path expected = platform::PathFromUtf8(source) / "tests" / "export" / "expected" / c.name;
+  const fs::path expected =
+      platform::PathFromUtf8(source) / "tests" / "export" / "expected" / c.name;
   ASSERT_TRUE(fs::is_directory(expected)) << expected.string();
   EXPECT_EQ(testsupport::DrillFiles(out.path()), testsupport::ExpectedDrillFiles(expected));
   ExpectEditorReleased(host::units::kMils);
@@ -217,7 +218,8 @@ TEST_P(ComRunFaultTest, ReportsAsOnLinuxAndLeavesTheEditorAsItWas) {
   EXPECT_EQ(sim.control().CurrentUnit(), c.leftInMillimetres ? host::units::kMillimetres : unit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, ComRunFaultTest, ::testing::ValuesIn(testsupport::RunFaultCases()),
+INSTANTIATE_TEST_SUITE_P(Operations, ComRunFaultTest,
+                         ::testing::ValuesIn(testsupport::RunFaultCases()),
                          testsupport::FaultCaseName);
 
 // Four metric layers and not one via definition of their own.

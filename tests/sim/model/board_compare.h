@@ -12,7 +12,6 @@ namespace quorvane::testsupport {
 
 using namespace quorvane::sim;
 
-
 inline void ExpectSameBoard(const Board& a, const Board& b) {
   EXPECT_EQ(a.version, b.version);
   EXPECT_EQ(a.units, b.units);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "host/failure.h"
-#include "sim/model/board_reader.h"
 #include "sim/generator/board_generator.h"
+#include "sim/model/board_reader.h"
 #include "tests/sim/model/board_compare.h"
 #include "tests/support/file_probes.h"
 

@@ -7,10 +7,10 @@
 #include <functional>
 
 #include "host/failure.h"
+#include "sim/generator/board_generator.h"
 #include "sim/model/board_reader.h"
 #include "sim/model/board_writer.h"
 #include "sim/model/file_io.h"
-#include "sim/generator/board_generator.h"
 
 namespace quorvane::sim {
 namespace {

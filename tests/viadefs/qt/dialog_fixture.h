@@ -16,14 +16,13 @@
 
 #include "tests/support/temp_board.h"
 #include "tests/viadefs/viadefs_fakes.h"
-#include "viadefs/qt/frm_viasetup.h"
 #include "viadefs/main_window_link.h"
+#include "viadefs/qt/frm_viasetup.h"
 #include "viadefs/via_file.h"
 
 namespace quorvane::testsupport {
 
 using namespace quorvane::viadefs;
-
 
 class FakeLink : public MainWindowLink {
  public:
