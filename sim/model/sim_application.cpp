@@ -140,8 +140,14 @@ void SimApplication::ClearFaults() {
 }
 
 void SimApplication::DelayOperation(const std::string& operation, std::int32_t milliseconds) {
-  core_->delays[static_cast<std::size_t>(KnownOperation(operation))] =
-      milliseconds > 0 ? milliseconds : 0;
+  const Op op = KnownOperation(operation);
+  // A negative time is a slip in a test, not a wish for no delay: taken as
+  // 0 it would make the test pass without the delay it meant.
+  if (milliseconds < 0) {
+    throw Failure(err::kInvalidCall,
+                  "The delay may not be negative (" + std::to_string(milliseconds) + " ms)");
+  }
+  core_->delays[static_cast<std::size_t>(op)] = milliseconds;
 }
 
 }  // namespace quorvane::sim

@@ -1,7 +1,9 @@
 #include "sim/model/sim_application.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <chrono>
 
 #include <filesystem>
 #include <functional>
@@ -248,6 +250,19 @@ TEST_F(SimApplicationTest, RefusesRulesThatCannotFire) {
     EXPECT_EQ(description, c.description);
   }
   EXPECT_NO_THROW(Via(0)->PositionX()) << "a refused rule is not in force";
+}
+
+TEST_F(SimApplicationTest, RefusesANegativeDelayAndKeepsTheOneInForce) {
+  app_.DelayOperation("Via.PositionX", 30);
+  std::string description;
+  EXPECT_EQ(FailureOf([&] { app_.DelayOperation("Via.PositionX", -5); }, &description),
+            err::kInvalidCall);
+  EXPECT_EQ(description, "The delay may not be negative (-5 ms)");
+  const auto start = std::chrono::steady_clock::now();
+  Via(0)->PositionX();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30))
+      << "the refused call left the earlier delay as it was";
+  app_.DelayOperation("Via.PositionX", 0);
 }
 
 TEST(SimApplicationFaults, ExitRuleCallsTheHook) {
