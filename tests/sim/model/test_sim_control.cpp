@@ -65,13 +65,11 @@ TEST_F(SimControlTest, ADelayedCallIsStillCountedAndFaultedAndTheDelayOutlivesCl
   EXPECT_EQ(cleared.failure, 0);
   EXPECT_GE(cleared.ms, 60) << "ClearFaults ends faults, not delays";
 
-  // Zero and below both end it.
-  for (const std::int32_t end : {0, -1}) {
-    app.DelayOperation("Via.PositionX", 60);
-    app.DelayOperation("Via.PositionX", end);
-    EXPECT_LT(Time([&] { via->PositionX(); }).ms, 30) << end;
-  }
-  EXPECT_EQ(app.CallCount("Via.PositionX"), 3);
+  // Zero ends it (a negative time is refused, see test_sim_application).
+  app.DelayOperation("Via.PositionX", 60);
+  app.DelayOperation("Via.PositionX", 0);
+  EXPECT_LT(Time([&] { via->PositionX(); }).ms, 30);
+  EXPECT_EQ(app.CallCount("Via.PositionX"), 2);
 }
 
 // Only the names calls are counted under: a bus member's name, another
