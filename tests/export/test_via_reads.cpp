@@ -20,7 +20,7 @@ namespace {
 
 using host::ViaMember;
 
-struct ViaSpec {
+struct FakeViaData {
   std::int32_t start;
   std::int32_t end;
   std::optional<ViaMember> failing = std::nullopt;
@@ -29,11 +29,11 @@ struct ViaSpec {
 
 class FakeVia : public host::Via {
  public:
-  FakeVia(std::size_t index, ViaSpec spec, std::vector<std::string>& calls)
-      : name_("v" + std::to_string(index)), spec_(spec), calls_(calls) {}
+  FakeVia(std::size_t index, FakeViaData data, std::vector<std::string>& calls)
+      : name_("v" + std::to_string(index)), data_(data), calls_(calls) {}
   std::string Name() override { return Ask(ViaMember::kName, name_); }
-  std::int32_t StartLayer() override { return Ask(ViaMember::kStartLayer, spec_.start); }
-  std::int32_t EndLayer() override { return Ask(ViaMember::kEndLayer, spec_.end); }
+  std::int32_t StartLayer() override { return Ask(ViaMember::kStartLayer, data_.start); }
+  std::int32_t EndLayer() override { return Ask(ViaMember::kEndLayer, data_.end); }
   double DrillSize() override { return Ask(ViaMember::kDrillSize, 0.25); }
   double PositionX() override { return Ask(ViaMember::kPositionX, 1.0); }
   double PositionY() override { return Ask(ViaMember::kPositionY, 2.0); }
@@ -42,12 +42,12 @@ class FakeVia : public host::Via {
   template <typename T>
   T Ask(ViaMember member, T value) {
     calls_.push_back(name_ + "." + std::to_string(static_cast<int>(member)));
-    if (spec_.failing == member) throw Failure(spec_.number, "Fault of " + name_);
+    if (data_.failing == member) throw Failure(data_.number, "Fault of " + name_);
     return value;
   }
 
   std::string name_;
-  ViaSpec spec_;
+  FakeViaData data_;
   std::vector<std::string>& calls_;
 };
 
@@ -60,9 +60,9 @@ struct Order {
 
 class FakeVias : public host::ViaCollection {
  public:
-  FakeVias(const std::vector<ViaSpec>& specs, Order order) : order_(order) {
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-      vias_.push_back(std::make_shared<FakeVia>(i, specs[i], calls));
+  FakeVias(const std::vector<FakeViaData>& data, Order order) : order_(order) {
+    for (std::size_t i = 0; i < data.size(); ++i) {
+      vias_.push_back(std::make_shared<FakeVia>(i, data[i], calls));
     }
   }
   std::int32_t Count() override { return static_cast<std::int32_t>(vias_.size()); }
@@ -135,8 +135,8 @@ struct Outcome {
   std::size_t abandoned = 0;
 };
 
-Outcome Read(const std::vector<ViaSpec>& specs, Order order) {
-  auto vias = std::make_shared<FakeVias>(specs, order);
+Outcome Read(const std::vector<FakeViaData>& data, Order order) {
+  auto vias = std::make_shared<FakeVias>(data, order);
   FakeDesign design(vias);
   Outcome out;
   ReadObserver observer;
@@ -165,7 +165,7 @@ std::vector<Order> OutOfTurn() {
 
 struct OrderCase {
   const char* name;
-  std::vector<ViaSpec> vias;
+  std::vector<FakeViaData> vias;
   std::vector<std::string> reports;  // empty: a table comes out
 };
 
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadingOutOfTurn, ::testing::Values(
 // A gone or frozen editor ends the reading at once, in turn or not: the
 // calls still open are dropped and every via not read by then is unread.
 TEST(ReadingOutOfTurn, AnUnavailableEditorAbandonsEveryCallInFlight) {
-  std::vector<ViaSpec> vias(8, ViaSpec{1, 4});
+  std::vector<FakeViaData> vias(8, FakeViaData{1, 4});
   vias[5] = {1, 4, ViaMember::kPositionX, 462};
   const Outcome inTurn = Read(vias, {});
   EXPECT_EQ(inTurn.reports, (std::vector<std::string>{
@@ -235,7 +235,8 @@ TEST(ReadingOutOfTurn, AnUnavailableEditorAbandonsEveryCallInFlight) {
 }
 
 TEST(ReadingOutOfTurn, AStopEndsTheReadingBeforeTheNextViaStarts) {
-  auto vias = std::make_shared<FakeVias>(std::vector<ViaSpec>(8, ViaSpec{1, 4}), Order{3, true, 0});
+  auto vias =
+      std::make_shared<FakeVias>(std::vector<FakeViaData>(8, FakeViaData{1, 4}), Order{3, true, 0});
   FakeDesign design(vias);
   std::size_t polls = 0;
   ReadObserver observer;
