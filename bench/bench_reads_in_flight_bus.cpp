@@ -42,19 +42,6 @@ using quorvane::bench::Clock;
 using quorvane::bench::MsSince;
 namespace ex = quorvane::exporting;
 
-std::vector<unsigned> Windows(int argc, char** argv) {
-  std::string list = "1,4,8,16,32,64,128";
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--windows")) list = argv[i + 1];
-  }
-  std::vector<unsigned> windows;
-  std::stringstream in(list);
-  for (std::string item; std::getline(in, item, ',');) {
-    if (const int w = std::atoi(item.c_str()); w > 0) windows.push_back(static_cast<unsigned>(w));
-  }
-  return windows;
-}
-
 double CpuMs() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -142,7 +129,8 @@ int main(int argc, char** argv) {
   options.seed = 1;
   int rounds = 3;
   quorvane::bench::ReadBoardArguments(argc, argv, options, rounds);
-  const std::vector<unsigned> windows = Windows(argc, argv);
+  const std::vector<unsigned> windows =
+      quorvane::bench::ReadWindows(argc, argv, "1,4,8,16,32,64,128");
   quorvane::bench::UseLayoutSimBeside();
   if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
     std::fprintf(stderr, "no session bus: run under dbus-run-session\n");

@@ -33,19 +33,6 @@ using quorvane::bench::Clock;
 using quorvane::bench::MsSince;
 using namespace quorvane;
 
-std::vector<unsigned> Windows(int argc, char** argv) {
-  std::string list = "1,2,4,8";
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--windows")) list = argv[i + 1];
-  }
-  std::vector<unsigned> windows;
-  std::stringstream in(list);
-  for (std::string item; std::getline(in, item, ',');) {
-    if (const int w = std::atoi(item.c_str()); w > 0) windows.push_back(static_cast<unsigned>(w));
-  }
-  return windows;
-}
-
 struct Series {
   unsigned window = 1;
   std::shared_ptr<host::Application> editor;
@@ -64,7 +51,7 @@ int main(int argc, char** argv) {
   options.seed = 1;
   int rounds = 3;
   bench::ReadBoardArguments(argc, argv, options, rounds);
-  const std::vector<unsigned> windows = Windows(argc, argv);
+  const std::vector<unsigned> windows = quorvane::bench::ReadWindows(argc, argv, "1,2,4,8");
   try {
     testsupport::TempFolder folder;
     const std::string board = folder.File("bench.asc");

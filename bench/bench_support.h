@@ -1,11 +1,14 @@
 #pragma once
 // What the benchmark programs share: wall time in milliseconds, the median
-// of a series of rounds, and the options of a generated board.
+// of a series of rounds, the options of a generated board, and the list of
+// reads in flight to try.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "sim/generator/board_generator.h"
@@ -34,6 +37,22 @@ inline void ReadBoardArguments(int argc, char** argv, sim::GeneratorOptions& opt
     if (!std::strcmp(argv[i], "--vias")) options.vias = value;
     if (!std::strcmp(argv[i], "--rounds")) rounds = std::max(1, value);
   }
+}
+
+// --windows 1,4,64: the numbers of calls in flight to measure, in order;
+// fallback when the option is not given. Words that are no positive number
+// are left out.
+inline std::vector<unsigned> ReadWindows(int argc, char** argv, const std::string& fallback) {
+  std::string list = fallback;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (!std::strcmp(argv[i], "--windows")) list = argv[i + 1];
+  }
+  std::vector<unsigned> windows;
+  std::stringstream in(list);
+  for (std::string item; std::getline(in, item, ',');) {
+    if (const int w = std::atoi(item.c_str()); w > 0) windows.push_back(static_cast<unsigned>(w));
+  }
+  return windows;
 }
 
 }  // namespace quorvane::bench

@@ -91,19 +91,7 @@ GerberDrawing DrillMapDrawing(const DrillReport& report, const RunRecord& record
   drawing.title = "Drill map " + (row.fileName.empty() ? row.stem : row.fileName) + ": layers " +
                   row.stem + ", " + row.topName + " to " + row.bottomName;
 
-  // The frame every map of the run shares, at least a millimetre each way.
-  ReportExtent e = report.extent;
-  if (e.empty) e = {false, 0, 0, 0, 0};
-  if (e.maxX - e.minX < 1) {
-    const double c = (e.minX + e.maxX) / 2;
-    e.minX = c - 0.5;
-    e.maxX = c + 0.5;
-  }
-  if (e.maxY - e.minY < 1) {
-    const double c = (e.minY + e.maxY) / 2;
-    e.minY = c - 0.5;
-    e.maxY = c + 0.5;
-  }
+  const ReportExtent e = MapFrame(report.extent);
   // Symbols and letters sized to the board, so that a drawing reads at any
   // board size when the CAM fits it to the screen.
   const double span = std::max(e.maxX - e.minX, e.maxY - e.minY);

@@ -102,19 +102,7 @@ Picture DrillMapPicture(const DrillReport& report, const RunRecord& record, std:
   const ReportPair& row = report.pairs.at(index);
   const LayerPair& pair = record.pairs.at(index);
 
-  // A point or a line of hits still gets a frame: one millimetre around it.
-  ReportExtent e = report.extent;
-  if (e.empty) e = {false, 0, 0, 0, 0};
-  if (e.maxX - e.minX < 1) {
-    const double c = (e.minX + e.maxX) / 2;
-    e.minX = c - 0.5;
-    e.maxX = c + 0.5;
-  }
-  if (e.maxY - e.minY < 1) {
-    const double c = (e.minY + e.maxY) / 2;
-    e.minY = c - 0.5;
-    e.maxY = c + 0.5;
-  }
+  const ReportExtent e = MapFrame(report.extent);
   const double spanX = e.maxX - e.minX;
   const double spanY = e.maxY - e.minY;
   double scale = (kPlotWidth - 2 * kPad) / spanX;

@@ -199,4 +199,19 @@ DrillReport BuildDrillReport(const RunRecord& record) {
   return report;
 }
 
+ReportExtent MapFrame(ReportExtent e) {
+  if (e.empty) e = {false, 0, 0, 0, 0};
+  if (e.maxX - e.minX < 1) {
+    const double c = (e.minX + e.maxX) / 2;
+    e.minX = c - 0.5;
+    e.maxX = c + 0.5;
+  }
+  if (e.maxY - e.minY < 1) {
+    const double c = (e.minY + e.maxY) / 2;
+    e.minY = c - 0.5;
+    e.maxY = c + 0.5;
+  }
+  return e;
+}
+
 }  // namespace quorvane::exporting

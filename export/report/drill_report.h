@@ -68,6 +68,11 @@ struct ReportExtent {
   double maxY = 0;
 };
 
+// The frame every drill map of the run shares, whatever it is drawn as: the
+// extent of all hits, at least a millimetre each way, so that a point or a
+// line of hits still gets one. Never empty.
+ReportExtent MapFrame(ReportExtent extent);
+
 struct DrillReport {
   std::string designName;
   std::string designFolder;
