@@ -142,8 +142,9 @@ TEST_F(CliRunSafetyTest, TheLockOfAKilledRunIsTakenOver) {
   StartSim(quorvane::testsupport::WriteSmallBoard(boards));
   control->DelayOperation("Via.PositionX", 300);
   auto killed = Start(Folder());
-  ASSERT_TRUE(WaitFor([&] { return control->LockDepth() == 1; }));
-  ASSERT_GT(control->HandleCount(), 0u);
+  // The lock comes before the run's first object: wait until it holds both.
+  ASSERT_TRUE(WaitFor([&] { return control->LockDepth() == 1 && control->HandleCount() > 0; }))
+      << control->LockDepth() << " " << control->HandleCount();
   killed->kill();
   killed->waitForFinished(10000);
   ASSERT_TRUE(fs::exists(home.File("run.lock")));
