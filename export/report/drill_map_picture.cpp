@@ -4,10 +4,12 @@
 // not the drill's: at board scale a 0.2 mm hole would be a speck.
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "export/drill_writer.h"
 #include "export/report/picture_svg.h"
 #include "export/report/report_svg.h"
 
@@ -86,6 +88,15 @@ std::string MmText(double v) {
   return text == "-0" ? "0" : text;
 }
 
+// A coordinate as the drill file holds it, in whole thousandths, back in
+// millimetres: what a drawing at board scale must put the hit's symbol on.
+double DrillFileMm(double mm) {
+  const std::string text = CoordinateText(mm);
+  std::int64_t thousandths = 0;
+  std::from_chars(text.data(), text.data() + text.size(), thousandths);
+  return static_cast<double>(thousandths) / 1000;
+}
+
 Text Label(std::string id, double x, double y, std::string text, double size = 0) {
   Text t;
   t.id = std::move(id);
@@ -140,6 +151,8 @@ Picture DrillMapPicture(const DrillReport& report, const RunRecord& record, std:
   pic.heading = Label("", kMargin, 20, FitText(pic.title, headingChars), kHeadingSize);
   pic.heading.bold = true;
 
+  pic.board = BoardFrame{originX - e.minX * scale, originY + e.minY * scale, scale};
+
   pic.symbolTable = true;
   for (std::size_t j = 0; j < row.tools.size(); ++j) {
     pic.symbols.push_back({"sym-T" + std::to_string(j + 1), SymbolShapes(j)});
@@ -170,7 +183,8 @@ Picture DrillMapPicture(const DrillReport& report, const RunRecord& record, std:
         std::min<std::int32_t>(tool.HitCount, static_cast<std::int32_t>(tool.Hits.size()));
     for (std::int32_t k = 0; k < count; ++k) {
       const ViaHit& hit = ToolHit(pair, tool, static_cast<std::size_t>(k));
-      pic.Add(Use{j, pageX(hit.X), pageY(hit.Y)}, true);
+      pic.Add(Use{j, pageX(hit.X), pageY(hit.Y), Point{DrillFileMm(hit.X), DrillFileMm(hit.Y)}},
+              true);
     }
     pic.Add(GroupEnd{}, true);
   }
@@ -185,7 +199,7 @@ Picture DrillMapPicture(const DrillReport& report, const RunRecord& record, std:
     const ReportTool& t = row.tools[j];
     y += kLegendRow;
     pic.Add(GroupStart{"legend-T" + std::to_string(t.number), "legend-entry", ""});
-    pic.Add(Use{j, legendX + 6, y - 4});
+    pic.Add(Use{j, legendX + 6, y - 4, std::nullopt});
     // Past the 48th tool the symbol carries its number: the text moves
     // right of it.
     const double textX = legendX + (j < kPlainSymbols ? 20 : 34);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -109,6 +110,11 @@ struct Text {
 struct Use {
   std::size_t symbol = 0;
   double x = 0, y = 0;
+  // Where on the board the symbol stands, in millimetres, when it marks a
+  // hit: the drill file's own coordinate, which x, y only approximate at the
+  // picture's scale. A drawing at board scale (Gerber) centres the symbol
+  // exactly there; the screen and SVG forms go by x, y.
+  std::optional<Point> board;
 };
 
 // A named part of the picture (a band, a bar, a tool's hits): drawing does
@@ -135,6 +141,15 @@ struct Symbol {
   std::vector<Node> nodes;
 };
 
+// How the board lies in a picture drawn over it: the picture point of the
+// board's 0,0 and the pixels to a millimetre (board Y grows upwards, the
+// picture's downwards). Known only for pictures of the board itself.
+struct BoardFrame {
+  double originX = 0;
+  double originY = 0;
+  double pixelsPerMm = 0;
+};
+
 struct Picture {
   double width = 0;
   double height = 0;
@@ -147,6 +162,7 @@ struct Picture {
   // empty (a map without hits).
   bool symbolTable = false;
   std::vector<Node> nodes;  // in drawing order
+  std::optional<BoardFrame> board;
 
   void Add(Shape shape, bool endsLine = false) { nodes.push_back({std::move(shape), endsLine}); }
 };

@@ -1,17 +1,18 @@
-// The drill maps as Gerber drawings: every hit's symbol on its drill file's
-// coordinate, a file of strokes only that names its pair, and the stroke
-// font the titles and legends are drawn with.
+// The drill maps as Gerber drawings: the SVG map's picture drawn as strokes,
+// every hit's symbol on its drill file's coordinate, a file that names its
+// pair and cannot be broken by the design's texts.
 
 #include "export/report/drill_map_gerber.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <sstream>
 
-#include "export/report/gerber_strokes.h"
 #include "export/report/report_files.h"
+#include "export/report/report_svg.h"
 #include "tests/export/report/report_fixture.h"
 
 namespace quorvane::exporting {
@@ -25,11 +26,16 @@ std::int64_t Integer(const std::string& text) {
   return n;
 }
 
-// The hits of a drill file as (tool index, x, y) in nanometres, read from
-// the file itself.
-std::vector<GerberDrawing::Hit> DrillFileHits(const std::string& path) {
+struct FileHit {
+  std::size_t tool = 0;
+  gerber::Point at;  // nanometres
+};
+
+// The hits of a drill file as tool index and position, read from the file
+// itself.
+std::vector<FileHit> DrillFileHits(const std::string& path) {
   std::istringstream in(testsupport::ReadBytes(path));
-  std::vector<GerberDrawing::Hit> hits;
+  std::vector<FileHit> hits;
   std::size_t tool = 0;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -42,6 +48,22 @@ std::vector<GerberDrawing::Hit> DrillFileHits(const std::string& path) {
     }
   }
   return hits;
+}
+
+// The centres of the full circles of a Gerber file: each is drawn from its
+// rightmost point, so the centre is that point moved by I, J.
+std::vector<gerber::Point> CircleCentres(const std::string& text) {
+  std::vector<gerber::Point> centres;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("G03X")) continue;
+    const std::size_t y = line.find('Y');
+    const std::size_t i = line.find('I');
+    const std::size_t j = line.find('J');
+    centres.push_back({Integer(line.substr(4, y - 4)) + Integer(line.substr(i + 1, j - i - 1)),
+                       Integer(line.substr(y + 1, i - y - 1))});
+  }
+  return centres;
 }
 
 std::size_t Count(const std::string& text, const std::string& part) {
@@ -64,42 +86,63 @@ class DrillMapGerberTest : public ::testing::Test {
   DrillReport report;
 };
 
-TEST_F(DrillMapGerberTest, EverySymbolSitsOnItsDrillFilesCoordinateInsideTheFrame) {
+TEST_F(DrillMapGerberTest, EverySymbolSitsOnItsDrillFilesCoordinate) {
   ASSERT_EQ(report.pairs.size(), 5u);
   std::size_t tools = 0;
   for (std::size_t k = 0; k < report.pairs.size(); ++k) {
     SCOPED_TRACE(report.pairs[k].stem);
-    const GerberDrawing drawing = DrillMapDrawing(report, record, k);
-    const std::vector<GerberDrawing::Hit> expected = DrillFileHits(record.fileNames[k]);
-    ASSERT_EQ(drawing.hits.size(), expected.size());
+    const std::vector<FileHit> expected = DrillFileHits(record.fileNames[k]);
     ASSERT_FALSE(expected.empty());
-    // The frame is drawn first, from its low corner to its high one.
-    const gerber::Point low = drawing.strokes.at(0).from;
-    const gerber::Point high = drawing.strokes.at(1).to;
+    const picture::Picture map = DrillMapPicture(report, record, k);
+    const picture::GerberDrawing drawing = picture::GerberDrawingOf(map);
+    // The hits are placed first, in the drill file's order; the legend's
+    // symbols follow.
+    ASSERT_EQ(drawing.placed.size(), expected.size() + report.pairs[k].tools.size());
+    std::vector<const picture::Use*> uses;
+    for (const picture::Node& n : map.nodes) {
+      if (const auto* u = std::get_if<picture::Use>(&n.shape)) uses.push_back(u);
+    }
+    ASSERT_EQ(uses.size(), drawing.placed.size());
+    ASSERT_TRUE(map.board.has_value());
+    const picture::BoardFrame& f = *map.board;
     for (std::size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_EQ(drawing.hits[i].tool, expected[i].tool) << i;
-      EXPECT_EQ(drawing.hits[i].centre.x, expected[i].centre.x) << i;
-      EXPECT_EQ(drawing.hits[i].centre.y, expected[i].centre.y) << i;
-      EXPECT_TRUE(expected[i].centre.x > low.x && expected[i].centre.x < high.x &&
-                  expected[i].centre.y > low.y && expected[i].centre.y < high.y);
+      EXPECT_EQ(uses[i]->symbol, expected[i].tool) << i;
+      EXPECT_EQ(drawing.placed[i].x, expected[i].at.x) << i;
+      EXPECT_EQ(drawing.placed[i].y, expected[i].at.y) << i;
+      // The frame puts the board where the picture drew it, so the drawing
+      // lies over the copper at true size: within the drill file's rounding.
+      const double slack = 0.0006 * f.pixelsPerMm + 1e-9;
+      EXPECT_NEAR(f.originX + uses[i]->board->x * f.pixelsPerMm, uses[i]->x, slack) << i;
+      EXPECT_NEAR(f.originY - uses[i]->board->y * f.pixelsPerMm, uses[i]->y, slack) << i;
+    }
+    // And the written file: the first tool's symbol is a dot, drawn as two
+    // circles around its hit, read back from the text.
+    const std::vector<gerber::Point> centres = CircleCentres(DrillMapGerber(report, record, k, ""));
+    for (const FileHit& hit : expected) {
+      if (hit.tool != 0) continue;
+      const auto same = [&](const gerber::Point& c) { return c.x == hit.at.x && c.y == hit.at.y; };
+      EXPECT_EQ(std::count_if(centres.begin(), centres.end(), same), 2)
+          << hit.at.x << "," << hit.at.y;
     }
     tools = std::max(tools, report.pairs[k].tools.size());
   }
   EXPECT_GT(tools, 1u) << "the board should give a pair several tools";
 }
 
-TEST_F(DrillMapGerberTest, IsAFileOfStrokesOnlyThatNamesItsPair) {
-  const GerberDrawing drawing = DrillMapDrawing(report, record, 1);
+TEST_F(DrillMapGerberTest, IsTheSvgMapsPictureAsAFileOfStrokes) {
+  const picture::Picture map = DrillMapPicture(report, record, 1);
+  const picture::GerberDrawing drawing = DrillMapDrawing(report, record, 1);
   const std::string text = DrillMapGerber(report, record, 1, "2026-12-25T13:04:30+01:00");
-  EXPECT_EQ(text.substr(0, text.find('\n')), "G04 Drill map PVias2-3.drl: layers 2-3, " +
-                                                 report.pairs[1].topName + " to " +
-                                                 report.pairs[1].bottomName + "*");
-  EXPECT_EQ(drawing.title, "Drill map PVias2-3.drl: layers 2-3, " + report.pairs[1].topName +
-                               " to " + report.pairs[1].bottomName);
+  const std::string title = "Drill map PVias2-3.drl: layers 2 " + report.pairs[1].topName +
+                            " to 3 " + report.pairs[1].bottomName + ", " +
+                            std::to_string(report.pairs[1].hits) + " hits";
+  EXPECT_EQ(map.title, title);
+  EXPECT_EQ(drawing.title, title);
+  EXPECT_EQ(text.substr(0, text.find('\n')), "G04 " + title + "*");
+  EXPECT_NE(DrillMapSvg(report, record, 1).find("<title>" + title + "</title>"), std::string::npos);
   for (const char* line :
-       {"%TF.GenerationSoftware,Quorvane,quorvane,1.40*%\n",
-        "%TF.CreationDate,2026-12-25T13:04:30+01:00*%\n", "%TF.FileFunction,Drillmap*%\n",
-        "%TF.FilePolarity,Positive*%\n", "%FSLAX46Y46*%\n", "%MOMM*%\n", "%ADD10C,0.100000*%\n"}) {
+       {"%TF.CreationDate,2026-12-25T13:04:30+01:00*%\n", "%TF.FileFunction,Drillmap*%\n",
+        "%TF.FilePolarity,Positive*%\n", "%FSLAX46Y46*%\n", "%MOMM*%\n"}) {
     EXPECT_EQ(Count(text, line), 1u) << line;
   }
   EXPECT_EQ(Count(text, "%AD"), 1u) << "one aperture draws every stroke";
@@ -124,45 +167,11 @@ TEST(DrillMapGerberNames, DesignTextsCannotEndACommand) {
   const DrillReport report = BuildDrillReport(record);
   const std::string text = DrillMapGerber(report, record, 0, "");
   EXPECT_EQ(text.substr(0, text.find('\n')),
-            "G04 Drill map x\\u002A1-2.drl: layers 1-2, To\\u002Ap to Bot\\u0025tom*");
+            "G04 Drill map x\\u002A1-2.drl: layers 1 To\\u002Ap to 2 Bot\\u0025tom, 0 hits*");
   EXPECT_EQ(Count(text, "%TF.SameCoordinates,a\\u002Ab\\u0025c\\u002Cd*%\n"), 1u);
   EXPECT_EQ(Count(text, "CreationDate"), 0u) << "no date given, none written";
-}
-
-struct GlyphCase {
-  const char* text;
-  std::size_t strokes;
-};
-
-class StrokeFont : public ::testing::TestWithParam<GlyphCase> {};
-
-TEST_P(StrokeFont, DrawsEachCharacterWithItsStrokes) {
-  gerber::Strokes strokes;
-  const std::int64_t advance = gerber::AddText(strokes, GetParam().text, {0, 0}, 6000000);
-  EXPECT_EQ(strokes.size(), GetParam().strokes);
-  EXPECT_EQ(advance, gerber::TextWidth(GetParam().text, 6000000));
-  for (const gerber::Stroke& s : strokes) {
-    // Inside the capital height, the comma's tail excepted.
-    EXPECT_GE(s.from.y, -1000000);
-    EXPECT_LE(s.from.y, 6000000);
-    EXPECT_LE(s.to.x, advance);
-  }
-}
-
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Table, StrokeFont, ::testing::Values(
-    GlyphCase{"T", 2},
-    GlyphCase{"t", 2},                  // small letters drawn as capitals
-    GlyphCase{"T1", 5},
-    GlyphCase{"   ", 0},
-    GlyphCase{"\xC3\xBC", 7},           // one character the font has not: one "?"
-    GlyphCase{"?", 7},
-    GlyphCase{"0.3 MM", 9 + 1 + 11 + 4 + 4}));
-// clang-format on
-
-TEST(StrokeFont, AdvancesOneCellPerCharacterNotPerByte) {
-  EXPECT_EQ(gerber::TextWidth("ab", 6), gerber::TextWidth("\xC3\xBC\xC3\xBC", 6));
-  EXPECT_EQ(gerber::TextWidth("abc", 6000000), 3 * 6000000);
+  // The letters are drawn, whatever they are.
+  EXPECT_GT(DrillMapDrawing(report, record, 0).strokes.size(), 100u);
 }
 
 TEST_F(DrillMapGerberTest, TheMapsAreWrittenAsGerberWhenAskedFor) {
