@@ -2,7 +2,8 @@
 // every one of its 496 spans and
 // the 11 drill maps of a 12-layer board of 100,000 vias, each built as a
 // picture, written as SVG text and drawn by the platform's renderer
-// (QPainter on Linux, GDI on Windows). Prints figures; checks nothing.
+// (QPainter on Linux, GDI on Windows); the maps also as Gerber drawings, the
+// file text included. Prints figures; checks nothing.
 //
 //   build/bin/bench_pictures [--vias V] [--rounds R]
 
@@ -14,6 +15,7 @@
 #include "bench/bench_support.h"
 #include "bench/no_view.h"
 #include "bench/picture_renderer.h"
+#include "export/report/picture_gerber.h"
 #include "export/report/picture_svg.h"
 #include "export/report/report_svg.h"
 #include "export/run.h"
@@ -82,7 +84,7 @@ ex::RunRecord RecordOf(const quorvane::sim::Board& board) {
 }
 
 struct Figures {
-  std::vector<double> build, svg, draw;
+  std::vector<double> build, svg, draw, gerber;
 };
 
 void Print(const char* what, const Figures& f) {
@@ -122,7 +124,7 @@ int main(int argc, char** argv) {
     sink += quorvane::bench::DrawPicture(picture);
     stackup.draw.push_back(MsSince(t));
 
-    double build = 0, svg = 0, draw = 0;
+    double build = 0, svg = 0, draw = 0, gerber = 0;
     for (std::size_t k = 0; k < mapReport.pairs.size(); ++k) {
       t = Clock::now();
       const pic::Picture map = ex::DrillMapPicture(mapReport, mapRecord, k);
@@ -133,10 +135,15 @@ int main(int argc, char** argv) {
       t = Clock::now();
       sink += quorvane::bench::DrawPicture(map);
       draw += MsSince(t);
+      t = Clock::now();
+      sink += static_cast<long>(
+          pic::GerberText(pic::GerberDrawingOf(map), "Drillmap", "", mapReport.designName).size());
+      gerber += MsSince(t);
     }
     all.build.push_back(build);
     all.svg.push_back(svg);
     all.draw.push_back(draw);
+    all.gerber.push_back(gerber);
   }
   std::printf("stack-up: %d layers, %zu spans, %zu bytes of SVG\n", stackLayers,
               stackReport.spans.size(), bytes);
@@ -144,6 +151,7 @@ int main(int argc, char** argv) {
               maps.vias, mapReport.pairs.size(), hits, rounds);
   Print("stack-up", stackup);
   Print("all maps", all);
+  std::printf("%-28s Gerber %8.2f ms\n", "all maps", Median(all.gerber));
   std::printf("(%ld)\n", sink % 10);
   quorvane::bench::StopRenderer();
   return 0;
