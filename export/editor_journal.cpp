@@ -112,14 +112,25 @@ std::optional<JournalRecord> EditorJournal::Read(const std::string& editor) cons
   return record;
 }
 
-std::vector<JournalRecord> EditorJournal::OwnedBy(const platform::ProcessStamp& owner) const {
-  std::vector<JournalRecord> owned;
+std::vector<JournalRecord> EditorJournal::All() const {
+  std::vector<JournalRecord> records;
   std::error_code ec;
   for (const auto& entry :
        std::filesystem::directory_iterator(platform::PathFromUtf8(folder_), ec)) {
     if (entry.path().extension() != ".journal") continue;
     std::optional<JournalRecord> record = Parse(ReadText(platform::Utf8FromPath(entry.path())));
-    if (record && record->owner == owner) owned.push_back(std::move(*record));
+    // Only a record in its own editor's file is one that Read and Clear reach.
+    if (record && entry.path().filename() == FileNameOf(record->editor)) {
+      records.push_back(std::move(*record));
+    }
+  }
+  return records;
+}
+
+std::vector<JournalRecord> EditorJournal::OwnedBy(const platform::ProcessStamp& owner) const {
+  std::vector<JournalRecord> owned;
+  for (JournalRecord& record : All()) {
+    if (record.owner == owner) owned.push_back(std::move(record));
   }
   return owned;
 }

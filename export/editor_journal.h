@@ -43,6 +43,8 @@ class EditorJournal {
 
   // The records a process owns, of every editor.
   std::vector<JournalRecord> OwnedBy(const platform::ProcessStamp& owner) const;
+  // Every record there is, of every editor.
+  std::vector<JournalRecord> All() const;
 
   // The file of an editor's record, for tests and the helper's arguments.
   std::string PathOf(const std::string& editor) const;

@@ -42,6 +42,20 @@ Done PutBack(EditorJournal& journal, JournalRecord record, host::Application& ap
   return done;
 }
 
+void ClearEndedEditors(EditorJournal& journal, host::Application& app,
+                       const std::string& attached) {
+  for (const JournalRecord& record : journal.All()) {
+    if (record.editor == attached || platform::IsRunning(record.owner)) continue;
+    bool ended = false;
+    try {
+      ended = app.HasEnded(record.editor);
+    } catch (...) {
+      // A transport that cannot answer proves nothing: the record stays.
+    }
+    if (ended) journal.Clear(record.editor);
+  }
+}
+
 std::string PutBackText(const Done& done, const JournalRecord& record) {
   if (!done.unlocked && !done.leftIn) return std::string();
   std::string left = "The editor was left";
@@ -71,6 +85,7 @@ std::string UnitName(std::int16_t code) {
 LeftOutcome PutBackLeftChanges(EditorJournal& journal, host::Application& app) {
   LeftOutcome outcome;
   const std::string editor = app.Identity();
+  ClearEndedEditors(journal, app, editor);
   const std::optional<JournalRecord> record = journal.Read(editor);
   if (!record) return outcome;
   const bool mine = record->owner == platform::CurrentProcess();

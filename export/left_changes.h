@@ -33,7 +33,9 @@ struct LeftOutcome {
 // unlock once (unless the unlock is still on its way to the editor), then
 // the recorded unit, then one message saying what was done. Never touches a
 // record a live process holds, nor another editor's. A call that fails keeps
-// the record for the next try.
+// the record for the next try. On the way it clears the records of other
+// editors that the transport proves ended and no live process holds: they
+// can never be put back, and would otherwise stay for good.
 LeftOutcome PutBackLeftChanges(EditorJournal& journal, host::Application& app);
 
 // What a record of a process that ended still leaves to be done, for the

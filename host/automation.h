@@ -68,6 +68,14 @@ class Application {
   // without a call to the editor, so a frozen one has it as well; "" when
   // the transport cannot tell editors apart.
   virtual std::string Identity() { return std::string(); }
+  // True only when the transport proves that the editor an identity of an
+  // earlier attach named has ended for good, so that nothing recorded of it
+  // can ever be put back; false while it runs, and whenever the transport
+  // cannot tell (another bus, a name that can be taken again).
+  virtual bool HasEnded(const std::string& identity) {
+    (void)identity;
+    return false;
+  }
   // True when the unlock and unit restore that a broken session still sends
   // reach the editor even after this process has ended (the bus daemon holds
   // them); false when they end with the process.

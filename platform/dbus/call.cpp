@@ -115,6 +115,17 @@ std::string EditorIdentity(const EditorAddress& editor) {
   return "bus:" + editor.busId.toStdString() + "/" + editor.owner.toStdString();
 }
 
+bool IdentityEnded(const EditorAddress& editor, const std::string& identity) {
+  if (editor.busId.isEmpty() || !editor.connection.isConnected()) return false;
+  const std::string bus = "bus:" + editor.busId.toStdString() + "/";
+  if (!identity.starts_with(bus)) return false;
+  const QString owner = QString::fromStdString(identity.substr(bus.size()));
+  if (!owner.startsWith(QLatin1Char(':')) || owner == editor.owner) return false;
+  const QDBusMessage reply = AskDaemon(editor.connection, "NameHasOwner", owner, editor.timeoutMs);
+  return reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("b") &&
+         !reply.arguments().constFirst().toBool();
+}
+
 EditorAddress FindEditor(int timeoutMs) {
   if (!QCoreApplication::instance()) {
     throw Failure(err::kInvalidCall, "The bus client needs a QCoreApplication");

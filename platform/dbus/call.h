@@ -27,6 +27,12 @@ struct EditorAddress {
 // The editor's identity on the bus: the bus's id and the owner's unique name.
 std::string EditorIdentity(const EditorAddress& editor);
 
+// True when identity names a unique name on this editor's bus that the bus
+// daemon no longer knows: a daemon never hands a unique name out twice, so
+// that editor has ended. Anything else (a live name, a well-known one,
+// another bus's, no answer) proves nothing and is false.
+bool IdentityEnded(const EditorAddress& editor, const std::string& identity);
+
 // Finds the running owner of the editor's well-known name by asking the bus
 // daemon; never activates or starts anything. Throws Failure 429 when no
 // editor owns the name (or there is no session bus), 5 when the process has

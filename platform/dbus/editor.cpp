@@ -70,6 +70,7 @@ class Link {
   void Adopt() noexcept { ++live_; }
 
   std::string Identity() const { return EditorIdentity(editor_); }
+  bool HasEnded(const std::string& identity) const { return IdentityEnded(editor_, identity); }
 
   void Drop(qulonglong handle) noexcept {
     --live_;
@@ -238,6 +239,7 @@ class BusApplication : public host::Application {
     return std::make_shared<BusDesign>(link_, AsHandle(link_->Call("ApplicationActiveDocument")));
   }
   std::string Identity() override { return link_->Identity(); }
+  bool HasEnded(const std::string& identity) override { return link_->HasEnded(identity); }
   // The bus daemon delivers what was sent to the editor's name even after
   // the sender has gone.
   bool KeepsQueuedCalls() const override { return true; }

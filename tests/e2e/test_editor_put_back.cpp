@@ -86,18 +86,20 @@ TEST_F(PutBackTest, TheWindowPutsBackAtStartUpAndEndsOnSigtermWithItsBoxOpen) {
   ExpectPutBackAfterTheKill();
 }
 
-// A run whose process is gone but whose editor still holds the name of the
-// record is the only editor a record is put back on: a record of another
-// editor stays untouched.
-TEST_F(PutBackTest, ARecordOfAnotherEditorIsLeftAlone) {
+// A record is put back only on the editor it names: a record of an editor
+// that has ended since is never put back on the one running now (no
+// message, its own unlock only), and since nothing can ever act on it, the
+// next run clears it instead of leaving it for good.
+TEST_F(PutBackTest, ARecordOfAnEndedEditorIsClearedNotPutBack) {
   KillARunMidReading();
+  ASSERT_EQ(JournalRecords().size(), 1u);
   sim.Kill();
   StartSim(quorvane::testsupport::WriteSmallBoard(boards));
   const Finished f = Cli(Folder());
   EXPECT_EQ(f.exitCode, 0) << f.err;
   EXPECT_EQ(f.err, kCompleted);
   EXPECT_EQ(Calls("Application.unlockserver"), 1);
-  EXPECT_EQ(JournalRecords().size(), 1u);
+  EXPECT_EQ(JournalRecords().size(), 0u);
 }
 
 // A command line from cron or ssh has no XDG_RUNTIME_DIR; beside a desktop

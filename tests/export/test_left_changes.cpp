@@ -9,6 +9,7 @@
 #endif
 
 #include <memory>
+#include <set>
 
 #include "export/editor_journal.h"
 #include "export/left_changes.h"
@@ -135,6 +136,64 @@ TEST_F(LeftChanges, ARetryAfterARefusalDoesNotUnlockTwice) {
   EXPECT_EQ(sim->LockDepth(), 1);
   EXPECT_EQ(sim->CurrentUnit(), kMils);
   EXPECT_FALSE(journal.Read(record.editor));
+}
+
+// An editor whose transport can tell which earlier editors have ended.
+class KnowingEditor : public sim::SimApplication {
+ public:
+  std::string Identity() override { return "editor:attached"; }
+  bool HasEnded(const std::string& identity) override {
+    asked.insert(identity);
+    return ended.count(identity) > 0;
+  }
+  std::set<std::string> ended;
+  std::set<std::string> asked;
+};
+
+struct OtherRecord {
+  const char* editor;
+  Owner owner;
+  bool editorEnded;
+  bool stays;
+};
+
+// The records of other editors go only when nobody can ever act on them: the
+// editor has ended and no live process holds the record.
+TEST(LeftChangesOfOtherEditors, OnlyRecordsOfEndedEditorsNobodyHoldsAreCleared) {
+  testsupport::TempFolder boards;
+  testsupport::TempFolder folder;
+  EditorJournal journal(folder.path());
+  KnowingEditor editor;
+  editor.OpenBoard(testsupport::WriteSmallBoard(boards));
+  const bool liveKnown = StampOf(Owner::kLive).id != 0;
+  const std::vector<OtherRecord> others{
+      {"editor:ended", Owner::kEnded, true, false},
+      {"editor:running", Owner::kEnded, false, true},
+      {"editor:ended-held", Owner::kLive, true, true},
+      {"editor:ended-of-this-process", Owner::kThisProcess, true, true},
+  };
+  for (const OtherRecord& o : others) {
+    if (o.owner == Owner::kLive && !liveKnown) continue;
+    if (o.editorEnded) editor.ended.insert(o.editor);
+    ASSERT_TRUE(journal.Create({StampOf(o.owner), o.editor, host::units::kMils, true, false}));
+  }
+  // The attached editor's own record is put back as always, ended or not.
+  editor.ended.insert("editor:attached");
+  editor.lockserver();
+  ASSERT_TRUE(journal.Create({StampOf(Owner::kEnded), "editor:attached", std::nullopt, true}));
+
+  const LeftOutcome left = PutBackLeftChanges(journal, editor);
+
+  EXPECT_EQ(left.state, LeftState::kPutBack);
+  EXPECT_EQ(left.messages,
+            std::vector<std::string>{"The editor was left locked" + kEnded + "unlocked it."});
+  EXPECT_EQ(editor.LockDepth(), 0) << "no other editor's record was put back on this one";
+  EXPECT_FALSE(journal.Read("editor:attached"));
+  EXPECT_EQ(editor.asked.count("editor:attached"), 0u);
+  for (const OtherRecord& o : others) {
+    if (o.owner == Owner::kLive && !liveKnown) continue;
+    EXPECT_EQ(journal.Read(o.editor).has_value(), o.stays) << o.editor;
+  }
 }
 
 }  // namespace

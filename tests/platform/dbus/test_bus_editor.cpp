@@ -317,6 +317,36 @@ TEST_F(BusEditor, ReattachesToANewEditorAfterTheOldOneEnds) {
   EXPECT_TRUE(IsFailure(Catch([&] { first->Name(); }), 462, kGone));
 }
 
+// Only the daemon's word that a unique name is gone proves an editor ended:
+// the journal clears such an editor's records, and must keep every other.
+TEST_F(BusEditor, AnEditorHasEndedOnlyWhenItsUniqueNameHasGone) {
+  StartSmallBoard();
+  const std::string before = platform::AttachDbusEditor()->Identity();
+  sim.Kill();
+  sim.Start({.board = boardPath});
+  const std::shared_ptr<host::Application> now = platform::AttachDbusEditor();
+  const std::string bus = now->Identity().substr(0, now->Identity().find('/') + 1);
+  ASSERT_TRUE(before.starts_with(bus)) << before << " " << now->Identity();
+  const std::string beforeName = before.substr(bus.size());
+  const std::string live = QDBusConnection::sessionBus().baseService().toStdString();
+
+  const struct {
+    std::string identity;
+    bool ended;
+  } cases[] = {
+      {before, true},
+      {now->Identity(), false},
+      {bus + live, false},                            // a connection that lives
+      {bus + "org.freedesktop.DBus", false},          // well-known: can be owned again
+      {bus + "org.example.OwnedByNobody", false},     // unowned, yet proves nothing
+      {bus + host::kProgId, false},                   // the editor's own well-known name
+      {"bus:0123456789abcdef/" + beforeName, false},  // another bus's name
+      {"", false},
+      {"{6A1F8D3C-0000-0000-0000-000000000000}", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(now->HasEnded(c.identity), c.ended) << c.identity;
+}
+
 TEST_F(BusEditor, SecondInstanceRefusesWhileTheNameIsOwned) {
   StartSmallBoard();
   const std::int64_t firstPid = sim.pid();
