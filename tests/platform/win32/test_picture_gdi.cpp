@@ -56,8 +56,8 @@ pic::Picture Sample() {
   p.Add(pic::Line{10, 70, 190, 70, pic::Paint{pic::Ink::kNone, pic::Ink::kCopper, 2, 0, 0}});
   p.symbols.push_back(
       {"dot", {{pic::Circle{0, 0, 4, pic::Paint{pic::ToolInk(1), pic::Ink::kNone, 0, 0, 0}}}}});
-  p.Add(pic::Use{0, 150, 30});
-  p.Add(pic::Use{0, 170, 30});
+  p.Add(pic::Use{0, 150, 30, std::nullopt});
+  p.Add(pic::Use{0, 170, 30, std::nullopt});
   pic::Text t;
   t.x = 10;
   t.y = 95;
