@@ -3,7 +3,9 @@
 // the tab order; its window's tree holds the report's rows (read back with
 // the tree view's messages and compared with the text report it saves); a
 // tool row shows its file's map; Save writes the text with the pictures
-// beside it, or the HTML report by its name; Escape closes it.
+// beside it, with the drill maps as Gerber drawings by the dialog's third
+// file type (the same drawings as the command line's), or the HTML report by
+// its name; Escape closes it.
 
 #include <windows.h>
 
@@ -17,6 +19,7 @@
 #include "mainwindow/win32/report_dialog_ids.h"
 #include "tests/e2e/quorvane_fixture.h"
 #include "tests/e2e/window_driver.h"
+#include "tests/support/win32/child_process.h"
 
 namespace quorvane::guiwin {
 namespace {
@@ -29,13 +32,42 @@ RECT Place(HWND window) {
   return r;
 }
 
-// The common Save dialog of the program: the name typed, then Save.
-bool SaveAs(HWND report, std::string path) {
+// Picks the entry of the Save dialog's file type box (cmb1) with this text
+// as a user's click does: the selection, then the box's notifications to the
+// dialog. Wine's dialog takes the new type from CBN_SELENDOK, which a click
+// sends after CBN_SELCHANGE: the selection with CBN_SELCHANGE alone saves
+// by the old type.
+bool ChooseFileType(HWND dialog, const std::wstring& type) {
+  constexpr int kTypeBox = 0x470;
+  HWND types = GetDlgItem(dialog, kTypeBox);
+  if (!types) return false;
+  const LRESULT count = SendMessageW(types, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    const LRESULT length = SendMessageW(types, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+    if (length == CB_ERR) continue;
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    SendMessageW(types, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                 reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(length));
+    if (text != type) continue;
+    SendMessageW(types, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+    for (const WORD note : {CBN_SELCHANGE, CBN_SELENDOK}) {
+      SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kTypeBox, note), reinterpret_cast<LPARAM>(types));
+    }
+    return SendMessageW(types, CB_GETCURSEL, 0, 0) == i;
+  }
+  return false;
+}
+
+// The common Save dialog of the program: the file type chosen when one is
+// given, the name typed, then Save.
+bool SaveAs(HWND report, std::string path, const std::wstring& fileType = {}) {
   // The dialog takes the system's separator only.
   std::replace(path.begin(), path.end(), '/', '\\');
   Click(report, IDC_cmdSaveReport);
   HWND dialog = WaitForDialog(L"Save report");
   if (!dialog) return false;
+  if (!fileType.empty() && !ChooseFileType(dialog, fileType)) return false;
   // The explorer-style dialog's name box (cmb13) is a combo box whose edit
   // carries the same identifier.
   HWND name = nullptr;
@@ -54,6 +86,52 @@ bool SaveAs(HWND report, std::string path) {
   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
   return WaitUntilGone(L"Save report");
+}
+
+// The names in folder that start with head, sorted.
+std::vector<std::string> NamesStarting(const std::string& folder, const std::string& head) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(platform::PathFromUtf8(folder))) {
+    const std::string name = platform::Utf8FromPath(entry.path().filename());
+    if (name.rfind(head, 0) == 0) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A Gerber drawing less its creation date line, the one line that differs
+// between two runs of the same board; dates counts the lines dropped.
+std::string Undated(std::string drawing, int& dates) {
+  const std::string mark = "%TF.CreationDate,";
+  for (std::size_t at = drawing.find(mark); at != std::string::npos; at = drawing.find(mark, at)) {
+    if (at != 0 && drawing[at - 1] != '\n') {
+      at += mark.size();
+      continue;
+    }
+    const std::size_t end = drawing.find('\n', at);
+    drawing.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+    ++dates;
+  }
+  return drawing;
+}
+
+// Where two texts part, line by line: "" when they are the same bytes, or
+// the first line that differs in each (a missing line is <none>).
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  if (a == b) return "";
+  std::size_t at = 0;
+  std::size_t line = 1;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) {
+    if (a[at++] == '\n') ++line;
+  }
+  // The texts are the same up to at, so the line starts at the same place.
+  const std::size_t before = at == 0 ? std::string::npos : a.rfind('\n', at - 1);
+  const std::size_t from = before == std::string::npos ? 0 : before + 1;
+  auto lineAt = [from](const std::string& text) {
+    if (from >= text.size()) return std::string("<none>");
+    return text.substr(from, text.find('\n', from) - from);
+  };
+  return "line " + std::to_string(line) + ": '" + lineAt(a) + "' against '" + lineAt(b) + "'";
 }
 
 std::string FileText(const std::string& path) {
@@ -96,28 +174,51 @@ void KeepScreenshot(HWND window, const char* name) {
   ReleaseDC(nullptr, screen);
 }
 
+// From the started window to its run's report window: Report is hidden
+// until Run has written files, then opens the report. Both windows, or null
+// from the step that failed on.
+struct RunWindows {
+  HWND main = nullptr;
+  HWND report = nullptr;
+};
+RunWindows RunAndOpenReport(const std::wstring& reportTitle) {
+  RunWindows windows;
+  HWND main = WaitForDialog(kTitle);
+  if (!main) {
+    ADD_FAILURE() << "no main window";
+    return windows;
+  }
+  windows.main = main;
+  HWND reportButton = GetDlgItem(main, IDC_cmdReport);
+  EXPECT_FALSE(IsWindowVisible(reportButton));
+  Click(main, IDC_cmdRun);
+  EXPECT_EQ(AnswerMessage(), "Completed. See the *.drl files in the design file's location.");
+  if (!WaitFor([&] { return IsWindowVisible(reportButton) != FALSE; })) {
+    ADD_FAILURE() << "Report did not appear after the run";
+    return windows;
+  }
+  Click(main, IDC_cmdReport);
+  windows.report = WaitForDialog(reportTitle);
+  EXPECT_NE(windows.report, nullptr) << "no report window";
+  return windows;
+}
+
 TEST_F(QuorvaneExe, TheReportOfARunShowsItsRowsMapsAndSaves) {
   StartEditor();
   WindowProgram program;
-  HWND main = WaitForDialog(kTitle);
-  ASSERT_NE(main, nullptr);
+  const RunWindows windows = RunAndOpenReport(kReportTitle);
+  HWND main = windows.main;
+  HWND report = windows.report;
+  ASSERT_NE(report, nullptr);
+  // Report: beside Run, after it in the tab order, before Close.
   HWND run = GetDlgItem(main, IDC_cmdRun);
   HWND reportButton = GetDlgItem(main, IDC_cmdReport);
-  EXPECT_FALSE(IsWindowVisible(reportButton));
-
-  Click(main, IDC_cmdRun);
-  EXPECT_EQ(AnswerMessage(), "Completed. See the *.drl files in the design file's location.");
-  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(reportButton) != FALSE; }));
-  // Beside Run, after it in the tab order, before Close.
   HWND close = GetDlgItem(main, IDC_cmdClose);
   EXPECT_LE(Place(run).right, Place(reportButton).left);
   EXPECT_LE(Place(reportButton).right, Place(close).left);
   EXPECT_EQ(GetNextDlgTabItem(main, run, FALSE), reportButton);
   EXPECT_EQ(GetNextDlgTabItem(main, reportButton, FALSE), close);
 
-  Click(main, IDC_cmdReport);
-  HWND report = WaitForDialog(kReportTitle);
-  ASSERT_NE(report, nullptr);
   HWND tree = GetDlgItem(report, IDC_tvwReport);
   HWND pane = GetDlgItem(report, IDC_picPicture);
   EXPECT_EQ(Text(report, IDC_lblReportStatus).find(" hits in 3 files; "), 1u)
@@ -132,13 +233,7 @@ TEST_F(QuorvaneExe, TheReportOfARunShowsItsRowsMapsAndSaves) {
   ASSERT_TRUE(WaitFor([&] {
     return Text(report, IDC_lblReportStatus) == "Saved " + text + " and 4 pictures beside it.";
   })) << Text(report, IDC_lblReportStatus);
-  std::vector<std::string> saved;
-  for (const auto& entry : fs::directory_iterator(platform::PathFromUtf8(out.path()))) {
-    const std::string name = platform::Utf8FromPath(entry.path().filename());
-    if (name.rfind("job", 0) == 0) saved.push_back(name);
-  }
-  std::sort(saved.begin(), saved.end());
-  EXPECT_EQ(saved,
+  EXPECT_EQ(NamesStarting(out.path(), "job"),
             (std::vector<std::string>{"job-PVias1-2-map.svg", "job-PVias2-3-map.svg",
                                       "job-PVias3-4-map.svg", "job-stackup.svg", "job.txt"}));
 
@@ -209,6 +304,60 @@ TEST_F(QuorvaneExe, TheReportOfARunShowsItsRowsMapsAndSaves) {
   EXPECT_EQ(program.WaitForExit(), 0);
 }
 
+// The third file type of the Save dialog, picked in the real common dialog:
+// the maps beside the text become Gerber drawings, the very drawings the
+// command line makes of the same board with the same settings.
+TEST_F(QuorvaneExe, TheReportSavesGerberDrillMapsByTheFileType) {
+  StartEditor();
+  std::string text = out.File("job.txt");
+  std::replace(text.begin(), text.end(), '/', '\\');
+  {
+    WindowProgram program;
+    const RunWindows windows = RunAndOpenReport(kReportTitle);
+    ASSERT_NE(windows.report, nullptr);
+    ASSERT_TRUE(SaveAs(windows.report, text, L"Text report with Gerber drill maps (*.txt)"));
+    EXPECT_TRUE(WaitFor([&] {
+      return Text(windows.report, IDC_lblReportStatus) ==
+             "Saved " + text + " and 4 pictures beside it.";
+    })) << Text(windows.report, IDC_lblReportStatus);
+    Click(windows.main, IDC_cmdClose);
+    EXPECT_EQ(program.WaitForExit(), 0);
+  }
+  EXPECT_EQ(NamesStarting(out.path(), "job"),
+            (std::vector<std::string>{"job-PVias1-2-map.gbr", "job-PVias2-3-map.gbr",
+                                      "job-PVias3-4-map.gbr", "job-stackup.svg", "job.txt"}));
+  const std::string report = FileText(text);
+  EXPECT_EQ(report.rfind("# Quorvane drill report\n", 0), 0u) << report;
+  std::size_t fileRecords = 0;
+  for (std::size_t at = report.find("\nfile "); at != std::string::npos;
+       at = report.find("\nfile ", at + 1)) {
+    ++fileRecords;
+  }
+  EXPECT_EQ(fileRecords, 3u) << report;
+
+  // The command line against the same editor, with the settings the window
+  // stored, its drill files and maps in a folder of their own.
+  testsupport::TempFolder cli;
+  const std::string maps = cli.path() + "\\maps";
+  const testsupport::Finished f = testsupport::RunProgram(
+      testsupport::ThisProgramFolder() + "\\..\\bin\\quorvane-cli.exe",
+      {"drill", "--folder", cli.FolderText(), "--maps", maps, "--map-format", "gerber"});
+  ASSERT_EQ(f.exitCode, 0) << f.out << f.err;
+  const std::vector<std::string> drawings = NamesStarting(maps, "");
+  EXPECT_EQ(drawings,
+            (std::vector<std::string>{"PVias1-2-map.gbr", "PVias2-3-map.gbr", "PVias3-4-map.gbr"}));
+  for (const std::string& name : drawings) {
+    const std::string fromWindow = FileText(out.File("job-" + name));
+    const std::string fromCli = FileText(maps + "\\" + name);
+    EXPECT_EQ(fromCli.rfind("G04 Drill map ", 0), 0u) << name;
+    int windowDates = 0, cliDates = 0;
+    EXPECT_EQ(FirstDifference(Undated(fromWindow, windowDates), Undated(fromCli, cliDates)), "")
+        << name << " of the window against the command line's";
+    EXPECT_EQ(windowDates, 1) << name;
+    EXPECT_EQ(cliDates, 1) << name;
+  }
+}
+
 // The documentation's screenshots of the report window on the example
 // board; only when QUORVANE_SCREENSHOTS names a folder and a display is
 // there to copy from, as in the screenshot session docs/windows.md names.
@@ -221,13 +370,9 @@ TEST_F(QuorvaneExe, ScreenshotsOfTheReportOnTheExampleBoard) {
   sim.Start({.board = platform::Utf8FromWide(source) + "\\examples\\example-8layer.asc",
              .camDir = out.FolderText()});
   WindowProgram program;
-  HWND main = WaitForDialog(kTitle);
-  ASSERT_NE(main, nullptr);
-  Click(main, IDC_cmdRun);
-  EXPECT_EQ(AnswerMessage(), "Completed. See the *.drl files in the design file's location.");
-  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(GetDlgItem(main, IDC_cmdReport)) != FALSE; }));
-  Click(main, IDC_cmdReport);
-  HWND report = WaitForDialog(L"Drill report - example-8layer.asc");
+  const RunWindows windows = RunAndOpenReport(L"Drill report - example-8layer.asc");
+  HWND main = windows.main;
+  HWND report = windows.report;
   ASSERT_NE(report, nullptr);
   KeepScreenshot(report, "windows-report");
   PostMessageW(report, WM_COMMAND, MAKEWPARAM(IDC_keyDrillMap, 1), 0);
