@@ -2,7 +2,7 @@
 // A report picture as plain data: shapes and text runs in picture
 // coordinates (pixels, Y down), the picture's size and title, colours from
 // one palette. The stack-up and the drill maps are built as pictures; SVG,
-// QPainter and GDI each draw the same picture, so the three forms cannot
+// QPainter, GDI and Gerber each draw the same picture, so the forms cannot
 // drift apart. Nothing here knows how it will be drawn.
 
 #include <cstddef>
