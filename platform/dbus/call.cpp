@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 #include <chrono>
+#include <optional>
 
 #include "host/call_wait.h"
 
@@ -29,11 +30,23 @@ QDBusMessage AskDaemon(const QDBusConnection& connection, const char* member, co
   return connection.call(call, QDBus::Block, timeoutMs);
 }
 
-bool HasOwner(const QDBusConnection& connection, const QString& name, int timeoutMs) {
+// The daemon's word on whether a name has an owner; nullopt when it gave
+// none (no answer, or not the answer asked for).
+std::optional<bool> NameOwned(const QDBusConnection& connection, const QString& name,
+                              int timeoutMs) {
   const QDBusMessage reply = AskDaemon(connection, "NameHasOwner", name, timeoutMs);
-  return reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("b") &&
-         reply.arguments().constFirst().toBool();
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("b")) {
+    return std::nullopt;
+  }
+  return reply.arguments().constFirst().toBool();
 }
+
+bool HasOwner(const QDBusConnection& connection, const QString& name, int timeoutMs) {
+  return NameOwned(connection, name, timeoutMs).value_or(false);
+}
+
+// What every identity on one bus starts with.
+std::string BusPrefix(const QString& busId) { return "bus:" + busId.toStdString() + "/"; }
 
 Failure EditorFailure(const QString& message) {
   // "<number>\t<description>"; the description may itself hold tabs.
@@ -112,18 +125,18 @@ bool WaitForReply(QDBusPendingCall& pending) {
 }  // namespace
 
 std::string EditorIdentity(const EditorAddress& editor) {
-  return "bus:" + editor.busId.toStdString() + "/" + editor.owner.toStdString();
+  return BusPrefix(editor.busId) + editor.owner.toStdString();
 }
 
 bool IdentityEnded(const EditorAddress& editor, const std::string& identity) {
   if (editor.busId.isEmpty() || !editor.connection.isConnected()) return false;
-  const std::string bus = "bus:" + editor.busId.toStdString() + "/";
+  const std::string bus = BusPrefix(editor.busId);
   if (!identity.starts_with(bus)) return false;
   const QString owner = QString::fromStdString(identity.substr(bus.size()));
   if (!owner.startsWith(QLatin1Char(':')) || owner == editor.owner) return false;
-  const QDBusMessage reply = AskDaemon(editor.connection, "NameHasOwner", owner, editor.timeoutMs);
-  return reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("b") &&
-         !reply.arguments().constFirst().toBool();
+  // No answer proves nothing either.
+  const std::optional<bool> owned = NameOwned(editor.connection, owner, editor.timeoutMs);
+  return owned.has_value() && !*owned;
 }
 
 EditorAddress FindEditor(int timeoutMs) {
