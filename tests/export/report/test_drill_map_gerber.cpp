@@ -13,6 +13,7 @@
 
 #include "export/report/report_files.h"
 #include "export/report/report_svg.h"
+#include "tests/export/excellon_reader.h"
 #include "tests/export/report/report_fixture.h"
 
 namespace quorvane::exporting {
@@ -34,17 +35,11 @@ struct FileHit {
 // The hits of a drill file as tool index and position, read from the file
 // itself.
 std::vector<FileHit> DrillFileHits(const std::string& path) {
-  std::istringstream in(testsupport::ReadBytes(path));
+  const testsupport::ReadDrillFile file = testsupport::ReadExcellon(testsupport::ReadBytes(path));
   std::vector<FileHit> hits;
-  std::size_t tool = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > 1 && line[0] == 'T' && line.find('C') != std::string::npos) {
-      tool = static_cast<std::size_t>(Integer(line.substr(1))) - 1;
-    } else if (!line.empty() && line[0] == 'X') {
-      const std::size_t y = line.find('Y');
-      hits.push_back(
-          {tool, {Integer(line.substr(1, y - 1)) * 1000, Integer(line.substr(y + 1)) * 1000}});
+  for (std::size_t tool = 0; tool < file.tools.size(); ++tool) {
+    for (const testsupport::ReadHit& hit : file.tools[tool].hits) {
+      hits.push_back({tool, {gerber::Nm(hit.x), gerber::Nm(hit.y)}});
     }
   }
   return hits;
