@@ -55,8 +55,14 @@ bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::stri
 // failure is reported ("'DoubleToString': N D") and gives "".
 std::string DoubleToString(double d, const Services& services);
 
-// floor(v * 1000 + 0.0005) in decimal. Throws Failure 6 "Overflow" when that
-// does not fit a 64-bit integer.
+// floor(v * 1000 + 0.0005): a coordinate in the files' own unit, whole
+// thousandths of a millimetre. Throws Failure 6 "Overflow" when that does not
+// fit a 64-bit integer.
+std::int64_t CoordinateUnits(double v);
+// How long one of those units is, for whoever measures the files' hits.
+inline constexpr double kMillimetresPerCoordinateUnit = 0.001;
+
+// CoordinateUnits(v) in decimal, as a hit's line carries it.
 std::string CoordinateText(double v);
 
 }  // namespace quorvane::exporting

@@ -17,6 +17,7 @@
 #include "export/layer_pairs.h"
 #include "export/left_changes.h"
 #include "export/read_back.h"
+#include "export/run_checks.h"
 #include "export/run_end.h"
 #include "export/run_lock_hold.h"
 #include "export/stale_files.h"
@@ -112,6 +113,8 @@ void RecordDesign(RunRecord& record, host::Design& design) {
   }
 }
 
+constexpr const char* kCheckOnlyText = "Check only: no drill file was written.";
+
 constexpr const char* kUnitChangedText =
     "The editor's unit changed during the reading; the vias read are not used and no drill files "
     "were written.";
@@ -157,6 +160,9 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
     return EndWith(view, services, "The value for 'Partial vias less than' must be numeric.");
   }
   settings::SavepaSettingDbl(services, settings::keys::kPartialmaxsize, *limit);
+  std::string refusal;
+  const std::optional<CheckLimits> checkLimits = RunCheckLimits(inputs, services.locale, refusal);
+  if (!checkLimits) return EndWith(view, services, refusal);
 
   const double offsetX = OffsetValue(services.locale, inputs.offsetX);
   const double offsetY = OffsetValue(services.locale, inputs.offsetY);
@@ -200,41 +206,53 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   }
 
   reported |= !CollectDrillSizes(pairs, partialOnly ? host::kTrue : host::kFalse, *limit, services);
-  std::vector<std::string> attributeLines;
-  if (inputs.attributes) {
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-      attributeLines.push_back(DrillAttributeLines(attributes, i, pairs.size()));
-    }
-  }
-  // The job file lists the set, so it is one file of the set: replaced with
-  // the drill files or, like them, not at all.
+  DrillChecks checks;
+  SetChanges setChanges;
+  const bool checked = CheckSet(pairs, names, *checkLimits, context.exportFolder, inputs.prefix,
+                                services, checks, setChanges);
   std::string jobFile;
-  SetFile job;
-  if (inputs.attributes) {
-    jobFile = context.exportFolder + JobFileName(inputs.prefix);
-    job = {jobFile, JobFileText({attributes, LayerNamesFromLabels(pairs), FileNamesOf(names)})};
-  }
   std::size_t filesDone = 0;
-  const bool written = WriteFiles(
-      pairs, names, services,
-      [&view](std::int32_t done, std::int32_t total) { view.SetProgress(done, total); }, &filesDone,
-      attributeLines, jobFile.empty() ? nullptr : &job);
-  reported |= !written;
-  // Placed last, the job file is there only when every drill file is.
-  if (filesDone <= names.size()) jobFile.clear();
-  filesDone = std::min(filesDone, names.size());
   std::vector<std::string> stale;
-  if (written) {
-    stale = StaleDrillFiles(context.exportFolder, inputs.prefix, names);
-    if (!stale.empty()) services.messages.Show(StaleFilesText(stale));
+  bool written = false;
+  if (!inputs.dryRun) {
+    std::vector<std::string> attributeLines;
+    if (inputs.attributes) {
+      for (std::size_t i = 0; i < pairs.size(); ++i) {
+        attributeLines.push_back(DrillAttributeLines(attributes, i, pairs.size()));
+      }
+    }
+    // The job file lists the set, so it is one file of the set: replaced with
+    // the drill files or, like them, not at all.
+    SetFile job;
+    if (inputs.attributes) {
+      jobFile = context.exportFolder + JobFileName(inputs.prefix);
+      job = {jobFile, JobFileText({attributes, LayerNamesFromLabels(pairs), FileNamesOf(names)})};
+    }
+    written = WriteFiles(
+        pairs, names, services,
+        [&view](std::int32_t done, std::int32_t total) { view.SetProgress(done, total); },
+        &filesDone, attributeLines, jobFile.empty() ? nullptr : &job);
+    reported |= !written;
+    // Placed last, the job file is there only when every drill file is.
+    if (filesDone <= names.size()) jobFile.clear();
+    filesDone = std::min(filesDone, names.size());
+    if (written) {
+      stale = StaleDrillFiles(context.exportFolder, inputs.prefix, names);
+      if (!stale.empty()) services.messages.Show(StaleFilesText(stale));
+    }
   }
   const bool anyHit = AnyHit(pairs);
   const bool anyKept = AnyTool(pairs);
 
   // A writer that failed while putting its files in place has replaced the
   // ones before the failure; the report says which.
-  if (context.record && filesDone > 0) {
+  const std::string findings = checked ? FindingsSentence(checks) : std::string();
+  if (context.record && (filesDone > 0 || inputs.dryRun)) {
     RunRecord& record = *context.record;
+    record.dryRun = inputs.dryRun;
+    record.checked = checked;
+    record.checks = std::move(checks);
+    record.changes = std::move(setChanges);
     record.options = {context.exportFolder, inputs.prefix, partialOnly, *limit, offsetX, offsetY,
                       inputs.attributes};
     record.jobFile = jobFile;
@@ -246,6 +264,12 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
 
   if (reported) {
     view.SetStatusCaption("Completed with errors.");
+    // A check only has written nothing to be incomplete.
+    if (inputs.dryRun) {
+      services.messages.Show(std::string(kCheckOnlyText) + (findings.empty() ? "" : "\r\n") +
+                             findings);
+      return RunOutcome::kCompletedWithErrors;
+    }
     services.messages.Show(filesDone == 0 && !written
                                ? "Export finished with errors. No drill file was replaced."
                                : "Export finished with errors. The drill files are incomplete.");
@@ -257,9 +281,11 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
                            " leaves no via in any file.");
     return RunOutcome::kNothingKept;
   }
-  std::string closing = anyHit ? "Completed. See the *.drl files in the design file's location."
-                               : "No vias in current design.";
+  std::string closing = inputs.dryRun ? kCheckOnlyText
+                        : anyHit ? "Completed. See the *.drl files in the design file's location."
+                                 : "No vias in current design.";
   if (!jobFile.empty()) closing += "\r\nJob file: " + FileNamesOf({jobFile}).front();
+  if (!findings.empty()) closing += "\r\n" + findings;
   services.messages.Show(closing);
   return RunOutcome::kCompleted;
 }
