@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 namespace quorvane::exporting {
@@ -17,51 +18,31 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-struct Cell {
-  std::int64_t cx;
-  std::int64_t cy;
-  std::uint32_t hit;
-  bool operator<(const Cell& o) const { return std::tie(cx, cy) < std::tie(o.cx, o.cy); }
-};
-
-// Hits of one file closer than the minimum, found cell by cell: the cells
-// are as wide as the largest centre distance that can still be too close,
-// so each hit needs only its own cell and the neighbours'.
-void FindTooClose(const WrittenFile& file, double minSpacing, std::vector<TooClose>& out) {
-  if (!(minSpacing > 0) || file.hits.size() < 2) return;
+// Hits of one file closer than the minimum, found band by band: the bands
+// are as high as the largest centre distance that can still be too close,
+// so a hit needs only its own band and the one above, each swept in x
+// within that same reach.
+void FindTooClose(const WrittenFile& file, const std::vector<PlacedHit>& sorted, double minSpacing,
+                  std::vector<TooClose>& out) {
+  if (!(minSpacing > 0) || sorted.size() < 2) return;
   double largest = 0;
   for (const WrittenTool& t : file.tools) largest = std::max(largest, t.size);
-  const double reachMm = largest + minSpacing;
-  const double units = std::ceil(reachMm / WrittenMillimetres(1));
+  const double units = std::ceil((largest + minSpacing) / WrittenMillimetres(1));
   if (!(units >= 1) || units > 1e15) return;
-  const auto cellUnits = static_cast<std::int64_t>(units);
-
-  std::vector<Cell> cells;
-  cells.reserve(file.hits.size());
-  for (std::uint32_t i = 0; i < file.hits.size(); ++i) {
-    const WrittenHit& h = file.hits[i];
-    cells.push_back({FloorDiv(h.x, cellUnits), FloorDiv(h.y, cellUnits), i});
-  }
-  std::sort(cells.begin(), cells.end());
-  // The start of each distinct cell in cells, and one past the last.
-  std::vector<std::size_t> starts;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (i == 0 || cells[i - 1] < cells[i]) starts.push_back(i);
-  }
-  starts.push_back(cells.size());
+  const auto reach = static_cast<std::int64_t>(units);
 
   const std::size_t firstFinding = out.size();
-  auto test = [&](std::uint32_t a, std::uint32_t b) {
-    const WrittenHit& p = file.hits[a];
-    const WrittenHit& q = file.hits[b];
+  auto test = [&](const PlacedHit& a, const PlacedHit& b) {
+    const WrittenHit& p = file.hits[a.hit];
+    const WrittenHit& q = file.hits[b.hit];
     if (p.x == q.x && p.y == q.y) return;  // a double hit, told as such
     const double dx = WrittenMillimetres(q.x - p.x);
     const double dy = WrittenMillimetres(q.y - p.y);
     const double radii = (file.tools[static_cast<std::size_t>(p.tool)].size +
                           file.tools[static_cast<std::size_t>(q.tool)].size) /
                          2;
-    const double reach = radii + minSpacing;
-    if (dx * dx + dy * dy >= reach * reach) return;
+    const double within = radii + minSpacing;
+    if (dx * dx + dy * dy >= within * within) return;
     const double edge = std::sqrt(dx * dx + dy * dy) - radii;
     if (edge >= minSpacing - kEdgeTolerance) return;
     const bool swap = std::tie(q.x, q.y) < std::tie(p.x, p.y);
@@ -71,22 +52,37 @@ void FindTooClose(const WrittenFile& file, double minSpacing, std::vector<TooClo
                    file.tools[static_cast<std::size_t>(first.tool)].number,
                    file.tools[static_cast<std::size_t>(second.tool)].number, edge});
   };
-  // The cell itself, and the neighbours after it, so each pair is met once.
-  constexpr std::int64_t kNeighbours[4][2] = {{0, 1}, {1, -1}, {1, 0}, {1, 1}};
-  for (std::size_t c = 0; c + 1 < starts.size(); ++c) {
-    const std::size_t from = starts[c];
-    const std::size_t to = starts[c + 1];
-    for (std::size_t i = from; i < to; ++i) {
-      for (std::size_t j = i + 1; j < to; ++j) test(cells[i].hit, cells[j].hit);
-    }
-    for (const auto& d : kNeighbours) {
-      const Cell key{cells[from].cx + d[0], cells[from].cy + d[1], 0};
-      const auto at = std::lower_bound(cells.begin(), cells.end(), key);
-      if (at == cells.end() || key < *at) continue;
-      for (auto other = at; other != cells.end() && !(key < *other); ++other) {
-        for (std::size_t i = from; i < to; ++i) test(cells[i].hit, other->hit);
+  auto byX = [](const PlacedHit& a, const PlacedHit& b) {
+    return std::tie(a.x, a.y) < std::tie(b.x, b.y);
+  };
+
+  std::vector<PlacedHit> band;
+  std::vector<PlacedHit> above;  // the band before, when it is the neighbour
+  std::int64_t aboveIndex = 0;
+  bool haveAbove = false;
+  for (std::size_t from = 0; from < sorted.size();) {
+    const std::int64_t index = FloorDiv(sorted[from].y, reach);
+    std::size_t to = from + 1;
+    while (to < sorted.size() && FloorDiv(sorted[to].y, reach) == index) ++to;
+    band.assign(sorted.begin() + static_cast<std::ptrdiff_t>(from),
+                sorted.begin() + static_cast<std::ptrdiff_t>(to));
+    std::sort(band.begin(), band.end(), byX);
+    const bool neighbour = haveAbove && aboveIndex == index - 1;
+    std::size_t window = 0;  // the first of above that may still be in reach
+    for (std::size_t i = 0; i < band.size(); ++i) {
+      for (std::size_t j = i + 1; j < band.size() && band[j].x - band[i].x < reach; ++j) {
+        test(band[i], band[j]);
+      }
+      if (!neighbour) continue;
+      while (window < above.size() && above[window].x <= band[i].x - reach) ++window;
+      for (std::size_t j = window; j < above.size() && above[j].x < band[i].x + reach; ++j) {
+        test(above[j], band[i]);
       }
     }
+    above.swap(band);
+    aboveIndex = index;
+    haveAbove = true;
+    from = to;
   }
   std::sort(out.begin() + static_cast<std::ptrdiff_t>(firstFinding), out.end(),
             [](const TooClose& a, const TooClose& b) {
@@ -113,25 +109,21 @@ void DrillChecker::EndStack(const Position& p, std::int32_t lastPair) {
 }
 
 void DrillChecker::AddFile(const WrittenFile& file, const LayerPair* pair) {
-  const std::vector<WrittenHit>& hits = file.hits;
-  std::vector<std::uint32_t> order(hits.size());
-  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  // By position, the file's order kept among the hits of one position.
-  std::stable_sort(order.begin(), order.end(), [&hits](std::uint32_t a, std::uint32_t b) {
-    return std::tie(hits[a].x, hits[a].y) < std::tie(hits[b].x, hits[b].y);
-  });
-
+  const std::vector<PlacedHit> sorted = SortedByPosition(file.hits);
   std::vector<Position> current;
-  current.reserve(order.size());
+  current.reserve(sorted.size());
   std::size_t before = 0;  // the next of previous_ not yet met
-  for (std::size_t i = 0; i < order.size();) {
-    const WrittenHit& h = hits[order[i]];
+  auto earlier = [](const Position& p, const PlacedHit& h) {
+    return std::tie(p.y, p.x) < std::tie(h.y, h.x);
+  };
+  for (std::size_t i = 0; i < sorted.size();) {
+    const PlacedHit& h = sorted[i];
     std::size_t end = i + 1;
-    while (end < order.size() && hits[order[end]].x == h.x && hits[order[end]].y == h.y) ++end;
+    while (end < sorted.size() && sorted[end].x == h.x && sorted[end].y == h.y) ++end;
     if (end - i > 1) {
       DoubleHit found{file.name, h.x, h.y, {}, {}};
       for (std::size_t k = i; k < end; ++k) {
-        const WrittenHit& same = hits[order[k]];
+        const WrittenHit& same = file.hits[sorted[k].hit];
         found.tools.push_back(file.tools[static_cast<std::size_t>(same.tool)].number);
         if (pair && same.via < pair->Hits.size()) {
           found.viaNames.push_back(pair->Hits[same.via].Name.str());
@@ -140,8 +132,7 @@ void DrillChecker::AddFile(const WrittenFile& file, const LayerPair* pair) {
       checks_.doubleHits.push_back(std::move(found));
     }
     // The stacks: previous_ is sorted the same way, so one pass joins them.
-    while (before < previous_.size() &&
-           std::tie(previous_[before].x, previous_[before].y) < std::tie(h.x, h.y)) {
+    while (before < previous_.size() && earlier(previous_[before], h)) {
       EndStack(previous_[before++], pairIndex_ - 1);
     }
     std::int32_t run = 1;
@@ -154,7 +145,7 @@ void DrillChecker::AddFile(const WrittenFile& file, const LayerPair* pair) {
   while (before < previous_.size()) EndStack(previous_[before++], pairIndex_ - 1);
   previous_ = std::move(current);
 
-  FindTooClose(file, checks_.limits.minHoleSpacing, checks_.tooClose);
+  FindTooClose(file, sorted, checks_.limits.minHoleSpacing, checks_.tooClose);
   ++pairIndex_;
 }
 

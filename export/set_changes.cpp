@@ -53,24 +53,6 @@ std::optional<std::string> FileBytes(const std::string& path) {
   return bytes;
 }
 
-struct Keyed {
-  std::int64_t x;
-  std::int64_t y;
-  double size;
-};
-
-std::vector<Keyed> Sorted(const WrittenFile& file) {
-  std::vector<Keyed> keyed;
-  keyed.reserve(file.hits.size());
-  for (const WrittenHit& h : file.hits) {
-    keyed.push_back({h.x, h.y, file.tools[static_cast<std::size_t>(h.tool)].size});
-  }
-  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    return std::tie(a.x, a.y, a.size) < std::tie(b.x, b.y, b.size);
-  });
-  return keyed;
-}
-
 }  // namespace
 
 bool IsPrefixDrillFileName(const std::string& name, const std::string& prefix) {
@@ -158,13 +140,24 @@ EarlierSet ReadEarlierSet(const std::string& folder, const std::string& prefix) 
 FileChange CompareFiles(const WrittenFile& before, const WrittenFile& now) {
   FileChange change;
   change.file = now.name;
-  const std::vector<Keyed> a = Sorted(before);
-  const std::vector<Keyed> b = Sorted(now);
+  const std::vector<PlacedHit> a = SortedByPosition(before.hits);
+  const std::vector<PlacedHit> b = SortedByPosition(now.hits);
+  auto less = [](const PlacedHit& p, const PlacedHit& q) {
+    return std::tie(p.y, p.x) < std::tie(q.y, q.x);
+  };
+  // The sizes of the hits of one position, sorted; most positions have one.
+  std::vector<double> oldSizes;
+  std::vector<double> newSizes;
+  auto sizes = [](const WrittenFile& file, const std::vector<PlacedHit>& sorted, std::size_t from,
+                  std::size_t to, std::vector<double>& out) {
+    out.clear();
+    for (std::size_t k = from; k < to; ++k) {
+      out.push_back(file.tools[static_cast<std::size_t>(file.hits[sorted[k].hit].tool)].size);
+    }
+    std::sort(out.begin(), out.end());
+  };
   std::size_t i = 0;
   std::size_t j = 0;
-  auto less = [](const Keyed& p, const Keyed& q) {
-    return std::tie(p.x, p.y) < std::tie(q.x, q.y);
-  };
   while (i < a.size() || j < b.size()) {
     if (j == b.size() || (i < a.size() && less(a[i], b[j]))) {
       ++change.removed;
@@ -176,16 +169,18 @@ FileChange CompareFiles(const WrittenFile& before, const WrittenFile& now) {
       ++j;
       continue;
     }
-    // One coordinate in both: its sizes, sorted in each, matched first.
-    std::size_t iEnd = i;
+    // One coordinate in both: its sizes matched first.
+    std::size_t iEnd = i + 1;
     while (iEnd < a.size() && !less(a[i], a[iEnd])) ++iEnd;
-    std::size_t jEnd = j;
+    std::size_t jEnd = j + 1;
     while (jEnd < b.size() && !less(b[j], b[jEnd])) ++jEnd;
+    sizes(before, a, i, iEnd, oldSizes);
+    sizes(now, b, j, jEnd, newSizes);
     std::int64_t same = 0;
-    for (std::size_t p = i, q = j; p < iEnd && q < jEnd;) {
-      if (a[p].size < b[q].size) {
+    for (std::size_t p = 0, q = 0; p < oldSizes.size() && q < newSizes.size();) {
+      if (oldSizes[p] < newSizes[q]) {
         ++p;
-      } else if (b[q].size < a[p].size) {
+      } else if (newSizes[q] < oldSizes[p]) {
         ++q;
       } else {
         ++same;
@@ -193,8 +188,8 @@ FileChange CompareFiles(const WrittenFile& before, const WrittenFile& now) {
         ++q;
       }
     }
-    const std::int64_t oldLeft = static_cast<std::int64_t>(iEnd - i) - same;
-    const std::int64_t newLeft = static_cast<std::int64_t>(jEnd - j) - same;
+    const std::int64_t oldLeft = static_cast<std::int64_t>(oldSizes.size()) - same;
+    const std::int64_t newLeft = static_cast<std::int64_t>(newSizes.size()) - same;
     const std::int64_t resized = std::min(oldLeft, newLeft);
     change.unchanged += same;
     change.resized += resized;

@@ -41,6 +41,17 @@ struct WrittenFile {
 WrittenFile WrittenHitsOf(const LayerPair& pair, const std::vector<std::string>& sizeTexts,
                           std::string name);
 
+// A hit by its position, for the one sort a file gets: by y, then x.
+struct PlacedHit {
+  std::int64_t y;
+  std::int64_t x;
+  std::uint32_t hit;  // index into the file's hits
+};
+
+// The file's hits by position, the file's order kept among the hits of one
+// position.
+std::vector<PlacedHit> SortedByPosition(const std::vector<WrittenHit>& hits);
+
 // "X10000Y-2500": a position as the file's hit line carries it.
 std::string WrittenCoordinate(std::int64_t x, std::int64_t y);
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "export/drill_tools.h"
 #include "export/run_record.h"
 #include "export/written_hits.h"
@@ -125,6 +128,31 @@ TEST(DrillChecks, HolesTooCloseAreFoundOnAGridAsAllPairsWouldFindThem) {
   const DrillChecks c = Check(2, row, {0.15, 0});
   EXPECT_EQ(c.tooClose.size(), 39u);
   for (const TooClose& t : c.tooClose) EXPECT_LT(t.x1, t.x2);
+}
+
+TEST(DrillChecks, TheBandsFindWhatComparingEveryPairFinds) {
+  // Random holes of three sizes on a few square millimetres, negative
+  // coordinates included: every pair is compared here the slow way.
+  std::mt19937 random(29);
+  std::uniform_int_distribution<int> at(-2000, 2000);
+  const double drills[] = {0.1, 0.2, 0.45};
+  std::vector<Via> vias;
+  for (int i = 0; i < 300; ++i) {
+    vias.push_back({"V", 1, 2, at(random) / 1000.0, at(random) / 1000.0, drills[i % 3]});
+  }
+  const DrillChecks c = Check(2, vias, {0.15, 0});
+  std::size_t expected = 0;
+  for (std::size_t i = 0; i < vias.size(); ++i) {
+    for (std::size_t j = i + 1; j < vias.size(); ++j) {
+      const double dx = std::round(vias[i].x * 1000) - std::round(vias[j].x * 1000);
+      const double dy = std::round(vias[i].y * 1000) - std::round(vias[j].y * 1000);
+      if (dx == 0 && dy == 0) continue;
+      const double edge = std::hypot(dx, dy) / 1000 - (vias[i].drill + vias[j].drill) / 2;
+      if (edge < 0.15 - 1e-6) ++expected;
+    }
+  }
+  EXPECT_GT(expected, 100u);
+  EXPECT_EQ(c.tooClose.size(), expected);
 }
 
 TEST(DrillChecks, AThroughViaOnEightLayersIsAStackOfSeven) {
