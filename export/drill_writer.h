@@ -59,8 +59,9 @@ std::string DoubleToString(double d, const Services& services);
 // thousandths of a millimetre. Throws Failure 6 "Overflow" when that does not
 // fit a 64-bit integer.
 std::int64_t CoordinateUnits(double v);
-// How long one of those units is, for whoever measures the files' hits.
-inline constexpr double kMillimetresPerCoordinateUnit = 0.001;
+// How many of those units make a millimetre, for whoever measures the files'
+// hits (divided by, so that 25400 units are 25.4 mm exactly as printed).
+inline constexpr double kCoordinateUnitsPerMillimetre = 1000;
 
 // CoordinateUnits(v) in decimal, as a hit's line carries it.
 std::string CoordinateText(double v);

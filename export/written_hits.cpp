@@ -74,6 +74,12 @@ WrittenFile WrittenHitsOf(const LayerPair& pair, const std::vector<std::string>&
     written.size = tool.Size;
     if (j < sizeTexts.size()) {
       written.sizeText = sizeTexts[j];
+      // The size as the tool line gives it: 10 mils are 0.254 in the file
+      // and in the file read back, not the conversion's 0.25400000000000003.
+      double read = 0;
+      const std::string& t = written.sizeText;
+      const auto r = std::from_chars(t.data(), t.data() + t.size(), read);
+      if (r.ec == std::errc() && r.ptr == t.data() + t.size()) written.size = read;
     } else {
       char buffer[32];
       const auto r = std::to_chars(buffer, buffer + sizeof buffer, tool.Size);
@@ -94,7 +100,7 @@ std::string WrittenCoordinate(std::int64_t x, std::int64_t y) {
 }
 
 double WrittenMillimetres(std::int64_t units) {
-  return static_cast<double>(units) * kMillimetresPerCoordinateUnit;
+  return static_cast<double>(units) / kCoordinateUnitsPerMillimetre;
 }
 
 }  // namespace quorvane::exporting

@@ -17,7 +17,7 @@ namespace quorvane::exporting {
 struct WrittenTool {
   std::int32_t number = 0;  // T<number>
   std::string sizeText;     // what follows "C"
-  double size = 0;          // millimetres
+  double size = 0;          // millimetres, as the size text reads
 };
 
 inline constexpr std::uint32_t kNoViaHit = std::numeric_limits<std::uint32_t>::max();
