@@ -153,6 +153,11 @@ Picture DrillMapPicture(const DrillReport& report, const RunRecord& record, std:
               std::to_string(row.topLayer) + " " + row.topName + " to " +
               std::to_string(row.bottomLayer) + " " + row.bottomName + ", " +
               std::to_string(row.hits) + (row.hits == 1 ? " hit" : " hits");
+  // A screen reader, and a test driving the window, hears which finding the
+  // window has selected.
+  if (highlight && *highlight < findings.size()) {
+    pic.title += "; selected: " + findings[*highlight].what + " " + findings[*highlight].place;
+  }
   // The heading is cut where long layer names would run it out of the
   // picture; the title keeps the whole text.
   const auto headingChars = static_cast<std::size_t>((width - 1.5 * kMargin) / kHeadingCharWidth);
