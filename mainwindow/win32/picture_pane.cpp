@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/win32/picture_gdi.h"
+#include "export/report/win32/picture_gdi.h"
 #include "platform/win32/text.h"
 
 // Newer than the Windows 7 headers the build targets.
