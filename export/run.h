@@ -58,6 +58,17 @@ class RunView : public host::SummaryView {
   virtual void ShowEnded(const std::string& reason) { (void)reason; }
 };
 
+// A view that shows nothing, for callers that read the run's record and
+// outcome rather than a window: benchmarks, the report's and readers' tests.
+class NullRunView : public RunView {
+ public:
+  void SetRunEnabled(bool) override {}
+  void SetStatusCaption(const std::string&) override {}
+  void ShowRefresh() override {}
+  void SetExportFolderText(const std::string&) override {}
+  void SetSizeLimitEnabled(bool) override {}
+};
+
 // State that outlives one run: the window's.
 struct RunContext {
   host::HostState& host;
