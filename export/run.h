@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "export/editor_journal.h"
+#include "export/editor_state/editor_journal.h"
 #include "export/run_record.h"
 #include "host/design_summary.h"
 #include "host/session.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "apps/quorvane-cli/command_line.h"
-#include "export/hand_over.h"
+#include "export/editor_state/hand_over.h"
 #include "export/report/qt/picture_painter.h"
 #include "host/session.h"
 #include "platform/app_paths.h"

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "apps/quorvane-cli/command_line.h"
-#include "export/hand_over.h"
+#include "export/editor_state/hand_over.h"
 #include "export/report/win32/picture_png.h"
 #include "host/session.h"
 #include "platform/app_paths.h"
