@@ -3,6 +3,7 @@
 namespace quorvane::platform {
 
 std::wstring QuotedArgument(const std::wstring& word) {
+  if (!word.empty() && word.find_first_of(L" \t\"") == std::wstring::npos) return word;
   std::wstring quoted = L"\"";
   std::size_t backslashes = 0;
   for (const wchar_t c : word) {

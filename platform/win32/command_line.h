@@ -7,10 +7,11 @@
 
 namespace quorvane::platform {
 
-// One word as the C runtime and CommandLineToArgvW split it back out: always
-// in double quotes, a quote inside escaped, and backslashes doubled only
-// where they come before a quote (the closing one included), since
-// elsewhere they are taken literally.
+// One word as the C runtime and CommandLineToArgvW split it back out. A word
+// with no blank, tab or quote (and not empty) stays as it is, which cmd.exe
+// needs of its own switches ("/c"); any other goes in double quotes, a quote
+// inside escaped and backslashes doubled only where they come before a
+// quote (the closing one included), since elsewhere they are literal.
 std::wstring QuotedArgument(const std::wstring& word);
 
 // The words joined by blanks, each quoted as above.

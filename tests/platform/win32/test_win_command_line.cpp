@@ -40,10 +40,15 @@ TEST(CommandLineOf, EveryWordComesBackAsItWasWhateverItHolds) {
   EXPECT_EQ(SplitBySystem(CommandLineOf(words)), words);
 }
 
-TEST(QuotedArgument, DoublesBackslashesOnlyBeforeAQuote) {
-  EXPECT_EQ(QuotedArgument(L"C:\\a\\"), L"\"C:\\a\\\\\"");
+// cmd.exe reads its own switches before any argument rule: "/c" in quotes
+// is no switch to it.
+TEST(QuotedArgument, QuotesOnlyWhatNeedsItAndDoublesBackslashesOnlyBeforeAQuote) {
+  EXPECT_EQ(QuotedArgument(L"/c"), L"/c");
+  EXPECT_EQ(QuotedArgument(L"C:\\a\\"), L"C:\\a\\");
+  EXPECT_EQ(QuotedArgument(L""), L"\"\"");
+  EXPECT_EQ(QuotedArgument(L"C:\\a b\\"), L"\"C:\\a b\\\\\"");
   EXPECT_EQ(QuotedArgument(L"a\\\"b"), L"\"a\\\\\\\"b\"");
-  EXPECT_EQ(QuotedArgument(L"a\\b"), L"\"a\\b\"");
+  EXPECT_EQ(QuotedArgument(L"a \\b"), L"\"a \\b\"");
 }
 
 }  // namespace
