@@ -12,7 +12,6 @@
 
 #include "bench/bench_support.h"
 #include "bench/bus_bench_support.h"
-#include "bench/no_view.h"
 #include "export/run.h"
 #include "export/run_checks.h"
 #include "platform/dbus/editor.h"
@@ -61,7 +60,7 @@ int main(int argc, char** argv) {
     inputs.sizeLimit = "0";
     inputs.offsetX = "0.5";
     inputs.offsetY = "-0.5";
-    quorvane::bench::NoView view;
+    ex::NullRunView view;
 
     std::vector<double> runs;
     std::vector<double> checks;

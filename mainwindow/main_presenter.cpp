@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "export/check_settings.h"
-#include "export/left_changes.h"
+#include "export/editor_state/left_changes.h"
 #include "export/run_lock_hold.h"
 #include "export/start_up_inputs.h"
 #include "host/design_summary.h"
