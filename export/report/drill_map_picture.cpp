@@ -255,8 +255,8 @@ Picture DrillMapPicture(const DrillReport& report, const RunRecord& record, std:
     pic.Add(GroupStart{"legend-findings", "legend-entry", ""});
     pic.Add(Use{ring, legendX + 6, y - 4, std::nullopt});
     pic.Add(Label("", legendX + 20, y,
-                  std::to_string(marks.size()) + (marks.size() == 1 ? " hole" : " holes") +
-                      " of the drill checks' findings"));
+                  std::to_string(marks.size()) + (marks.size() == 1 ? " ring" : " rings") +
+                      " around the drill checks' findings"));
     pic.Add(GroupEnd{}, true);
   }
   y += kLegendRow + 8;

@@ -188,7 +188,9 @@ std::string ReportHtml(const DrillReport& r, const RunRecord& record) {
   for (const ReportPair& p : r.pairs) {
     body += Row({{p.stem},
                  {p.fileName},
-                 {p.written ? "written" : "not written"},
+                 {p.written  ? "written"
+                  : r.dryRun ? "check only"
+                             : "not written"},
                  {N(p.hits), true},
                  {N(p.crossings), true},
                  {N(static_cast<std::int64_t>(p.tools.size())), true},
