@@ -43,8 +43,17 @@ std::string ReadAll(HANDLE pipe) {
 
 Finished RunProgram(const std::string& program, const std::vector<std::string>& args,
                     unsigned timeoutMs) {
-  std::wstring commandLine = Quoted(platform::WideFromUtf8(program));
-  for (const std::string& arg : args) commandLine += L" " + Quoted(platform::WideFromUtf8(arg));
+  std::string commandLine = platform::Utf8FromWide(Quoted(platform::WideFromUtf8(program)));
+  for (const std::string& arg : args) {
+    commandLine += " " + platform::Utf8FromWide(Quoted(platform::WideFromUtf8(arg)));
+  }
+  return RunCommandLine(commandLine, timeoutMs);
+}
+
+Finished RunCommandLine(const std::string& line, unsigned timeoutMs,
+                        const std::string& workingFolder) {
+  std::wstring commandLine = platform::WideFromUtf8(line);
+  const std::wstring folder = platform::WideFromUtf8(workingFolder);
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
@@ -61,8 +70,9 @@ Finished RunProgram(const std::string& program, const std::vector<std::string>& 
   startup.hStdError = errWrite;
   PROCESS_INFORMATION process{};
   Finished finished;
-  const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                      nullptr, nullptr, &startup, &process);
+  const BOOL started =
+      CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                     folder.empty() ? nullptr : folder.c_str(), &startup, &process);
   CloseHandle(outWrite);
   CloseHandle(errWrite);
   if (!started) {
