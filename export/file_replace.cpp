@@ -180,6 +180,8 @@ void CheckReplaceable(const std::string& path) {
   RemoveQuietly(probe);
 }
 
+void CheckNameLength(const std::string& path) { RequireLengthFits(path); }
+
 void ReplaceFileContents(const std::string& path, const std::string& contents) {
   FileSetReplacement file;
   file.Stage(path, contents);

@@ -30,6 +30,11 @@ void ReplaceFileContents(const std::string& path, const std::string& contents);
 // folder closed to us is found too. Throws its failures.
 void CheckReplaceable(const std::string& path);
 
+// Throws the 75 failure of ReplaceFileContents when the name or the whole
+// path of the file at path is longer than its folder takes; the folder
+// need not exist yet.
+void CheckNameLength(const std::string& path);
+
 // A set of files replaced together. Temporary files not yet put in place are
 // removed when the set ends, however it ends.
 class FileSetReplacement {

@@ -105,6 +105,33 @@ TEST_F(CliExeNames, AJobFileNamePastTheLimitReplacesNoDrillFile) {
   RemoveFilesIn(target.path());
 }
 
+// The maps' names are four characters longer than the drill files': past
+// the limit in a maps folder yet to be made, they are refused before any
+// drill file is replaced, instead of failing after the set was written.
+TEST_F(CliExeNames, MapNamesPastTheLimitAreRefusedBeforeTheDrillFilesAreReplaced) {
+  TempFolder target;
+  const std::string prefix(246, 'P');
+  const std::vector<std::string> common = {"drill", "--folder", target.path() + "\\",
+                                           "--yes", "--prefix", prefix};
+  ASSERT_EQ(RunProgram(Program(), common).exitCode, 0);
+  const std::map<std::string, std::string> earlier = DrillFiles(target.path());
+
+  std::vector<std::string> withMaps = common;
+  for (const char* more : {"--offset-x", "1", "--maps"}) withMaps.push_back(more);
+  withMaps.push_back(target.path() + "\\maps\\");
+  const Finished f = RunProgram(Program(), withMaps);
+
+  EXPECT_EQ(f.exitCode, 1);
+  EXPECT_EQ(Lines(f.err), (std::vector<std::string>{
+                              "quorvane-cli drill: --maps: Error 75 File name too long: at most "
+                              "255 characters in this folder ('" +
+                                  target.path() + "\\maps\\" + prefix + "1-2-map.svg')",
+                              "quorvane-cli drill: no report: the run wrote no drill files"}));
+  EXPECT_EQ(DrillFiles(target.path()), earlier) << "the offset would have moved every hole";
+  EXPECT_FALSE(fs::exists(platform::PathFromUtf8(target.path() + "\\maps")));
+  RemoveFilesIn(target.path());
+}
+
 // Without long paths a name that ends past 259 characters could not be made
 // or renamed; it is refused while the set is made, with nothing replaced.
 // With them on, the same folder gets its files.
