@@ -3,33 +3,13 @@
 #include <windows.h>
 
 #include <thread>
+#include <vector>
 
+#include "platform/win32/command_line.h"
 #include "platform/win32/text.h"
 
 namespace quorvane::testsupport {
 namespace {
-
-// The quoting CommandLineToArgvW undoes: backslashes are literal unless
-// they come before a quote.
-std::wstring Quoted(const std::wstring& word) {
-  if (!word.empty() && word.find_first_of(L" \t\"") == std::wstring::npos) return word;
-  std::wstring quoted = L"\"";
-  std::size_t backslashes = 0;
-  for (const wchar_t c : word) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == L'"')
-      quoted.append(backslashes * 2 + 1, L'\\');
-    else
-      quoted.append(backslashes, L'\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(backslashes * 2, L'\\');
-  return quoted + L"\"";
-}
 
 std::string ReadAll(HANDLE pipe) {
   std::string text;
@@ -43,11 +23,9 @@ std::string ReadAll(HANDLE pipe) {
 
 Finished RunProgram(const std::string& program, const std::vector<std::string>& args,
                     unsigned timeoutMs) {
-  std::string commandLine = platform::Utf8FromWide(Quoted(platform::WideFromUtf8(program)));
-  for (const std::string& arg : args) {
-    commandLine += " " + platform::Utf8FromWide(Quoted(platform::WideFromUtf8(arg)));
-  }
-  return RunCommandLine(commandLine, timeoutMs);
+  std::vector<std::wstring> words = {platform::WideFromUtf8(program)};
+  for (const std::string& arg : args) words.push_back(platform::WideFromUtf8(arg));
+  return RunCommandLine(platform::Utf8FromWide(platform::CommandLineOf(words)), timeoutMs);
 }
 
 Finished RunCommandLine(const std::string& line, unsigned timeoutMs,
