@@ -42,8 +42,8 @@ std::string FileNameOf(const std::string& path) {
   return platform::Utf8FromPath(platform::PathFromUtf8(path).filename());
 }
 
-// The names of the files from..to of the set whose target being there
-// before is `there`.
+// The names of the set from index `from` on whose file was there before
+// the run (there) or was not (!there).
 std::string NameList(const std::vector<std::string>& names, const FileSetReplacement& files,
                      std::size_t from, bool there) {
   std::string list;
