@@ -11,11 +11,11 @@
 #include "export/editor_changes.h"
 #include "export/editor_journal.h"
 #include "export/run.h"
-#include "host/busy_wait.h"
 #include "host/call_wait.h"
 #include "platform/dbus/editor.h"
 #include "sim/generator/board_generator.h"
 #include "sim/model/board_writer.h"
+#include "tests/export/busy_view.h"
 #include "tests/export/run_test_support.h"
 #include "tests/support/control_client.h"
 #include "tests/support/sim_process.h"
@@ -27,36 +27,10 @@ using Clock = std::chrono::steady_clock;
 using testsupport::ControlClient;
 using testsupport::SimProcess;
 
+using testsupport::BusyView;
+using testsupport::kViaReads;
+
 constexpr std::int32_t kVias = 300;
-constexpr const char* kViaReads[] = {"Via.Name",      "Via.StartLayer", "Via.EndLayer",
-                                     "Via.DrillSize", "Via.PositionX",  "Via.PositionY"};
-
-// Makes the editor busy once the reading has read a number of vias, and
-// stops the run on request from a given time on.
-class BusyView : public testsupport::RecordingView {
- public:
-  void SetProgress(std::int32_t done, std::int32_t total) override {
-    if (busyAfterVias > 0 && done == busyAfterVias && total == kVias && control) {
-      control->SetBusy(busyMs, kind);
-      busyAfterVias = 0;
-    }
-  }
-  bool StopRequested() override { return stopAt && Clock::now() >= *stopAt; }
-
-  std::vector<std::string> Notices() const {
-    std::vector<std::string> notices;
-    for (const std::string& caption : Captions()) {
-      if (caption == host::kBusyNoticeText) notices.push_back(caption);
-    }
-    return notices;
-  }
-
-  ControlClient* control = nullptr;
-  std::int32_t busyAfterVias = 0;
-  std::int32_t busyMs = 0;
-  std::string kind = "retrylater";
-  std::optional<Clock::time_point> stopAt;
-};
 
 class RunBusyTest : public testsupport::RunFixture {
  protected:
@@ -87,8 +61,11 @@ class RunBusyTest : public testsupport::RunFixture {
     return cmdRun(context, inputs, busyView);
   }
 
-  // The files of an undisturbed run, into a folder of their own.
+  // The files of an undisturbed run, into a folder of their own; every test
+  // has the same board, so it is made once.
   std::map<std::string, std::string> UndisturbedFiles() {
+    static std::map<std::string, std::string> files;
+    if (!files.empty()) return files;
     testsupport::TempFolder elsewhere;
     const std::string folder = inputs.exportFolder;
     inputs.exportFolder = elsewhere.path() + "/";
@@ -96,7 +73,8 @@ class RunBusyTest : public testsupport::RunFixture {
     EXPECT_EQ(RunWith(quiet), RunOutcome::kCompleted);
     inputs.exportFolder = folder;
     fakes.messages.shown.clear();
-    return testsupport::DrillFiles(elsewhere.path());
+    files = testsupport::DrillFiles(elsewhere.path());
+    return files;
   }
 
   void ExpectEditorPutBack() {
