@@ -44,8 +44,14 @@ class ViaCursor {
         try {
           Fetch(i);
         } catch (...) {
-          if (plan.Next(i) && plan.Failed(i, CurrentFailure())) return;
-          ++i;
+          if (!plan.Next(i)) {
+            ++i;
+            continue;
+          }
+          if (plan.Failed(i, CurrentFailure())) return;
+          // Via i is fetched again: a plan that took the failure as the
+          // via's end has nothing more to ask of it, one that waits for a
+          // busy editor asks the same again.
           continue;
         }
       }

@@ -13,14 +13,13 @@ HRESULT BusyFilter::QueryInterface(REFIID iid, void** out) {
 }
 
 DWORD BusyFilter::HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO call) {
+  // The control's own calls are neither refused nor counted, as everywhere.
+  if (call && call->pUnk && call->pUnk == control_) return SERVERCALL_ISHANDLED;
   ++state_.filterCalls;
   // Only calls of the automation objects' own interfaces are the editor's
   // to refuse; with nothing said of the call, it is one of them.
-  if (call) {
-    if (call->pUnk && call->pUnk == control_) return SERVERCALL_ISHANDLED;
-    if (!IsEqualIID(call->iid, IID_IDispatch) && !IsEqualIID(call->iid, IID_IEnumVARIANT)) {
-      return SERVERCALL_ISHANDLED;
-    }
+  if (call && !IsEqualIID(call->iid, IID_IDispatch) && !IsEqualIID(call->iid, IID_IEnumVARIANT)) {
+    return SERVERCALL_ISHANDLED;
   }
   const std::optional<BusyKind> kind = model_.RefuseIfBusy();
   if (!kind) return SERVERCALL_ISHANDLED;

@@ -25,7 +25,8 @@ struct ServerState {
   std::int64_t invokes = 0;
   std::int64_t nameLookups = 0;
   std::int64_t enumNexts = 0;
-  // Calls the message filter was asked about (HandleInComingCall).
+  // Calls the message filter was asked about (HandleInComingCall), the
+  // control's own left out.
   std::int64_t filterCalls = 0;
   // Designs, collections, enumerators, vias and layers alive in the server:
   // each one a client has not yet released.

@@ -27,7 +27,9 @@ using testsupport::BusyView;
 using testsupport::ComSimProcess;
 using testsupport::kViaReads;
 
-constexpr std::int32_t kVias = 200;
+// More than one batch of proxies (256): a busy time can meet the fetch of
+// the second.
+constexpr std::int32_t kVias = 300;
 
 class ComBusyTest : public testsupport::RunFixture {
  protected:
@@ -137,7 +139,8 @@ TEST_P(ComBusyPeriod, IsWaitedForAndTheFilesAreThoseOfAnUndisturbedRun) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ComBusyPeriod,
     ::testing::Values(BusyCase{"AtTheStart", 0, 1200, "retrylater", 0},
-                      BusyCase{"AfterAThirdOfTheVias", 70, 1200, "rejected", 0},
+                      BusyCase{"AfterAThirdOfTheVias", 100, 1200, "rejected", 0},
+                      BusyCase{"AtTheFetchOfTheSecondBatch", 256, 1200, "rejected", 0},
                       BusyCase{"LongEnoughToTell", 100, 2600, "retrylater", 1}),
     [](const ::testing::TestParamInfo<BusyCase>& info) { return std::string(info.param.name); });
 
