@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "export/editor_journal.h"
+#include "export/editor_state/editor_journal.h"
 #include "export/run_record.h"
 #include "host/design_summary.h"
 #include "host/session.h"
@@ -59,6 +59,17 @@ class RunView : public host::SummaryView {
   // Why nothing moves while the editor refuses calls (host/busy_wait.h),
   // once a run; the status line unless the view says it elsewhere.
   virtual void ShowBusy(const std::string& text) { SetStatusCaption(text); }
+};
+
+// A view that shows nothing, for callers that read the run's record and
+// outcome rather than a window: benchmarks, the report's and readers' tests.
+class NullRunView : public RunView {
+ public:
+  void SetRunEnabled(bool) override {}
+  void SetStatusCaption(const std::string&) override {}
+  void ShowRefresh() override {}
+  void SetExportFolderText(const std::string&) override {}
+  void SetSizeLimitEnabled(bool) override {}
 };
 
 // State that outlives one run: the window's.

@@ -88,12 +88,12 @@ std::string FailureReport(const Failure& f, const std::string& tail) {
 
 bool IsFileFailure(const Failure& f) {
   switch (f.number()) {
-    case 52:  // Bad file name or number
+    case err::kBadFileName:
     case err::kFileNotFound:
-    case 57:  // Device I/O error
-    case 61:  // Disk full
+    case err::kDeviceIo:
+    case err::kDiskFull:
     case err::kPermissionDenied:
-    case 71:  // Disk not ready
+    case err::kDiskNotReady:
     case err::kPathFileAccess:
     case err::kPathNotFound:
       return true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/busy_editor.h"
+#include "host/failure.h"
 #include "platform/dbus/call.h"
 #include "platform/dbus/protocol.h"
 #include "platform/dbus/via_reads.h"

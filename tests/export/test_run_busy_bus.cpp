@@ -8,8 +8,8 @@
 #include <chrono>
 #include <string>
 
-#include "export/editor_changes.h"
-#include "export/editor_journal.h"
+#include "export/editor_state/editor_changes.h"
+#include "export/editor_state/editor_journal.h"
 #include "export/run.h"
 #include "host/call_wait.h"
 #include "platform/dbus/editor.h"

@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "export/editor_changes.h"
+#include "export/editor_state/editor_changes.h"
 #include "export/run.h"
 #include "platform/com/editor.h"
 #include "sim/generator/board_generator.h"
