@@ -281,8 +281,8 @@ TEST_F(DrillReportOptionsTest, AStackupOfAnotherFormIsAUsageError) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Drill({"--stackup", (reports.Dir() / name).string()}), kExitUsage);
     EXPECT_TRUE(
-        stderrText.str().starts_with("quorvane-cli drill: --stackup takes a .svg or .png "
-                                     "file, not '" +
+        stderrText.str().starts_with("quorvane-cli drill: --stackup takes a .svg, .png or "
+                                     ".pdf file, not '" +
                                      (reports.Dir() / name).string() + "'\n"))
         << stderrText.str();
     EXPECT_TRUE(reports.Entries().empty());

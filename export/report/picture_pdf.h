@@ -1,0 +1,24 @@
+#pragma once
+// A picture as a PDF page, the fifth form beside SVG, QPainter, GDI and
+// Gerber: vector shapes in the picture's colours, its text in the
+// document's embedded font, each symbol written once as a form and placed
+// by every Use. A pixel of the picture is 0.75 point, as in CSS, so a
+// picture prints at the size it has on the screen.
+
+#include <string>
+
+#include "export/report/pdf_document.h"
+#include "export/report/picture.h"
+
+namespace quorvane::exporting::picture {
+
+inline constexpr double kPointsPerPixel = 0.75;
+
+// Adds the picture as the next page of the document.
+void AddPicturePage(pdf::Document& document, const Picture& picture);
+
+// A document of that one page, titled with the picture's title; isoDate
+// (ISO 8601 UTC, or empty) dates it.
+std::string PicturePdf(const Picture& picture, const std::string& isoDate);
+
+}  // namespace quorvane::exporting::picture
