@@ -153,10 +153,6 @@ std::string Document::ShowText(Face face, const std::string& utf8) {
   return "/Span << /ActualText <FEFF" + Utf16(text) + "> >> BDC " + show + " EMC";
 }
 
-double Document::TextWidth(Face face, const std::string& utf8, double size) const {
-  return pdf::TextWidth(face, utf8, size);
-}
-
 double TextWidth(Face face, const std::string& utf8, double size) {
   const TrueTypeFont& font = FontOf(face);
   double width = 0;

@@ -36,8 +36,6 @@ class Document {
   // position: "<...> Tj", wrapped in ActualText when a character has no
   // glyph. Notes the glyphs for the font subset.
   std::string ShowText(Face face, const std::string& utf8);
-  // The advance of the text at size, in the units of the size.
-  double TextWidth(Face face, const std::string& utf8, double size) const;
   // The resource name of a face in every page's and form's resources.
   static const char* FontName(Face face);  // "F1", "F2"
   // The resources every page and form shares (the fonts), and with

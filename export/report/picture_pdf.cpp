@@ -75,7 +75,7 @@ class Painter {
     if (t.text.empty()) return;
     const pdf::Face face = t.bold ? pdf::Face::kBold : pdf::Face::kRegular;
     const double size = t.size != 0 ? t.size : fontSize_;
-    const double width = document_.TextWidth(face, t.text, size);
+    const double width = pdf::TextWidth(face, t.text, size);
     const double shift = t.anchor == Anchor::kMiddle ? width / 2
                          : t.anchor == Anchor::kEnd  ? width
                                                      : 0;
@@ -143,6 +143,13 @@ class Painter {
 
 }  // namespace
 
+double PageScale(const Picture& picture) {
+  double scale = kPointsPerPixel;
+  if (picture.width * scale > kLargestPage) scale = kLargestPage / picture.width;
+  if (picture.height * scale > kLargestPage) scale = kLargestPage / picture.height;
+  return scale;
+}
+
 void AddPicturePage(pdf::Document& document, const Picture& picture) {
   // Each symbol once, as a form in the picture's own units.
   std::vector<std::string> forms;
@@ -158,11 +165,12 @@ void AddPicturePage(pdf::Document& document, const Picture& picture) {
     forms.push_back("S" + std::to_string(i));
     xobjects += "/" + forms.back() + " " + std::to_string(form) + " 0 R ";
   }
-  const double width = picture.width * kPointsPerPixel;
-  const double height = picture.height * kPointsPerPixel;
+  const double scale = PageScale(picture);
+  const double width = picture.width * scale;
+  const double height = picture.height * scale;
   std::string content;
   content.reserve(256 + 40 * picture.nodes.size());
-  content += Num(kPointsPerPixel) + " 0 0 " + Num(-kPointsPerPixel) + " 0 " + Num(height) + " cm\n";
+  content += Num(scale) + " 0 0 " + Num(-scale) + " 0 " + Num(height) + " cm\n";
   Painter painter(document, picture.fontSize, content);
   painter.forms_ = std::move(forms);
   painter(Rect{0, 0, picture.width, picture.height, Paint{picture.background}});

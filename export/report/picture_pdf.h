@@ -13,6 +13,13 @@
 namespace quorvane::exporting::picture {
 
 inline constexpr double kPointsPerPixel = 0.75;
+// The largest page side readers are bound to open (200 inches): a
+// picture wider or higher than that at 0.75 point a pixel (the stack-up of
+// a board of many layers) is drawn smaller to fit it.
+inline constexpr double kLargestPage = 14400;
+
+// The points a pixel of the picture takes on its page.
+double PageScale(const Picture& picture);
 
 // Adds the picture as the next page of the document.
 void AddPicturePage(pdf::Document& document, const Picture& picture);

@@ -223,6 +223,32 @@ TEST_F(PdfReaders, TextIsAnchoredAndTurnedAsThePictureSays) {
   EXPECT_NEAR(up[3], 280 * picture::kPointsPerPixel, 1.0) << "it starts at its anchor";
 }
 
+// A picture wider than the largest page readers open (the stack-up of a
+// board of many layers) is drawn smaller, whole: its far end is on the page.
+TEST_F(PdfReaders, APictureBeyondTheLargestPageIsDrawnSmallerAndWhole) {
+  Picture wide;
+  wide.width = 30000;
+  wide.height = 200;
+  wide.title = "wide";
+  picture::Text end;
+  end.x = 29990;
+  end.y = 100;
+  end.text = "Farend";
+  end.anchor = picture::Anchor::kEnd;
+  wide.Add(end);
+  const double scale = picture::kLargestPage / wide.width;
+  EXPECT_DOUBLE_EQ(picture::PageScale(wide), scale);
+  const fs::path file = Write("wide.pdf", picture::PicturePdf(wide, ""));
+  ExpectSound(file);
+  const Ran info = RunTool("pdfinfo", {Q(file)});
+  EXPECT_NE(info.out.find("Page size:       14400 x 96 pts"), std::string::npos) << info.out;
+  const Ran boxes = RunTool("pdftotext", {"-bbox", Q(file), QStringLiteral("-")});
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(boxes.out, m, std::regex("xMax=\"([0-9.]+)\"[^>]*>Farend<")))
+      << boxes.out;
+  EXPECT_NEAR(std::stod(m[1]), 29990 * scale, 1.0);
+}
+
 // Characters beyond WinAnsi read back exactly, a glyph the font lacks
 // included, and are drawn: the text's place on the rendering is not blank.
 TEST_F(PdfReaders, TextOutsideWinAnsiReadsBackAndIsDrawn) {
