@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <set>
 
 #include "export/file_attributes.h"
 #include "export/report/pdf_truetype.h"
@@ -14,20 +13,60 @@ extern const unsigned char kDejaVuSans[];
 extern const std::size_t kDejaVuSans_size;
 extern const unsigned char kDejaVuSansBold[];
 extern const std::size_t kDejaVuSansBold_size;
+extern const unsigned char kDroidSansFallbackFull[];
+extern const std::size_t kDroidSansFallbackFull_size;
 }  // namespace quorvane::embedded
 
 namespace quorvane::exporting::pdf {
 namespace {
 
-const TrueTypeFont& FontOf(Face face) {
-  static const TrueTypeFont regular(std::string_view(
-      reinterpret_cast<const char*>(embedded::kDejaVuSans), embedded::kDejaVuSans_size));
-  static const TrueTypeFont bold(std::string_view(
-      reinterpret_cast<const char*>(embedded::kDejaVuSansBold), embedded::kDejaVuSansBold_size));
-  return face == Face::kBold ? bold : regular;
+// The document's fonts by their index: the two faces of DejaVu Sans, and
+// the fallback for the characters they lack (CJK above all), one face for
+// regular and bold text alike.
+constexpr int kFallback = 2;
+constexpr int kFonts = 3;
+
+const TrueTypeFont& FontAt(int index) {
+  auto read = [](const unsigned char* data, std::size_t size) {
+    return TrueTypeFont(std::string_view(reinterpret_cast<const char*>(data), size));
+  };
+  static const TrueTypeFont regular = read(embedded::kDejaVuSans, embedded::kDejaVuSans_size);
+  static const TrueTypeFont bold = read(embedded::kDejaVuSansBold, embedded::kDejaVuSansBold_size);
+  static const TrueTypeFont fallback =
+      read(embedded::kDroidSansFallbackFull, embedded::kDroidSansFallbackFull_size);
+  return index == kFallback ? fallback : index == 1 ? bold : regular;
 }
 
-const char* BaseName(Face face) { return face == Face::kBold ? "DejaVuSans-Bold" : "DejaVuSans"; }
+const char* BaseName(int index) {
+  return index == kFallback ? "DroidSansFallbackFull"
+         : index == 1       ? "DejaVuSans-Bold"
+                            : "DejaVuSans";
+}
+
+struct Glyph {
+  int font = 0;
+  std::uint16_t glyph = 0;
+  char32_t c = 0;
+};
+
+// The glyph of each character: the face's own, else the fallback's, else
+// the face's missing glyph.
+std::vector<Glyph> GlyphsOf(Face face, const std::vector<char32_t>& text) {
+  const int primary = face == Face::kBold ? 1 : 0;
+  std::vector<Glyph> glyphs;
+  for (const char32_t c : text) {
+    std::uint16_t g = FontAt(primary).GlyphOf(c);
+    int font = primary;
+    if (g == 0) {
+      if (const std::uint16_t other = FontAt(kFallback).GlyphOf(c); other != 0) {
+        g = other;
+        font = kFallback;
+      }
+    }
+    glyphs.push_back({font, g, c});
+  }
+  return glyphs;
+}
 
 // The characters of UTF-8 text that CleanText has made valid.
 std::vector<char32_t> CodePoints(const std::string& utf8) {
@@ -76,9 +115,9 @@ std::string PdfDate(const std::string& iso) {
 
 // The subset's tag: six capitals from the glyphs it holds, so that two
 // different subsets of one face never share a name.
-std::string SubsetTag(const std::map<std::uint16_t, char32_t>& glyphs) {
+std::string SubsetTag(const std::vector<std::uint16_t>& glyphs) {
   std::uint32_t h = 2166136261u;
-  for (const auto& [g, c] : glyphs) h = (h ^ g) * 16777619u;
+  for (const std::uint16_t g : glyphs) h = (h ^ g) * 16777619u;
   std::string tag;
   for (int i = 0; i < 6; ++i, h /= 26) tag += static_cast<char>('A' + h % 26);
   return tag;
@@ -102,10 +141,6 @@ std::string TextString(const std::string& utf8) { return "<FEFF" + Utf16(CodePoi
 Document::Document() {
   pagesObject_ = Reserve();
   fontsObject_ = Reserve();
-  fontObjects_[0] = Reserve();
-  fontObjects_[1] = Reserve();
-  Set(fontsObject_, "<< /F1 " + std::to_string(fontObjects_[0]) + " 0 R /F2 " +
-                        std::to_string(fontObjects_[1]) + " 0 R >>");
 }
 
 int Document::Reserve() {
@@ -128,35 +163,45 @@ int Document::AddStream(const std::string& dictionary, const std::string& data) 
              std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
 }
 
-const char* Document::FontName(Face face) { return face == Face::kBold ? "F2" : "F1"; }
-
 std::string Document::Resources(const std::string& xobjects) const {
   std::string out = "<< /Font " + std::to_string(fontsObject_) + " 0 R";
   if (!xobjects.empty()) out += " /XObject << " + xobjects + ">>";
   return out + " >>";
 }
 
-std::string Document::ShowText(Face face, const std::string& utf8) {
-  const TrueTypeFont& font = FontOf(face);
+std::string Document::ShowText(Face face, const std::string& utf8, double size) {
   const std::vector<char32_t> text = CodePoints(utf8);
-  std::map<std::uint16_t, char32_t>& used = used_[static_cast<int>(face)].glyphs;
-  std::string glyphs;
+  std::string show;
   bool missing = false;
-  for (const char32_t c : text) {
-    const std::uint16_t g = font.GlyphOf(c);
-    if (g == 0) missing = true;
-    used.emplace(g, c);
-    glyphs += Hex4(g);
+  int font = -1;
+  for (const Glyph& g : GlyphsOf(face, text)) {
+    if (g.font != font) {
+      if (font >= 0) show += "> Tj ";
+      show += "/F" + std::to_string(g.font + 1) + " " + Num(size) + " Tf <";
+      font = g.font;
+    }
+    if (g.glyph == 0) missing = true;
+    FontUse& use = fonts_[static_cast<std::size_t>(g.font)];
+    use.shown = true;
+    const auto [it, added] =
+        use.codes.emplace(g.glyph, static_cast<std::uint16_t>(use.glyphs.size()));
+    if (added) {
+      use.glyphs.push_back(g.glyph);
+      use.chars.push_back(g.c);
+    }
+    show += Hex4(it->second);
   }
-  const std::string show = "<" + glyphs + "> Tj";
+  if (font < 0) return "";
+  show += "> Tj";
   if (!missing) return show;
   return "/Span << /ActualText <FEFF" + Utf16(text) + "> >> BDC " + show + " EMC";
 }
 
 double TextWidth(Face face, const std::string& utf8, double size) {
-  const TrueTypeFont& font = FontOf(face);
   double width = 0;
-  for (const char32_t c : CodePoints(utf8)) width += font.Advance(font.GlyphOf(c));
+  for (const Glyph& g : GlyphsOf(face, CodePoints(utf8))) {
+    width += FontAt(g.font).Advance(g.glyph);
+  }
   return width * size / 1000;
 }
 
@@ -172,14 +217,12 @@ void Document::AddBookmark(const std::string& title, std::size_t page) {
   bookmarks_.push_back({title, page});
 }
 
-void Document::WriteFont(Face face, int object) {
-  const TrueTypeFont& font = FontOf(face);
-  std::map<std::uint16_t, char32_t>& used = used_[static_cast<int>(face)].glyphs;
-  used.emplace(0, 0xFFFD);
-  std::set<std::uint16_t> glyphs;
-  for (const auto& [g, c] : used) glyphs.insert(g);
-  const std::string name = SubsetTag(used) + "+" + BaseName(face);
-  const std::string file = font.Subset(glyphs);
+int Document::WriteFont(int index) {
+  const TrueTypeFont& font = FontAt(index);
+  const FontUse& use = fonts_[static_cast<std::size_t>(index)];
+  const std::string name = SubsetTag(use.glyphs) + "+" + BaseName(index);
+  std::vector<std::uint16_t> order = use.glyphs;
+  const std::string file = font.Subset(order);
   const int fontFile = AddStream("/Length1 " + std::to_string(file.size()), file);
   const int descriptor = Add(
       "<< /Type /FontDescriptor /FontName /" + name + " /Flags 32 /FontBBox [" +
@@ -187,11 +230,12 @@ void Document::WriteFont(Face face, int object) {
       std::to_string(font.bbox[2]) + " " + std::to_string(font.bbox[3]) +
       "] /ItalicAngle 0 /Ascent " + std::to_string(font.ascent) + " /Descent " +
       std::to_string(font.descent) + " /CapHeight " + std::to_string(font.capHeight) + " /StemV " +
-      (face == Face::kBold ? "140" : "80") + " /FontFile2 " + std::to_string(fontFile) + " 0 R >>");
-  std::string widths;
-  for (const std::uint16_t g : glyphs) {
-    widths += std::to_string(g) + " [" + Num(font.Advance(g)) + "] ";
-  }
+      (index == 1 ? "140" : "80") + " /FontFile2 " + std::to_string(fontFile) + " 0 R >>");
+  // The codes are the subset's glyph numbers, 0 up, each glyph's width
+  // in that order.
+  std::string widths = "0 [";
+  for (const std::uint16_t g : use.glyphs) widths += Num(font.Advance(g)) + " ";
+  widths += "]";
   const int cidFont =
       Add("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
           " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
@@ -204,26 +248,30 @@ void Document::WriteFont(Face face, int object) {
       "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-  std::vector<std::pair<std::uint16_t, char32_t>> entries(used.begin(), used.end());
-  for (std::size_t i = 0; i < entries.size(); i += 100) {
-    const std::size_t n = std::min<std::size_t>(100, entries.size() - i);
+  for (std::size_t i = 0; i < use.chars.size(); i += 100) {
+    const std::size_t n = std::min<std::size_t>(100, use.chars.size() - i);
     cmap += std::to_string(n) + " beginbfchar\n";
     for (std::size_t k = i; k < i + n; ++k) {
-      const char32_t c = entries[k].first == 0 ? 0xFFFD : entries[k].second;
-      cmap += "<" + Hex4(entries[k].first) + "> <" + Utf16Hex(c) + ">\n";
+      cmap += "<" + Hex4(static_cast<std::uint32_t>(k)) + "> <" + Utf16Hex(use.chars[k]) + ">\n";
     }
     cmap += "endbfchar\n";
   }
   cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
   const int toUnicode = AddStream("", cmap);
-  Set(object, "<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
-                  " /Encoding /Identity-H /DescendantFonts [" + std::to_string(cidFont) +
-                  " 0 R] /ToUnicode " + std::to_string(toUnicode) + " 0 R >>");
+  return Add("<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
+             " /Encoding /Identity-H /DescendantFonts [" + std::to_string(cidFont) +
+             " 0 R] /ToUnicode " + std::to_string(toUnicode) + " 0 R >>");
 }
 
 std::string Document::Finish(const std::string& title, const std::string& isoDate) {
-  WriteFont(Face::kRegular, fontObjects_[0]);
-  WriteFont(Face::kBold, fontObjects_[1]);
+  // Only the fonts the pages show: the fallback's cut-down program alone
+  // is some hundred kilobytes.
+  std::string fonts;
+  for (int index = 0; index < kFonts; ++index) {
+    if (!fonts_[static_cast<std::size_t>(index)].shown) continue;
+    fonts += "/F" + std::to_string(index + 1) + " " + std::to_string(WriteFont(index)) + " 0 R ";
+  }
+  Set(fontsObject_, "<< " + fonts + ">>");
   std::string kids;
   for (const int page : pages_) kids += std::to_string(page) + " 0 R ";
   Set(pagesObject_,

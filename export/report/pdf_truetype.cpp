@@ -1,6 +1,7 @@
 #include "export/report/pdf_truetype.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "host/failure.h"
@@ -163,44 +164,75 @@ std::string_view TrueTypeFont::GlyphData(std::uint16_t glyph) const {
   return glyf.substr(from, to - from);
 }
 
-std::string TrueTypeFont::Subset(const std::set<std::uint16_t>& wanted) const {
-  // The glyphs to keep: those asked, glyph 0, and the parts of composites.
-  std::vector<bool> keep(glyphCount_, false);
-  std::vector<std::uint16_t> todo(wanted.begin(), wanted.end());
-  todo.push_back(0);
-  while (!todo.empty()) {
-    const std::uint16_t g = todo.back();
-    todo.pop_back();
-    if (g >= glyphCount_ || keep[g]) continue;
-    keep[g] = true;
-    const std::string_view outline = GlyphData(g);
-    if (outline.size() < 10 || S16(outline, 0) >= 0) continue;
-    std::size_t at = 10;
-    for (std::uint16_t flags = 0x20; flags & 0x20;) {
-      flags = U16(outline, at);
-      todo.push_back(U16(outline, at + 2));
-      at += 4 + ((flags & 0x01) ? 4 : 2);
-      if (flags & 0x08)
-        at += 2;
-      else if (flags & 0x40)
-        at += 4;
-      else if (flags & 0x80)
-        at += 8;
+std::vector<std::size_t> TrueTypeFont::ComponentsAt(std::string_view outline) const {
+  std::vector<std::size_t> at;
+  if (outline.size() < 10 || S16(outline, 0) >= 0) return at;
+  std::size_t next = 10;
+  for (std::uint16_t flags = 0x20; flags & 0x20;) {
+    flags = U16(outline, next);
+    at.push_back(next + 2);
+    next += 4 + ((flags & 0x01) ? 4 : 2);
+    if (flags & 0x08) {
+      next += 2;
+    } else if (flags & 0x40) {
+      next += 4;
+    } else if (flags & 0x80) {
+      next += 8;
     }
   }
+  return at;
+}
+
+std::string TrueTypeFont::Subset(std::vector<std::uint16_t>& order) const {
+  // The parts of composites join the end of the order; every glyph gets its
+  // place in the order as its new number.
+  std::map<std::uint16_t, std::uint16_t> number;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i] >= glyphCount_) Bad("no glyph " + std::to_string(order[i]));
+    number.emplace(order[i], static_cast<std::uint16_t>(i));
+  }
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const std::string_view outline = GlyphData(order[i]);
+    for (const std::size_t at : ComponentsAt(outline)) {
+      const std::uint16_t part = U16(outline, at);
+      if (part >= glyphCount_) Bad("a composite names no glyph");
+      if (number.emplace(part, static_cast<std::uint16_t>(order.size())).second) {
+        order.push_back(part);
+      }
+    }
+  }
+  if (order.size() > 0xFFFF) Bad("too many glyphs");
+  const std::string_view hmtx = TableData("hmtx");
   std::string glyf;
   std::string loca;
-  for (std::uint16_t g = 0; g < glyphCount_; ++g) {
+  std::string metrics;
+  for (const std::uint16_t g : order) {
     Put32(loca, static_cast<std::uint32_t>(glyf.size()));
-    if (!keep[g]) continue;
-    glyf += GlyphData(g);
+    std::string outline(GlyphData(g));
+    for (const std::size_t at : ComponentsAt(outline)) {
+      const std::uint16_t part = number.at(U16(outline, at));
+      outline[at] = static_cast<char>(part >> 8);
+      outline[at + 1] = static_cast<char>(part & 0xff);
+    }
+    glyf += outline;
     while (glyf.size() % 4) glyf += '\0';
+    const std::size_t metric = std::min<std::size_t>(g, metricCount_ - 1u);
+    Put16(metrics, U16(hmtx, 4 * metric));
+    Put16(metrics,
+          U16(hmtx, g < metricCount_ ? 4u * g + 2 : 4u * metricCount_ + 2u * (g - metricCount_)));
   }
   Put32(loca, static_cast<std::uint32_t>(glyf.size()));
   std::string head(TableData("head"));
   Set32(head, 8, 0);  // checkSumAdjustment, set once the file is whole
   head[50] = 0;       // indexToLocFormat: the long offsets written above
   head[51] = 1;
+  const auto count = static_cast<std::uint16_t>(order.size());
+  std::string maxp(TableData("maxp"));
+  maxp[4] = static_cast<char>(count >> 8);
+  maxp[5] = static_cast<char>(count & 0xff);
+  std::string hhea(TableData("hhea"));
+  hhea[34] = static_cast<char>(count >> 8);
+  hhea[35] = static_cast<char>(count & 0xff);
 
   // Only what a PDF reader draws with: outlines, metrics, hinting.
   std::vector<std::pair<std::string, std::string>> tables;
@@ -212,6 +244,12 @@ std::string TrueTypeFont::Subset(const std::set<std::uint16_t>& wanted) const {
       tables.push_back({name, loca});
     else if (name == "head")
       tables.push_back({name, head});
+    else if (name == "maxp")
+      tables.push_back({name, maxp});
+    else if (name == "hhea")
+      tables.push_back({name, hhea});
+    else if (name == "hmtx")
+      tables.push_back({name, metrics});
     else if (tables_.count(name))
       tables.push_back({name, std::string(TableData(tag))});
   }

@@ -1,15 +1,15 @@
 #pragma once
 // A TrueType font as a PDF page needs it: the glyph of a character (its
 // cmap), each glyph's advance (hmtx), the metrics of the font descriptor,
-// and the font cut down to the glyphs a document shows. The cut keeps every
-// glyph at its own number, so that a document can address glyphs by their
-// numbers (Identity) and need not renumber them.
+// and the font cut down to the glyphs a document shows, numbered anew in
+// the order the document first showed them, so that a subset of a few
+// glyphs of a font of 50,000 is a few kilobytes.
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace quorvane::exporting::pdf {
 
@@ -30,9 +30,11 @@ class TrueTypeFont {
   int capHeight = 0;
   int bbox[4] = {0, 0, 0, 0};
 
-  // The font with only these glyphs (their composite parts and glyph 0
-  // added) keeping their outlines, and the tables a PDF reader uses.
-  std::string Subset(const std::set<std::uint16_t>& glyphs) const;
+  // A font of the glyphs of order, glyph order[i] as glyph i, and of the
+  // tables a PDF reader uses. The parts of composite glyphs are appended to
+  // order (and renumbered inside the composites). order[0] should be 0, the
+  // missing glyph.
+  std::string Subset(std::vector<std::uint16_t>& order) const;
 
  private:
   struct Table {
@@ -42,6 +44,8 @@ class TrueTypeFont {
   std::string_view TableData(const char* tag) const;
   std::string_view GlyphData(std::uint16_t glyph) const;
   std::uint16_t LookUp(char32_t c) const;
+  // Where in a glyph's outline each part of a composite is named.
+  std::vector<std::size_t> ComponentsAt(std::string_view outline) const;
 
   std::string_view data_;
   std::unordered_map<std::string, Table> tables_;

@@ -85,10 +85,9 @@ class Painter {
     const double cosA = std::cos(a);
     const double sinA = std::sin(a);
     SetFill(t.ink);
-    out_ += std::string("BT /") + pdf::Document::FontName(face) + " " + Num(size) + " Tf " +
-            Num(cosA) + " " + Num(sinA) + " " + Num(sinA) + " " + Num(-cosA) + " " +
+    out_ += "BT " + Num(cosA) + " " + Num(sinA) + " " + Num(sinA) + " " + Num(-cosA) + " " +
             Num(t.x - shift * cosA) + " " + Num(t.y - shift * sinA) + " Tm " +
-            document_.ShowText(face, t.text) + " ET\n";
+            document_.ShowText(face, t.text, size) + " ET\n";
   }
   void operator()(const Use& u) {
     if (u.symbol >= forms_.size()) return;

@@ -1,4 +1,4 @@
-// The font reading behind the PDF text, on the embedded DejaVu Sans itself:
+// The font reading behind the PDF text, on the embedded faces themselves:
 // characters to glyphs through either cmap form, the cut-down font that
 // keeps glyph numbers and the composite glyphs' parts, and fonts that are
 // damaged or are no TrueType at all refused with a failure, never read past
@@ -14,6 +14,8 @@
 namespace quorvane::embedded {
 extern const unsigned char kDejaVuSans[];
 extern const std::size_t kDejaVuSans_size;
+extern const unsigned char kDroidSansFallbackFull[];
+extern const std::size_t kDroidSansFallbackFull_size;
 }  // namespace quorvane::embedded
 
 namespace quorvane::exporting::pdf {
@@ -32,6 +34,14 @@ TEST(TrueTypeFont, FindsGlyphsAcrossThePlanesAndNoneForWhatItLacks) {
   }
   EXPECT_NE(font.GlyphOf(U'A'), font.GlyphOf(U'B'));
   EXPECT_EQ(font.GlyphOf(U'\u677F'), 0) << "no CJK in DejaVu Sans";
+  const TrueTypeFont fallback(
+      std::string_view(reinterpret_cast<const char*>(embedded::kDroidSansFallbackFull),
+                       embedded::kDroidSansFallbackFull_size));
+  for (const char32_t c : {U'\u677F', U'\u3042', U'\uAC00'}) {  // Han, kana, Hangul
+    EXPECT_NE(fallback.GlyphOf(c), 0) << static_cast<std::uint32_t>(c);
+  }
+  EXPECT_EQ(fallback.GlyphOf(U'\u0915'), 0) << "Devanagari is in neither";
+  EXPECT_EQ(font.GlyphOf(U'\u0915'), 0);
   EXPECT_EQ(font.GlyphOf(U'\U0010FFFD'), 0);
   // Widths as the font has them: DejaVu Sans's digits are all 636/1000.
   EXPECT_NEAR(font.Advance(font.GlyphOf(U'0')), 636, 1);
@@ -41,44 +51,55 @@ TEST(TrueTypeFont, FindsGlyphsAcrossThePlanesAndNoneForWhatItLacks) {
   EXPECT_LT(font.descent, 0);
 }
 
-// The outline length of each glyph of a font with long loca offsets, read
-// from its own table directory.
-std::vector<std::uint32_t> OutlineLengths(const std::string& font) {
+// The outline of each glyph of a font with long loca offsets, read from
+// its own table directory.
+std::vector<std::string> Outlines(const std::string& font) {
   auto u32 = [&](std::size_t at) {
     std::uint32_t v = 0;
     for (int k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(font.at(at + k));
     return v;
   };
   const std::size_t tables = (static_cast<unsigned char>(font.at(4)) << 8) | font.at(5);
-  std::vector<std::uint32_t> lengths;
+  std::uint32_t loca = 0, locaSize = 0, glyf = 0;
   for (std::size_t t = 0; t < tables; ++t) {
-    if (font.compare(12 + 16 * t, 4, "loca") != 0) continue;
-    const std::uint32_t at = u32(12 + 16 * t + 8);
-    const std::uint32_t size = u32(12 + 16 * t + 12);
-    for (std::uint32_t k = 0; k + 8 <= size; k += 4)
-      lengths.push_back(u32(at + k + 4) - u32(at + k));
+    if (font.compare(12 + 16 * t, 4, "loca") == 0) {
+      loca = u32(12 + 16 * t + 8);
+      locaSize = u32(12 + 16 * t + 12);
+    }
+    if (font.compare(12 + 16 * t, 4, "glyf") == 0) glyf = u32(12 + 16 * t + 8);
   }
-  return lengths;
+  std::vector<std::string> outlines;
+  for (std::uint32_t k = 0; k + 8 <= locaSize; k += 4) {
+    outlines.push_back(font.substr(glyf + u32(loca + k), u32(loca + k + 4) - u32(loca + k)));
+  }
+  return outlines;
 }
 
-TEST(TrueTypeFont, ASubsetKeepsItsGlyphsAtTheirNumbersWithTheirParts) {
+std::uint16_t FirstPart(const std::string& composite) {
+  return static_cast<std::uint16_t>((static_cast<unsigned char>(composite.at(12)) << 8) |
+                                    static_cast<unsigned char>(composite.at(13)));
+}
+
+TEST(TrueTypeFont, ASubsetNumbersItsGlyphsInOrderWithTheirParts) {
   const TrueTypeFont font(Embedded());
-  // "é" is a composite of "e" and the acute accent: the subset keeps
-  // both parts, and glyph 0, and empties every other glyph.
+  // "é" is a composite of "e" and the acute accent: both parts join the
+  // end of the order, and the composite names them by their new numbers.
   const std::uint16_t eAcute = font.GlyphOf(U'\u00E9');
   const std::uint16_t zhe = font.GlyphOf(U'\u0416');
-  const std::string subset = font.Subset({eAcute, zhe});
-  EXPECT_LT(subset.size(), Embedded().size() / 4);
-  const std::vector<std::uint32_t> lengths = OutlineLengths(subset);
-  const std::vector<std::uint32_t> whole = OutlineLengths(font.Subset({}));
-  ASSERT_EQ(lengths.size(), whole.size()) << "every glyph keeps its number";
-  EXPECT_GT(lengths.at(eAcute), 0u);
-  EXPECT_GT(lengths.at(zhe), 0u);
-  EXPECT_GT(lengths.at(font.GlyphOf(U'e')), 0u) << "the composite's part";
-  EXPECT_EQ(lengths.at(font.GlyphOf(U'B')), 0u);
-  std::size_t kept = 0;
-  for (const std::uint32_t n : lengths) kept += n > 0;
-  EXPECT_EQ(kept, 5u) << "glyph 0, the two asked, \"e\" and the accent";
+  std::vector<std::uint16_t> order{0, zhe, eAcute};
+  const std::string subset = font.Subset(order);
+  ASSERT_EQ(order.size(), 5u);
+  EXPECT_EQ((std::vector<std::uint16_t>{order[0], order[1], order[2]}),
+            (std::vector<std::uint16_t>{0, zhe, eAcute}));
+  EXPECT_EQ(order[3], font.GlyphOf(U'e'));
+  EXPECT_LT(subset.size(), 8000u) << "five glyphs of a font of thousands";
+  const std::vector<std::string> outlines = Outlines(subset);
+  ASSERT_EQ(outlines.size(), 5u);
+  for (const std::string& o : outlines) EXPECT_FALSE(o.empty());
+  EXPECT_EQ(FirstPart(outlines[2]), 3) << "the composite's first part, renumbered";
+  // The outlines themselves are the font's own.
+  std::vector<std::uint16_t> alone{0, font.GlyphOf(U'e')};
+  EXPECT_EQ(Outlines(font.Subset(alone)).at(1), outlines[3]);
 }
 
 TEST(TrueTypeFont, RefusesWhatIsNoUsableFont) {

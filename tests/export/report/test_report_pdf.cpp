@@ -249,30 +249,47 @@ TEST_F(PdfReaders, APictureBeyondTheLargestPageIsDrawnSmallerAndWhole) {
   EXPECT_NEAR(std::stod(m[1]), 29990 * scale, 1.0);
 }
 
-// Characters beyond WinAnsi read back exactly, a glyph the font lacks
-// included, and are drawn: the text's place on the rendering is not blank.
+// Characters beyond WinAnsi read back exactly, CJK (set in the fallback
+// face) and a character no face has (Devanagari) included, and are drawn:
+// the CJK character is not the missing glyph's box.
 TEST_F(PdfReaders, TextOutsideWinAnsiReadsBackAndIsDrawn) {
-  Picture pic;
-  pic.width = 300;
-  pic.height = 80;
-  pic.title = kDesign;
-  picture::Text t;
-  t.x = 10;
-  t.y = 50;
-  t.size = 30;
-  t.text = kLayer + " " + kDesign;
-  pic.Add(t);
-  const fs::path file = Write("text.pdf", picture::PicturePdf(pic, ""));
+  const std::string devanagari = "\xE0\xA4\x95";
+  auto page = [&](const std::string& text) {
+    Picture pic;
+    pic.width = 900;
+    pic.height = 80;
+    pic.title = text;
+    picture::Text t;
+    t.x = 10;
+    t.y = 50;
+    t.size = 30;
+    t.text = text;
+    pic.Add(t);
+    return pic;
+  };
+  const std::string all = kLayer + " " + kDesign + " " + devanagari;
+  const fs::path file = Write("text.pdf", picture::PicturePdf(page(all), ""));
   ExpectSound(file);
-  EXPECT_EQ(Text(file), Squeezed(t.text + " "));
-  const QImage image = Render(file);
-  int dark = 0;
-  for (int y = 20; y < 60; ++y) {
-    for (int x = 10; x < 80; ++x) dark += qGray(image.pixel(x, y)) < 100;
-  }
-  EXPECT_GT(dark, 100) << "\"Cu \xCE\xA9\" is drawn";
+  EXPECT_EQ(Text(file), Squeezed(all + " "));
   const Ran info = RunTool("pdfinfo", {Q(file)});
-  EXPECT_NE(info.out.find("Title:           " + kDesign), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Title:           " + all), std::string::npos) << info.out;
+  const Ran fonts = RunTool("pdffonts", {Q(file)});
+  EXPECT_NE(fonts.out.find("+DroidSansFallbackFull"), std::string::npos) << fonts.out;
+
+  const QImage cjk = Render(Write("cjk.pdf", picture::PicturePdf(page("\xE6\x9D\xBF"), "")));
+  const QImage none = Render(Write("none.pdf", picture::PicturePdf(page(devanagari), "")));
+  const QImage latin = Render(Write("latin.pdf", picture::PicturePdf(page("\xCE\xA9"), "")));
+  auto dark = [](const QImage& image) {
+    int n = 0;
+    for (int y = 15; y < 60; ++y) {
+      for (int x = 5; x < 60; ++x) n += qGray(image.pixel(x, y)) < 100;
+    }
+    return n;
+  };
+  EXPECT_GT(dark(latin), 50);
+  EXPECT_GT(dark(cjk), 50);
+  EXPECT_GT(dark(none), 20) << "the missing glyph's box";
+  EXPECT_NE(cjk, none);
 }
 
 // The whole report: its tables on A4 pages (a long table continues with
