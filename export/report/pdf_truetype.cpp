@@ -110,16 +110,30 @@ std::string_view TrueTypeFont::TableData(const char* tag) const {
 }
 
 std::uint16_t TrueTypeFont::LookUp(char32_t c) const {
+  // Both forms list their ranges in order of their last character: the
+  // first range that ends at or after c is the only one that can hold it.
+  auto firstEndingFrom = [c](std::uint32_t count, auto endOf) {
+    std::uint32_t low = 0;
+    std::uint32_t high = count;
+    while (low < high) {
+      const std::uint32_t mid = low + (high - low) / 2;
+      if (endOf(mid) < c) {
+        low = mid + 1;
+      } else {
+        high = mid;
+      }
+    }
+    return low;
+  };
   if (U16(data_, cmap_) == 12) {
     const std::uint32_t groups = U32(data_, cmap_ + 12);
-    for (std::uint32_t g = 0; g < groups; ++g) {
-      const std::size_t at = cmap_ + 16 + 12u * g;
-      const std::uint32_t first = U32(data_, at);
-      if (c < first) break;
-      if (c <= U32(data_, at + 4))
-        return static_cast<std::uint16_t>(U32(data_, at + 8) + c - first);
-    }
-    return 0;
+    const std::uint32_t g = firstEndingFrom(
+        groups, [this](std::uint32_t k) { return U32(data_, cmap_ + 16 + 12u * k + 4); });
+    if (g == groups) return 0;
+    const std::size_t at = cmap_ + 16 + 12u * g;
+    const std::uint32_t first = U32(data_, at);
+    if (c < first) return 0;
+    return static_cast<std::uint16_t>(U32(data_, at + 8) + c - first);
   }
   if (c > 0xffff) return 0;
   const std::uint32_t segments = U16(data_, cmap_ + 6) / 2u;
@@ -127,26 +141,21 @@ std::uint16_t TrueTypeFont::LookUp(char32_t c) const {
   const std::size_t starts = ends + 2 * segments + 2;
   const std::size_t deltas = starts + 2 * segments;
   const std::size_t ranges = deltas + 2 * segments;
-  for (std::uint32_t s = 0; s < segments; ++s) {
-    if (c > U16(data_, ends + 2 * s)) continue;
-    const std::uint16_t start = U16(data_, starts + 2 * s);
-    if (c < start) return 0;
-    const std::uint16_t delta = U16(data_, deltas + 2 * s);
-    const std::uint16_t range = U16(data_, ranges + 2 * s);
-    if (range == 0) return static_cast<std::uint16_t>(c + delta);
-    const std::uint16_t g = U16(data_, ranges + 2 * s + range + 2 * (c - start));
-    return g == 0 ? 0 : static_cast<std::uint16_t>(g + delta);
-  }
-  return 0;
+  const std::uint32_t s =
+      firstEndingFrom(segments, [this, ends](std::uint32_t k) { return U16(data_, ends + 2 * k); });
+  if (s == segments) return 0;
+  const std::uint16_t start = U16(data_, starts + 2 * s);
+  if (c < start) return 0;
+  const std::uint16_t delta = U16(data_, deltas + 2 * s);
+  const std::uint16_t range = U16(data_, ranges + 2 * s);
+  if (range == 0) return static_cast<std::uint16_t>(c + delta);
+  const std::uint16_t g = U16(data_, ranges + 2 * s + range + 2 * (c - start));
+  return g == 0 ? 0 : static_cast<std::uint16_t>(g + delta);
 }
 
 std::uint16_t TrueTypeFont::GlyphOf(char32_t c) const {
-  const auto it = glyphs_.find(c);
-  if (it != glyphs_.end()) return it->second;
-  std::uint16_t g = LookUp(c);
-  if (g >= glyphCount_) g = 0;
-  glyphs_.emplace(c, g);
-  return g;
+  const std::uint16_t g = LookUp(c);
+  return g < glyphCount_ ? g : 0;
 }
 
 double TrueTypeFont::Advance(std::uint16_t glyph) const {

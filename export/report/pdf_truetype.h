@@ -54,7 +54,6 @@ class TrueTypeFont {
   std::uint16_t metricCount_ = 0;
   bool longLoca_ = false;
   std::uint32_t cmap_ = 0;  // the chosen subtable, from the start of the file
-  mutable std::unordered_map<char32_t, std::uint16_t> glyphs_;
 };
 
 }  // namespace quorvane::exporting::pdf
