@@ -72,6 +72,13 @@ std::string FileProblem(const std::string& path) {
   return std::string();
 }
 
+// The name of the drill file's map in the maps' folder, in the maps' format.
+fs::path MapName(const std::string& drill, exporting::MapFormat format) {
+  exporting::ReportPair pair;
+  pair.fileName = platform::Utf8FromPath(platform::PathFromUtf8(drill).filename());
+  return platform::PathFromUtf8(exporting::MapFileName(pair, format));
+}
+
 // The maps' folder is made when missing, so the nearest folder that exists
 // must take new entries; an existing one must take each map file.
 std::string MapsProblem(const std::string& folder, exporting::MapFormat format,
@@ -91,12 +98,20 @@ std::string MapsProblem(const std::string& folder, exporting::MapFormat format,
     } catch (...) {
       return ErrorText(CurrentFailure()) + " (" + Quoted(folder) + ")";
     }
+    // The maps' names are longer than the drill files': one past the limit
+    // is refused before the drill files are replaced, not after.
+    for (const std::string& drill : drillFiles) {
+      const std::string map = platform::Utf8FromPath(path / MapName(drill, format));
+      try {
+        exporting::CheckNameLength(map);
+      } catch (...) {
+        return ErrorText(CurrentFailure()) + " (" + Quoted(map) + ")";
+      }
+    }
     return std::string();
   }
   for (const std::string& drill : drillFiles) {
-    exporting::ReportPair pair;
-    pair.fileName = platform::Utf8FromPath(platform::PathFromUtf8(drill).filename());
-    const std::string map = platform::Utf8FromPath(path / exporting::MapFileName(pair, format));
+    const std::string map = platform::Utf8FromPath(path / MapName(drill, format));
     if (std::string problem = FileProblem(map); !problem.empty()) return problem;
   }
   return std::string();
