@@ -325,9 +325,8 @@ TEST_F(QuorvaneExe, TheReportSavesOnePdfByTheFileType) {
   const std::string pdf = FileText(out.File("job.pdf"));
   EXPECT_TRUE(pdf.starts_with("%PDF-1.4\n"));
   EXPECT_TRUE(pdf.ends_with("%%EOF\n"));
-  // Its tables on two pages (the checks and the changes on the second),
-  // the stack-up, three maps.
-  EXPECT_NE(pdf.find("/Count 6 >>"), std::string::npos);
+  // Its tables on one page, the stack-up, three maps.
+  EXPECT_NE(pdf.find("/Count 5 >>"), std::string::npos);
   EXPECT_NE(pdf.find("+DejaVuSans-Bold /Encoding /Identity-H"), std::string::npos);
 }
 
