@@ -9,7 +9,9 @@
 #include <oaidl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -79,10 +81,32 @@ class Session {
   template <typename F>
   void RunOrQueue(std::chrono::milliseconds limit, F work) {
     if (broken()) {
-      thread_.Post([work = std::move(work), ids = ids_]() mutable { work(*ids); });
+      ++queued_->sent;
+      thread_.Post([work = std::move(work), ids = ids_, queued = queued_]() mutable {
+        try {
+          work(*ids);
+        } catch (...) {
+          queued->failed = true;
+        }
+      });
       throw Failure::EditorUnavailable();
     }
-    Run(limit, std::move(work));
+    try {
+      Run(limit, std::move(work));
+    } catch (const Failure& f) {
+      // Left running, unwatched: how it ends is never known here.
+      if (f.number() == err::kServerUnavailable) queued_->failed = true;
+      throw;
+    }
+  }
+
+  // done, on the editor thread, once the work queued so far by RunOrQueue
+  // has all run without a failure (see host::Application).
+  void WhenQueuedAnswered(std::function<void()> done) {
+    if (queued_->sent == 0) return;
+    thread_.Post([queued = queued_, done = std::move(done)] {
+      if (!queued->failed) done();
+    });
   }
 
   // Gives an object of the editor back from the editor thread, unwaited.
@@ -97,6 +121,13 @@ class Session {
   Timeouts timeouts_;
   unsigned readsInFlight_;
   std::unique_ptr<ReadPool> pool_;
+  // What RunOrQueue left for the editor: shared with the jobs, which may
+  // outlive this.
+  struct Queued {
+    std::atomic<unsigned> sent{0};
+    std::atomic<bool> failed{false};
+  };
+  std::shared_ptr<Queued> queued_ = std::make_shared<Queued>();
   // Touched on the editor thread only; shared with jobs that may outlive this.
   std::shared_ptr<DispIdCache> ids_ = std::make_shared<DispIdCache>();
   EditorThread thread_;  // last member: it must stop before what it uses goes

@@ -3,6 +3,7 @@
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QList>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -43,16 +44,18 @@ class Link {
 
   QDBusMessage Call(const char* member, const QVariantList& args = {}) {
     if (broken_) {
-      if (RestoresEditor(member)) {
-        SendToEditor(editor_, dbus::kAutomationPath, dbus::kAutomationInterface, member, args);
-      }
+      if (RestoresEditor(member)) Queue(member, args);
       throw Failure::EditorUnavailable();
     }
     try {
       return CallEditor(editor_, dbus::kAutomationPath, dbus::kAutomationInterface, member, args,
                         TimeoutOf(member));
     } catch (const Failure& f) {
-      if (f.number() == err::kServerUnavailable) broken_ = true;
+      if (f.number() == err::kServerUnavailable) {
+        broken_ = true;
+        // Sent, its answer never to be heard of here.
+        if (RestoresEditor(member)) queued_->failed = true;
+      }
       throw;
     }
   }
@@ -68,6 +71,13 @@ class Link {
   bool ReadsOneAtATime() const { return broken_ || readsInFlight_ <= 1; }
 
   void Adopt() noexcept { ++live_; }
+
+  // See host::Application::WhenQueuedCallsAnswered; on this thread's loop.
+  void WhenQueuedAnswered(std::function<void()> done) {
+    if (queued_->sent == 0 || queued_->failed) return;
+    if (queued_->pending == 0) return done();
+    queued_->waiting.push_back(std::move(done));
+  }
 
   std::string Identity() const { return EditorIdentity(editor_); }
   bool HasEnded(const std::string& identity) const { return IdentityEnded(editor_, identity); }
@@ -97,6 +107,19 @@ class Link {
     return timeouts_.normalMs;
   }
 
+  // Sent unwaited; the answers, when they come, are counted for
+  // WhenQueuedAnswered.
+  void Queue(const char* member, const QVariantList& args) {
+    ++queued_->sent;
+    ++queued_->pending;
+    SendToEditorAnswered(editor_, dbus::kAutomationPath, dbus::kAutomationInterface, member, args,
+                         [queued = queued_](bool replied) {
+                           if (!replied) queued->failed = true;
+                           if (--queued->pending > 0 || queued->failed) return;
+                           for (auto& done : std::exchange(queued->waiting, {})) done();
+                         });
+  }
+
   void Flush(bool wait) noexcept {
     if (dropped_.isEmpty()) return;
     const QVariantList args{QVariant::fromValue(dropped_)};
@@ -118,6 +141,14 @@ class Link {
   bool broken_ = false;
   long live_ = 0;
   QList<qulonglong> dropped_;
+  // Shared with the answers still to come, which may outlive this.
+  struct Queued {
+    int sent = 0;
+    int pending = 0;
+    bool failed = false;
+    std::vector<std::function<void()>> waiting;
+  };
+  std::shared_ptr<Queued> queued_ = std::make_shared<Queued>();
 };
 
 using LinkPtr = std::shared_ptr<Link>;
@@ -243,6 +274,9 @@ class BusApplication : public host::Application {
   // The bus daemon delivers what was sent to the editor's name even after
   // the sender has gone.
   bool KeepsQueuedCalls() const override { return true; }
+  void WhenQueuedCallsAnswered(std::function<void()> done) override {
+    link_->WhenQueuedAnswered(std::move(done));
+  }
 
  private:
   LinkPtr link_;
