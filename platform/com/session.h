@@ -80,32 +80,44 @@ class Session {
   // when it wakes up, as on the bus.
   template <typename F>
   void RunOrQueue(std::chrono::milliseconds limit, F work) {
+    ++queued_->handed;
+    // Counted where it runs, so that one given up on is heard of when it
+    // ends after all.
+    auto counted = [work = std::move(work), queued = queued_](DispIdCache& ids) mutable {
+      try {
+        work(ids);
+        ++queued->succeeded;
+      } catch (...) {
+        queued->failed = true;
+        throw;
+      }
+    };
     if (broken()) {
-      ++queued_->sent;
-      thread_.Post([work = std::move(work), ids = ids_, queued = queued_]() mutable {
+      queued_->unwaited = true;
+      thread_.Post([counted = std::move(counted), ids = ids_]() mutable {
         try {
-          work(*ids);
+          counted(*ids);
         } catch (...) {
-          queued->failed = true;
         }
       });
       throw Failure::EditorUnavailable();
     }
     try {
-      Run(limit, std::move(work));
+      Run(limit, std::move(counted));
     } catch (const Failure& f) {
-      // Left running, unwatched: how it ends is never known here.
-      if (f.number() == err::kServerUnavailable) queued_->failed = true;
+      // Given up on or past its time, it still runs (or waits) there.
+      if (f.number() == err::kServerUnavailable) queued_->unwaited = true;
       throw;
     }
   }
 
-  // done, on the editor thread, once the work queued so far by RunOrQueue
-  // has all run without a failure (see host::Application).
+  // done, on the editor thread, once the work RunOrQueue was given so far
+  // has all run without a failure, some of it unwaited (see
+  // host::Application::WhenQueuedCallsAnswered).
   void WhenQueuedAnswered(std::function<void()> done) {
-    if (queued_->sent == 0) return;
-    thread_.Post([queued = queued_, done = std::move(done)] {
-      if (!queued->failed) done();
+    if (!queued_->unwaited) return;
+    thread_.Post([queued = queued_, handed = queued_->handed.load(), done = std::move(done)] {
+      if (!queued->failed && queued->succeeded == handed) done();
     });
   }
 
@@ -124,7 +136,9 @@ class Session {
   // What RunOrQueue left for the editor: shared with the jobs, which may
   // outlive this.
   struct Queued {
-    std::atomic<unsigned> sent{0};
+    std::atomic<unsigned> handed{0};     // put back work given to RunOrQueue
+    std::atomic<unsigned> succeeded{0};  // ... that ran without a failure
+    std::atomic<bool> unwaited{false};   // some of it queued or given up on
     std::atomic<bool> failed{false};
   };
   std::shared_ptr<Queued> queued_ = std::make_shared<Queued>();

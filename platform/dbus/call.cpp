@@ -134,6 +134,16 @@ bool WaitForReply(QDBusPendingCall& pending) {
   return !givenUp;
 }
 
+// Tells answered from this thread's event loop how the call ended.
+void Watch(const QDBusPendingCall& pending, std::function<void(bool replied)> answered) {
+  auto* watcher = new QDBusPendingCallWatcher(pending);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
+                   [answered = std::move(answered)](QDBusPendingCallWatcher* done) {
+                     answered(!done->isError());
+                     done->deleteLater();
+                   });
+}
+
 }  // namespace
 
 std::string EditorIdentity(const EditorAddress& editor) {
@@ -182,12 +192,16 @@ EditorAddress FindEditor(int timeoutMs) {
 }
 
 QDBusMessage CallEditor(const EditorAddress& editor, const char* path, const char* interface,
-                        const char* member, const QVariantList& args, int timeoutMs) {
+                        const char* member, const QVariantList& args, int timeoutMs,
+                        const std::function<void(bool replied)>& givenUp) {
   if (!editor.connection.isConnected()) throw Failure::EditorUnavailable();
   if (timeoutMs < 0) timeoutMs = editor.timeoutMs;
   QDBusPendingCall pending =
       editor.connection.asyncCall(MakeCall(editor, path, interface, member, args), timeoutMs);
-  if (!WaitForReply(pending)) throw Failure(err::kServerUnavailable, host::kGivenUpText);
+  if (!WaitForReply(pending)) {
+    if (givenUp) Watch(pending, givenUp);
+    throw Failure(err::kServerUnavailable, host::kGivenUpText);
+  }
   const QDBusMessage reply = pending.reply();
   if (reply.type() == QDBusMessage::ReplyMessage) return reply;
   throw ReplyFailure(editor, reply, timeoutMs);
@@ -213,14 +227,9 @@ void SendToEditorAnswered(const EditorAddress& editor, const char* path, const c
   }
   // However long the editor sleeps: the answer, or the daemon's word that
   // it has gone, comes some time.
-  const QDBusPendingCall pending = editor.connection.asyncCall(
-      MakeCall(editor, path, interface, member, args), std::numeric_limits<int>::max());
-  auto* watcher = new QDBusPendingCallWatcher(pending);
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
-                   [answered = std::move(answered)](QDBusPendingCallWatcher* done) {
-                     answered(!done->isError());
-                     done->deleteLater();
-                   });
+  Watch(editor.connection.asyncCall(MakeCall(editor, path, interface, member, args),
+                                    std::numeric_limits<int>::max()),
+        std::move(answered));
 }
 
 QVariant ReplyValue(const QDBusMessage& reply, const char* signature) {

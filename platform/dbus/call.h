@@ -55,8 +55,11 @@ EditorAddress FindEditor(int timeoutMs);
 // unavailable", an editor that does not answer in time as 462 "The editor
 // did not answer within N ms", a call given up on (host::GiveUpScope) as
 // 462 "The call to the editor was given up".
+// givenUp, when set, hears later (as SendToEditorAnswered tells) how a call
+// given up on ended after all, within its timeout.
 QDBusMessage CallEditor(const EditorAddress& editor, const char* path, const char* interface,
-                        const char* member, const QVariantList& args = {}, int timeoutMs = -1);
+                        const char* member, const QVariantList& args = {}, int timeoutMs = -1,
+                        const std::function<void(bool replied)>& givenUp = {});
 
 // The Failure an answer that is not a reply stands for, as CallEditor throws
 // it; for callers that collect answers themselves.

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/call_wait.h"
 #include "platform/dbus/call.h"
 #include "platform/dbus/protocol.h"
 #include "platform/dbus/via_reads.h"
@@ -43,18 +44,28 @@ class Link {
   Link& operator=(const Link&) = delete;
 
   QDBusMessage Call(const char* member, const QVariantList& args = {}) {
+    const bool restores = RestoresEditor(member);
     if (broken_) {
-      if (RestoresEditor(member)) Queue(member, args);
+      if (restores) Queue(member, args);
       throw Failure::EditorUnavailable();
     }
+    if (restores) ++queued_->handed;
     try {
-      return CallEditor(editor_, dbus::kAutomationPath, dbus::kAutomationInterface, member, args,
-                        TimeoutOf(member));
+      QDBusMessage reply =
+          CallEditor(editor_, dbus::kAutomationPath, dbus::kAutomationInterface, member, args,
+                     TimeoutOf(member), restores ? Answered() : nullptr);
+      if (restores) Answered()(true);
+      return reply;
     } catch (const Failure& f) {
-      if (f.number() == err::kServerUnavailable) {
-        broken_ = true;
-        // Sent, its answer never to be heard of here.
-        if (RestoresEditor(member)) queued_->failed = true;
+      if (f.number() == err::kServerUnavailable) broken_ = true;
+      // Given up on, its answer comes later (see Answered); otherwise its
+      // end is known now, or never.
+      if (restores) {
+        if (f.description() == host::kGivenUpText) {
+          queued_->unwaited = true;
+        } else {
+          queued_->failed = true;
+        }
       }
       throw;
     }
@@ -74,8 +85,8 @@ class Link {
 
   // See host::Application::WhenQueuedCallsAnswered; on this thread's loop.
   void WhenQueuedAnswered(std::function<void()> done) {
-    if (queued_->sent == 0 || queued_->failed) return;
-    if (queued_->pending == 0) return done();
+    if (!queued_->unwaited || queued_->failed) return;
+    if (queued_->AllAnswered()) return done();
     queued_->waiting.push_back(std::move(done));
   }
 
@@ -110,14 +121,23 @@ class Link {
   // Sent unwaited; the answers, when they come, are counted for
   // WhenQueuedAnswered.
   void Queue(const char* member, const QVariantList& args) {
-    ++queued_->sent;
-    ++queued_->pending;
+    ++queued_->handed;
+    queued_->unwaited = true;
     SendToEditorAnswered(editor_, dbus::kAutomationPath, dbus::kAutomationInterface, member, args,
-                         [queued = queued_](bool replied) {
-                           if (!replied) queued->failed = true;
-                           if (--queued->pending > 0 || queued->failed) return;
-                           for (auto& done : std::exchange(queued->waiting, {})) done();
-                         });
+                         Answered());
+  }
+
+  // Counts how one put back call ended.
+  std::function<void(bool)> Answered() {
+    return [queued = queued_](bool replied) {
+      if (replied) {
+        ++queued->answered;
+      } else {
+        queued->failed = true;
+      }
+      if (!queued->AllAnswered() || queued->failed) return;
+      for (auto& done : std::exchange(queued->waiting, {})) done();
+    };
   }
 
   void Flush(bool wait) noexcept {
@@ -143,10 +163,12 @@ class Link {
   QList<qulonglong> dropped_;
   // Shared with the answers still to come, which may outlive this.
   struct Queued {
-    int sent = 0;
-    int pending = 0;
+    int handed = 0;    // put back calls made
+    int answered = 0;  // ... and replied to
+    bool unwaited = false;
     bool failed = false;
     std::vector<std::function<void()>> waiting;
+    bool AllAnswered() const { return answered == handed; }
   };
   std::shared_ptr<Queued> queued_ = std::make_shared<Queued>();
 };
