@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "host/failure.h"
-
 namespace quorvane::host {
 
 class ViaReadPlan;

@@ -13,7 +13,9 @@
 #include <QVariantList>
 #include <functional>
 
-#include "host/failure.h"
+namespace quorvane {
+class Failure;
+}  // namespace quorvane
 
 namespace quorvane::platform {
 

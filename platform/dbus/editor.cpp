@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/call_wait.h"
+#include "host/failure.h"
 #include "platform/dbus/call.h"
 #include "platform/dbus/protocol.h"
 #include "platform/dbus/via_reads.h"

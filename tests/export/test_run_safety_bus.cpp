@@ -10,7 +10,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "export/editor_journal.h"
+#include "export/editor_state/editor_journal.h"
 #include "export/run.h"
 #include "platform/dbus/editor.h"
 #include "platform/qt/run_lock.h"

@@ -1,11 +1,11 @@
-#include "export/hand_over.h"
+#include "export/editor_state/hand_over.h"
 
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
 #include <thread>
 
-#include "export/left_changes.h"
+#include "export/editor_state/left_changes.h"
 #include "host/call_wait.h"
 #include "host/failure.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "export/editor_journal.h"
-#include "export/hand_over.h"
+#include "export/editor_state/editor_journal.h"
+#include "export/editor_state/hand_over.h"
 #include "host/failure.h"
 #include "sim/model/sim_application.h"
 #include "tests/support/temp_board.h"
