@@ -81,18 +81,30 @@ class Session {
   template <typename F>
   void RunOrQueue(std::chrono::milliseconds limit, F work) {
     ++queued_->handed;
+    const bool waited = !broken();
+    // Set once the caller no longer waits for it.
+    auto abandoned = std::make_shared<std::atomic<bool>>(!waited);
     // Counted where it runs, so that one given up on is heard of when it
     // ends after all.
-    auto counted = [work = std::move(work), queued = queued_](DispIdCache& ids) mutable {
+    auto counted = [work = std::move(work), queued = queued_, abandoned](DispIdCache& ids) mutable {
       try {
         work(ids);
         ++queued->succeeded;
+      } catch (const Failure& f) {
+        // Turned away undone by a busy editor: a caller still waiting asks
+        // again.
+        if (f.busy() && !*abandoned) {
+          --queued->handed;
+        } else {
+          queued->failed = true;
+        }
+        throw;
       } catch (...) {
         queued->failed = true;
         throw;
       }
     };
-    if (broken()) {
+    if (!waited) {
       queued_->unwaited = true;
       thread_.Post([counted = std::move(counted), ids = ids_]() mutable {
         try {
@@ -106,7 +118,10 @@ class Session {
       Run(limit, std::move(counted));
     } catch (const Failure& f) {
       // Given up on or past its time, it still runs (or waits) there.
-      if (f.number() == err::kServerUnavailable) queued_->unwaited = true;
+      if (f.number() == err::kServerUnavailable) {
+        *abandoned = true;
+        queued_->unwaited = true;
+      }
       throw;
     }
   }

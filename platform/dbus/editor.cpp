@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/busy_editor.h"
 #include "host/call_wait.h"
 #include "host/failure.h"
 #include "platform/dbus/call.h"
@@ -62,7 +63,9 @@ class Link {
       // Given up on, its answer comes later (see Answered); otherwise its
       // end is known now, or never.
       if (restores) {
-        if (f.description() == host::kGivenUpText) {
+        if (f.busy()) {
+          --queued_->handed;  // turned away undone; the busy wait asks again
+        } else if (f.description() == host::kGivenUpText) {
           queued_->unwaited = true;
         } else {
           queued_->failed = true;
@@ -315,8 +318,9 @@ std::shared_ptr<host::Application> AttachDbusEditor(const host::CallTimeouts& ti
     return true;
   }();
   (void)registered;
-  return std::make_shared<BusApplication>(
-      std::make_shared<Link>(FindEditor(timeouts.livenessMs), timeouts, readsInFlight));
+  return host::WaitWhileBusy(std::make_shared<BusApplication>(std::make_shared<Link>(
+                                 FindEditor(timeouts.livenessMs), timeouts, readsInFlight)),
+                             std::chrono::milliseconds(timeouts.busyMs));
 }
 
 }  // namespace quorvane::platform
