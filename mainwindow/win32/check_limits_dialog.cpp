@@ -1,6 +1,6 @@
 #include "mainwindow/win32/check_limits_dialog.h"
 
-#include "mainwindow/win32/main_dialog_ids.h"
+#include "mainwindow/win32/ostrel_main_ids.h"
 #include "platform/win32/text.h"
 
 namespace quorvane::windows {
