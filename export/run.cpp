@@ -134,6 +134,7 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   }
 
   if (!ReadViaTypes(context.host, context.scratchFolder, services)) {
+    if (host::CallGivenUp()) throw RunStopped{};
     return EndWith(view, services, "Failed to recognize through vias from Layout.");
   }
 
