@@ -280,9 +280,10 @@ void ShowAll(const Services& services, const std::vector<std::string>& texts) {
 std::optional<RunOutcome> PutBackFirst(RunContext& context) {
   if (!context.journal) return std::nullopt;
   const LeftOutcome left = PutBackLeftChanges(*context.journal, *context.host.LayoutSession);
-  // Put back, it is news about the editor, not a failure of this run.
+  // Put back, or a record set aside, it is news about the editor, not a
+  // failure of this run.
   for (const std::string& text : left.messages) {
-    if (left.state == LeftState::kPutBack) {
+    if (left.state != LeftState::kFailed && left.state != LeftState::kHeld) {
       context.services.messages.Notice(text);
     } else {
       context.services.messages.Show(text);

@@ -2,11 +2,14 @@
 // the export: killed outright mid-run, ended while the editor is frozen, a
 // second run from a session with another environment, the unit switched
 // back under the reading, a stop while a call waits on a frozen editor, a
-// stop signal while the window's start-up box is open.
+// stop signal while the window's start-up box is open, a pipe planted in
+// the journal.
 
 #include <QStringList>
 #include <chrono>
 #include <csignal>
+
+#include <sys/stat.h>
 
 #include "platform/dbus/editor.h"
 #include "tests/e2e/cli_run_fixture.h"
@@ -251,6 +254,26 @@ TEST_P(StopOnAFrozenCall, EndsTheRunWithoutWaitingOutTheCall) {
 INSTANTIATE_TEST_SUITE_P(Signals, StopOnAFrozenCall,
                          ::testing::Values(FrozenStop{"Int", SIGINT}, FrozenStop{"Term", SIGTERM}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A pipe in the place of the editor's record, as the editor's journal would
+// name it: never opened (it would wait for a writer, holding the run lock,
+// deaf to signals), moved aside and named, and the run goes on.
+TEST_F(PutBackTest, APipeInTheRecordsPlaceIsMovedAsideAndTheRunGoesOn) {
+  StartSim(quorvane::testsupport::WriteSmallBoard(boards));
+  const std::string identity = quorvane::platform::AttachDbusEditor()->Identity();
+  const std::string record = quorvane::exporting::EditorJournal(JournalFolder()).PathOf(identity);
+  fs::create_directories(JournalFolder());
+  ASSERT_EQ(::mkfifo(record.c_str(), 0600), 0);
+
+  const Finished f = Finish(*Start(Folder()), 20000);
+
+  EXPECT_EQ(f.exitCode, 0) << f.err;
+  EXPECT_EQ(f.err, "The editor's journal record '" + record +
+                       "' cannot be read (a pipe); Quorvane has moved it to '" + record +
+                       ".unreadable' and goes on without it.\n" + kCompleted);
+  EXPECT_TRUE(fs::is_fifo(record + ".unreadable"));
+  ExpectEditorPutBack();
+}
 
 // The start-up box ("No Layout session detected...") is a place the window
 // waits too: a stop signal ends the program with it open.
