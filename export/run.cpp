@@ -112,10 +112,6 @@ void RecordDesign(RunRecord& record, host::Design& design) {
   }
 }
 
-constexpr const char* kUnitChangedText =
-    "The editor's unit changed during the reading; the vias read are not used and no drill files "
-    "were written.";
-
 RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view,
                      std::vector<std::string>& putBackProblems) {
   const Services& services = context.services;
@@ -175,6 +171,9 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
     view.SetProgress(done, total);
   };
   observer.stop = [&view] { return view.StopRequested(); };
+  // Another program (or a run that lost its lock) may switch the unit under
+  // the reading, if only for a moment: the positions are then in another.
+  observer.unitChanged = [&design] { return design->unit() != host::units::kMillimetres; };
   std::vector<LayerPair> pairs = BuildLayerPairs(*design, offsetX, offsetY, observer);
   // Another program (or a run that lost its lock) may have switched the unit
   // under the reading: the positions are then in some other unit.
