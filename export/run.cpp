@@ -297,7 +297,7 @@ std::optional<RunOutcome> PutBackFirst(RunContext& context) {
 }
 
 RunOutcome Cancelled(RunView& view) {
-  view.SetStatusCaption("Cancelled.");
+  view.SetStatusCaption(kCancelledText);
   return RunOutcome::kCancelled;
 }
 

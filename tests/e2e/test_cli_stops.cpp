@@ -74,6 +74,9 @@ TEST_P(StopWhileTheStartUpWaits, EndsWithinASecondBy128PlusTheSignal) {
   if (!c.window) {
     EXPECT_EQ(f.err, "");
   }
+  if (!c.window && c.args.front() == "drill") {
+    EXPECT_EQ(f.out, "Cancelled.\n");
+  }
   ExpectOnlyTheOldFile();
   // Nothing was changed: the stop came before any lock. (The design the
   // thawed editor hands out for the given-up call goes to a program that
