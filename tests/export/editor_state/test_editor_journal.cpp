@@ -13,9 +13,9 @@
 #include <functional>
 #include <memory>
 
-#include "export/editor_changes.h"
-#include "export/editor_journal.h"
-#include "export/left_changes.h"
+#include "export/editor_state/editor_changes.h"
+#include "export/editor_state/editor_journal.h"
+#include "export/editor_state/left_changes.h"
 #include "sim/model/sim_application.h"
 #include "tests/support/temp_board.h"
 
