@@ -1,6 +1,6 @@
 // Stops that used to miss the guards: a reader of standard output that went
-// away, stop signals while the start-up or the via import waits on the
-// editor, and a frozen editor under the via import. Whatever the command is
+// away, stop signals while the start-up, the export check or the via import
+// waits on the editor, and a frozen editor under the via import. Whatever the command is
 // waiting for when it is stopped, it ends within a second or two by
 // 128 + the signal, and the editor is left as it was.
 
@@ -92,6 +92,30 @@ INSTANTIATE_TEST_SUITE_P(Programs, StopWhileTheStartUpWaits, ::testing::Values(
     FrozenStartCase{"WindowOnSigterm", {}, SIGTERM, true}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
+
+// A stop while the editor writes the export check: the run is cancelled,
+// not failed with the given-up call and "Failed to recognize through vias
+// from Layout.".
+TEST_F(CliRunSafetyTest, AStopDuringTheExportCheckIsCancelled) {
+  StartSim(quorvane::testsupport::WriteSmallBoard(boards));
+  PlantOldFile();
+  control->DelayOperation("Document.ExportASCII", 4000);
+  auto cli = Start(Folder());
+  // Locked, then the export asked for: the editor is busy with it.
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(home.File("editor-journal")); }));
+  QThread::msleep(1000);
+  ::kill(static_cast<pid_t>(cli->processId()), SIGINT);
+  const Finished f = Finish(*cli, 20000);
+
+  EXPECT_EQ(f.exitCode, 128 + SIGINT) << f.err;
+  EXPECT_TRUE(f.out.ends_with("Cancelled.\n")) << f.out;
+  EXPECT_EQ(f.err, "");
+  ExpectOnlyTheOldFile();
+  // The unlock waits in the editor's queue behind the export.
+  EXPECT_TRUE(WaitFor([&] { return control->LockDepth() == 0; }));
+  control->DelayOperation("Document.ExportASCII", 0);
+  EXPECT_EQ(control->CurrentUnit(), kMils);
+}
 
 // A slow import (20 s) is not waited out once a stop signal came: the
 // command ends by the signal and says nothing about the call it gave up.
