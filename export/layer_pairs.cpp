@@ -120,6 +120,9 @@ class PairsReading final : public host::ViaReadPlan {
 
   bool Failed(std::size_t i, const Failure& failure) override {
     ViaReading& r = readings_[i];
+    // A wait for a busy editor that ran out is the run's one message: every
+    // later read would wait for the same editor as long.
+    if (failure.busy() && !busy_) busy_ = failure;
     const bool span = r.asked == ViaMember::kStartLayer || r.asked == ViaMember::kEndLayer;
     if (!firstReport_ || i < firstVia_) {
       firstVia_ = i;
@@ -131,7 +134,7 @@ class PairsReading final : public host::ViaReadPlan {
     Finish(i, ViaReading::State::kUnread);
     // A gone or frozen editor fails every later read the same way; none is
     // tried, and the vias not read by now count as unread.
-    return failure.number() == err::kServerUnavailable;
+    return failure.number() == err::kServerUnavailable || failure.busy();
   }
 
   // Between via reads, so that the answer lies in the editor's order among
@@ -157,6 +160,7 @@ class PairsReading final : public host::ViaReadPlan {
   // Throws the reports when some via was not read.
   void Check() const {
     if (read_ == readings_.size()) return;
+    if (busy_) throw *busy_;
     if (!firstReport_) {
       throw Failure(err::kInvalidCall, "The reading of the vias ended before the last via");
     }
@@ -197,6 +201,7 @@ class PairsReading final : public host::ViaReadPlan {
   std::size_t shown_ = 0;  // vias finished from the first on
   std::size_t firstVia_ = 0;
   std::optional<std::string> firstReport_;
+  std::optional<Failure> busy_;
   std::chrono::steady_clock::time_point lastUnitCheck_ = std::chrono::steady_clock::now();
   bool abandoned_ = false;
   std::unordered_map<std::string, std::shared_ptr<const std::string>> names_;
