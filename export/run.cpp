@@ -117,10 +117,6 @@ void RecordDesign(RunRecord& record, host::Design& design) {
 
 constexpr const char* kCheckOnlyText = "Check only: no drill file was written.";
 
-constexpr const char* kUnitChangedText =
-    "The editor's unit changed during the reading; the vias read are not used and no drill files "
-    "were written.";
-
 RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view,
                      std::vector<std::string>& putBackProblems) {
   const Services& services = context.services;
@@ -139,6 +135,7 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   }
 
   if (!ReadViaTypes(context.host, context.scratchFolder, services)) {
+    if (host::CallGivenUp()) throw RunStopped{};
     return EndWith(view, services, "Failed to recognize through vias from Layout.");
   }
 
@@ -182,6 +179,9 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
     view.SetProgress(done, total);
   };
   observer.stop = [&view] { return view.StopRequested(); };
+  // Another program (or a run that lost its lock) may switch the unit under
+  // the reading, if only for a moment: the positions are then in another.
+  observer.unitChanged = [&design] { return design->unit() != host::units::kMillimetres; };
   std::vector<LayerPair> pairs = BuildLayerPairs(*design, offsetX, offsetY, observer);
   // Another program (or a run that lost its lock) may have switched the unit
   // under the reading: the positions are then in some other unit.
@@ -307,9 +307,10 @@ void ShowAll(const Services& services, const std::vector<std::string>& texts) {
 std::optional<RunOutcome> PutBackFirst(RunContext& context) {
   if (!context.journal) return std::nullopt;
   const LeftOutcome left = PutBackLeftChanges(*context.journal, *context.host.LayoutSession);
-  // Put back, it is news about the editor, not a failure of this run.
+  // Put back, or a record set aside, it is news about the editor, not a
+  // failure of this run.
   for (const std::string& text : left.messages) {
-    if (left.state == LeftState::kPutBack) {
+    if (left.state != LeftState::kFailed && left.state != LeftState::kHeld) {
       context.services.messages.Notice(text);
     } else {
       context.services.messages.Show(text);
@@ -337,7 +338,7 @@ bool TakeExportFolderText(RunInputs& inputs, const Services& services, RunView& 
 }
 
 RunOutcome Cancelled(RunView& view) {
-  view.SetStatusCaption("Cancelled.");
+  view.SetStatusCaption(kCancelledText);
   return RunOutcome::kCancelled;
 }
 
