@@ -83,6 +83,59 @@ RunOutcome Cancelled(RunView& view) {
   return RunOutcome::kCancelled;
 }
 
+// Refused while another run holds the user's one-run lock.
+std::optional<RunOutcome> TakeOneRun(RunLockHold& oneRun, const Services& services) {
+  try {
+    if (oneRun.Take()) return std::nullopt;
+    services.messages.Show(kAnotherRunText);
+    return RunOutcome::kRefused;
+  } catch (...) {
+    services.messages.Show(ErrorText(CurrentFailure()) + " in 'cmdRun'.");
+    return RunOutcome::kEnded;
+  }
+}
+
+// The boxes a run can refuse before the editor is asked anything: a prefix
+// that cannot name the files would cost a whole reading and write nothing,
+// or write elsewhere. False when refused, the refusal shown.
+bool TakeBoxes(RunInputs& given, const Services& services, RunView& view) {
+  if (const std::optional<std::string> refusal = DrillPrefixRefusal(given.prefix)) {
+    services.messages.Show(*refusal);
+    return false;
+  }
+  return TakeExportFolderText(given, services, view);
+}
+
+// The run once the editor answers, each way out said in the user's words
+// after the guards inside RunLocked have released the editor.
+RunOutcome RunAttached(RunContext& context, const RunInputs& given, RunView& view,
+                       const host::GiveUpScope& giveUp) {
+  // What could not be put back is said after the run's own message.
+  std::vector<std::string> putBackProblems;
+  try {
+    if (const std::optional<RunOutcome> refused = PutBackFirst(context)) return *refused;
+    host::ShowDesignSummary(context.host, context.viaCount, view);
+    const RunOutcome outcome = RunLocked(context, given, view, putBackProblems);
+    ShowAll(context.services, putBackProblems);
+    return outcome;
+  } catch (const RunStopped&) {
+    ShowAll(context.services, putBackProblems);
+    return Cancelled(view);
+  } catch (const RunReported& ended) {
+    if (giveUp.gaveUp()) return Cancelled(view);
+    ShowAll(context.services, ended.reports);
+    if (!ended.reports.empty()) view.ShowEnded(ended.reports.back());
+    ShowAll(context.services, putBackProblems);
+    return RunOutcome::kEnded;
+  } catch (...) {
+    if (giveUp.gaveUp()) return Cancelled(view);
+    const RunOutcome outcome =
+        EndWith(view, context.services, FailureReport(CurrentFailure(), " in 'cmdRun'."));
+    ShowAll(context.services, putBackProblems);
+    return outcome;
+  }
+}
+
 }  // namespace
 
 RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
@@ -90,25 +143,13 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
   // However this run ends, an earlier run's record is not its report.
   if (context.record) *context.record = RunRecord{};
   RunLockHold oneRun(context.runLock);
-  try {
-    if (!oneRun.Take()) {
-      context.services.messages.Show(kAnotherRunText);
-      return RunOutcome::kRefused;
-    }
-  } catch (...) {
-    context.services.messages.Show(ErrorText(CurrentFailure()) + " in 'cmdRun'.");
-    return RunOutcome::kEnded;
+  if (const std::optional<RunOutcome> refused = TakeOneRun(oneRun, context.services)) {
+    return *refused;
   }
   RunningState running(view);
   if (view.StopRequested()) return Cancelled(view);
-  // Before the editor is asked anything: a prefix that cannot name the
-  // files would cost a whole reading and write nothing, or write elsewhere.
-  if (const std::optional<std::string> refusal = DrillPrefixRefusal(inputs.prefix)) {
-    context.services.messages.Show(*refusal);
-    return RunOutcome::kEnded;
-  }
   RunInputs given = inputs;
-  if (!TakeExportFolderText(given, context.services, view)) return RunOutcome::kEnded;
+  if (!TakeBoxes(given, context.services, view)) return RunOutcome::kEnded;
   // A Cancel or a signal while the editor does not answer ends the call
   // waited for, not only the run at its next via.
   host::GiveUpScope giveUp([&view] { return view.StopRequested(); });
@@ -120,32 +161,7 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
     view.ShowRefresh();
     return RunOutcome::kEnded;
   }
-  // What could not be put back is said after the run's own message.
-  std::vector<std::string> putBackProblems;
-  try {
-    if (const std::optional<RunOutcome> refused = PutBackFirst(context)) return *refused;
-    host::ShowDesignSummary(host, context.viaCount, view);
-    const RunOutcome outcome = RunLocked(context, given, view, putBackProblems);
-    ShowAll(context.services, putBackProblems);
-    return outcome;
-  } catch (const RunStopped&) {
-    // The guards inside RunLocked have released the editor by now.
-    ShowAll(context.services, putBackProblems);
-    return Cancelled(view);
-  } catch (const RunReported& ended) {
-    if (giveUp.gaveUp()) return Cancelled(view);
-    ShowAll(context.services, ended.reports);
-    if (!ended.reports.empty()) view.ShowEnded(ended.reports.back());
-    ShowAll(context.services, putBackProblems);
-    return RunOutcome::kEnded;
-  } catch (...) {
-    // The guards inside RunLocked have released the editor by now.
-    if (giveUp.gaveUp()) return Cancelled(view);
-    const RunOutcome outcome =
-        EndWith(view, context.services, FailureReport(CurrentFailure(), " in 'cmdRun'."));
-    ShowAll(context.services, putBackProblems);
-    return outcome;
-  }
+  return RunAttached(context, given, view, giveUp);
 }
 
 bool FolderExists(const std::string& path) {
