@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     ex::CollectDrillSizes(pairs, 0, 0, fake.services);
     const double toolsMs = MsSince(t);
     t = Clock::now();
-    ex::WriteFiles(pairs, names, fake.services);
+    ex::WriteFiles({pairs, names}, fake.services);
     const double writeMs = MsSince(t);
     const double totalMs = MsSince(start);
     const long peakKiB = PeakKiB();

@@ -1,5 +1,6 @@
 #include "export/drill_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -144,48 +145,46 @@ std::string DrillFileText(const LayerPair& pair, const Services& services, bool&
   return text;
 }
 
-bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::string>& names,
-                const Services& services,
-                const std::function<void(std::int32_t done, std::int32_t total)>& progress,
-                std::size_t* filesPlaced, const std::vector<std::string>& attributeLines,
-                const SetFile* extra) {
-  const auto total = static_cast<std::int32_t>(pairs.size());
+SetWritten WriteFiles(const DrillSet& set, const Services& services,
+                      const std::function<void(std::int32_t done, std::int32_t total)>& progress) {
+  const std::vector<std::string>& names = set.names;
+  const auto total = static_cast<std::int32_t>(set.pairs.size());
   bool sizeReported = false;
-  if (filesPlaced) *filesPlaced = 0;
   FileSetReplacement files;
   std::string current;  // the file being made, named in a report of its failure
   try {
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
+    for (std::size_t i = 0; i < set.pairs.size(); ++i) {
       current.clear();
       if (i >= names.size()) throw Failure(err::kSubscript, "Subscript out of range");
       current = FileNameOf(names[i]);
       const std::string noLines;
-      const std::string& lines = i < attributeLines.size() ? attributeLines[i] : noLines;
-      files.Stage(names[i], DrillFileText(pairs[i], services, sizeReported, lines));
+      const std::string& lines = i < set.attributeLines.size() ? set.attributeLines[i] : noLines;
+      files.Stage(names[i], DrillFileText(set.pairs[i], services, sizeReported, lines));
       if (progress) progress(static_cast<std::int32_t>(i) + 1, total);
     }
-    if (extra) {
-      current = FileNameOf(extra->path);
-      files.Stage(extra->path, extra->contents);
+    if (set.jobFile) {
+      current = FileNameOf(set.jobFile->path);
+      files.Stage(set.jobFile->path, set.jobFile->contents);
     }
   } catch (...) {
     std::string text = "WriteFiles: " + NumberAndDescription(CurrentFailure());
     if (!current.empty()) text += " (" + current + ")";
     services.messages.Show(text);
-    return false;
+    return {0, false, true};
   }
+  bool placingReported = false;
   try {
     files.PutInPlace();
   } catch (...) {
     const Failure failure = CurrentFailure();
-    if (filesPlaced) *filesPlaced = files.Placed();
     std::vector<std::string> all = names;
-    if (extra) all.push_back(extra->path);
+    if (set.jobFile) all.push_back(set.jobFile->path);
     services.messages.Show(PlacingFailureText(failure, all, files));
-    return false;
+    placingReported = true;
   }
-  if (filesPlaced) *filesPlaced = files.Placed();
-  return !sizeReported;
+  // Placed last, the job file is there only when every drill file is.
+  return {std::min(files.Placed(), names.size()), files.Placed() > names.size(),
+          placingReported || sizeReported};
 }
 
 }  // namespace quorvane::exporting

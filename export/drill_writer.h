@@ -2,8 +2,10 @@
 // One Excellon drill file per layer pair: metric, coordinates in whole
 // thousandths of a millimetre, absolute, leading zeros omitted, CR LF lines.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,29 +30,40 @@ bool GenerateFilenames(const std::vector<LayerPair>& pairs, const std::string& e
 std::string DrillFileText(const LayerPair& pair, const Services& services, bool& sizeReported,
                           const std::string& attributeLines = {});
 
-// Writes every pair's file as one set: each text to a temporary file, every
-// target checked, and only then all of them put in place. The first failure
-// before that point is reported ("WriteFiles: N D (name)") and leaves every
-// old file as it was. A failure while putting
-// them in place (one rename each, so only a file taken away meanwhile) is
-// reported with the names replaced, the names left from before and the new
-// names not written.
-// Returns false when anything was reported.
-// progress, when given, hears the files made so far of the pairs;
-// filesPlaced, when given, receives how many files are this run's.
-// attributeLines, when given, holds each pair's lines for DrillFileText;
-// extra, when given, is one more whole file of the set (the job file that
-// lists the drill files), made and put in place after them.
+// One more whole file of a set, made and placed with the drill files.
 struct SetFile {
   std::string path;
   std::string contents;
 };
-bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::string>& names,
-                const Services& services,
-                const std::function<void(std::int32_t done, std::int32_t total)>& progress = {},
-                std::size_t* filesPlaced = nullptr,
-                const std::vector<std::string>& attributeLines = {},
-                const SetFile* extra = nullptr);
+
+// The files of one set as the writer is to write them: pair i's file is
+// names[i], with attributeLines[i] (whole CR LF lines) right after M48 when
+// given; the job file, when given, lists the drill files and is made and put
+// in place after them.
+struct DrillSet {
+  const std::vector<LayerPair>& pairs;
+  const std::vector<std::string>& names;
+  std::vector<std::string> attributeLines = {};
+  std::optional<SetFile> jobFile = {};
+};
+
+// What WriteFiles left in the folder, and whether it had to say so.
+struct SetWritten {
+  std::size_t drillFiles = 0;  // this run's, the first of the names
+  bool jobFile = false;        // placed, so every drill file is too
+  bool reported = false;       // a tool size, a file made or placed failed
+};
+
+// Writes every pair's file as one set: each text to a temporary file, every
+// target checked, and only then all of them put in place. The first failure
+// before that point is reported ("WriteFiles: N D (name)") and leaves every
+// old file as it was. A failure while putting them in place (one rename
+// each, so only a file taken away meanwhile) is reported with the names
+// replaced, the names left from before and the new names not written.
+// progress, when given, hears the files made so far of the pairs.
+SetWritten WriteFiles(
+    const DrillSet& set, const Services& services,
+    const std::function<void(std::int32_t done, std::int32_t total)>& progress = {});
 
 // A tool size in the locale's general format with "," turned into ".". A
 // failure is reported ("'DoubleToString': N D") and gives "".

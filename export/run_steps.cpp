@@ -1,6 +1,5 @@
 #include "export/run_steps.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -133,29 +132,25 @@ void NameFiles(RunState& run) {
 void WriteSet(RunState& run) {
   const RunContext& context = run.context;
   const RunInputs& inputs = run.inputs;
-  std::vector<std::string> attributeLines;
+  DrillSet set{run.pairs, run.names};
   if (inputs.attributes) {
     for (std::size_t i = 0; i < run.pairs.size(); ++i) {
-      attributeLines.push_back(DrillAttributeLines(run.attributes, i, run.pairs.size()));
+      set.attributeLines.push_back(DrillAttributeLines(run.attributes, i, run.pairs.size()));
     }
-  }
-  // The job file lists the set, so it is one file of the set: replaced with
-  // the drill files or, like them, not at all.
-  SetFile job;
-  if (inputs.attributes) {
-    run.jobFile = context.exportFolder + JobFileName(inputs.prefix);
-    job = {run.jobFile,
-           JobFileText({run.attributes, LayerNamesFromLabels(run.pairs), FileNamesOf(run.names)})};
+    // The job file lists the set, so it is one file of the set: replaced
+    // with the drill files or, like them, not at all.
+    const std::string path = context.exportFolder + JobFileName(inputs.prefix);
+    set.jobFile = SetFile{path, JobFileText({run.attributes, LayerNamesFromLabels(run.pairs),
+                                             FileNamesOf(run.names)})};
   }
   RunView& view = run.view;
-  run.written = WriteFiles(
-      run.pairs, run.names, context.services,
-      [&view](std::int32_t done, std::int32_t total) { view.SetProgress(done, total); },
-      &run.filesDone, attributeLines, run.jobFile.empty() ? nullptr : &job);
-  run.reported |= !run.written;
-  // Placed last, the job file is there only when every drill file is.
-  if (run.filesDone <= run.names.size()) run.jobFile.clear();
-  run.filesDone = std::min(run.filesDone, run.names.size());
+  const SetWritten result =
+      WriteFiles(set, context.services,
+                 [&view](std::int32_t done, std::int32_t total) { view.SetProgress(done, total); });
+  run.written = !result.reported;
+  run.reported |= result.reported;
+  run.filesDone = result.drillFiles;
+  if (result.jobFile) run.jobFile = set.jobFile->path;
 }
 
 }  // namespace

@@ -201,7 +201,7 @@ TEST_F(DocMessages, EveryQuotedMessageIsOneTheRunShows) {
     fs::create_directory(platform::PathFromUtf8(folder));
     std::vector<LayerPair> pairs(1);
     pairs[0].Label = "1-2:  (Top --- Bottom )";
-    WriteFiles(pairs, {folder + "\\PVias1-2.drl"}, fakes.services);
+    WriteFiles({pairs, {folder + "\\PVias1-2.drl"}}, fakes.services);
     for (const std::string& text : fakes.messages.shown) Keep(text);
   }
 #endif

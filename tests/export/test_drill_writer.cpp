@@ -28,7 +28,7 @@ TEST(DrillFile, WorkedExampleComesOutByteForByte) {
   std::vector<std::string> names;
   ASSERT_TRUE(GenerateFilenames(pairs, folder.FolderText(), "PVias", fake.services, names));
   ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
-  ASSERT_TRUE(WriteFiles(pairs, names, fake.services));
+  ASSERT_FALSE(WriteFiles({pairs, names}, fake.services).reported);
 
   EXPECT_EQ(names, (std::vector<std::string>{folder.FolderText() + "PVias1-2.drl"}));
   EXPECT_EQ(
@@ -183,7 +183,7 @@ TEST_F(WriteFilesTest, EveryPairGetsAFileEvenWithoutTools) {
   std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {At(1, 1, 0.3)})};
   pairs[1].Tools.push_back(DrillTool{0.3, 1, {0}});
   const auto names = NamesFor(2);
-  EXPECT_TRUE(WriteFiles(pairs, names, fake.services));
+  EXPECT_FALSE(WriteFiles({pairs, names}, fake.services).reported);
   EXPECT_EQ(testsupport::ReadBytes(names[0]), kEmptyFile);
   EXPECT_EQ(testsupport::ReadBytes(names[1]),
             "M48\r\nMETRIC,TZ\r\n%\r\nT1C0.3\r\nX1000Y1000\r\nM30\r\n");
@@ -193,7 +193,7 @@ TEST_F(WriteFilesTest, ReplacesAnOlderFileInsteadOfAppending) {
   const auto names = NamesFor(1);
   testsupport::WriteBytes(names[0], std::string(5000, 'x'));
   std::vector<LayerPair> pairs{PairOf(0, {})};
-  EXPECT_TRUE(WriteFiles(pairs, names, fake.services));
+  EXPECT_FALSE(WriteFiles({pairs, names}, fake.services).reported);
   EXPECT_EQ(testsupport::ReadBytes(names[0]), kEmptyFile);
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl"}));
 }
@@ -219,7 +219,7 @@ TEST_P(WriteFilesSetTest, LeavesEveryOldFileAsItWas) {
     pairs[1].Tools.push_back(DrillTool{0.3, 1, {0}});
   }
 
-  EXPECT_FALSE(WriteFiles(pairs, names, fake.services));
+  EXPECT_TRUE(WriteFiles({pairs, names}, fake.services).reported);
   EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{GetParam().message}));
   EXPECT_EQ(testsupport::ReadBytes(names[0]), "earlier run\r\n");
   EXPECT_EQ(testsupport::ReadBytes(names[2]), "earlier run\r\n");
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteFilesSetTest, ::testing::Values(
 
 TEST_F(WriteFilesTest, MissingFolderIsPathNotFound) {
   std::vector<LayerPair> pairs{PairOf(0, {})};
-  EXPECT_FALSE(WriteFiles(pairs, {folder.FolderText() + "gone/1-2.drl"}, fake.services));
+  EXPECT_TRUE(WriteFiles({pairs, {folder.FolderText() + "gone/1-2.drl"}}, fake.services).reported);
   EXPECT_EQ(fake.messages.shown,
             (std::vector<std::string>{"WriteFiles: 76 Path not found (1-2.drl)"}));
 }
@@ -247,7 +247,7 @@ TEST_F(WriteFilesTest, MissingFolderIsPathNotFound) {
 TEST_F(WriteFilesTest, AFolderOfThatNameIsAFailure) {
   fs::create_directory(folder.Dir() / "1-2.drl");
   std::vector<LayerPair> pairs{PairOf(0, {})};
-  EXPECT_FALSE(WriteFiles(pairs, NamesFor(1), fake.services));
+  EXPECT_TRUE(WriteFiles({pairs, NamesFor(1)}, fake.services).reported);
   EXPECT_EQ(fake.messages.shown,
             (std::vector<std::string>{"WriteFiles: 75 Path/File access error (1-2.drl)"}));
   EXPECT_TRUE(fs::is_directory(folder.Dir() / "1-2.drl"));
@@ -258,7 +258,7 @@ TEST_F(WriteFilesTest, AFolderOfThatNameIsAFailure) {
 TEST_F(WriteFilesTest, ANameNearTheLengthLimitIsWritten) {
   const std::string name = std::string(248, 'P') + "1-2.drl";
   std::vector<LayerPair> pairs{PairOf(0, {})};
-  EXPECT_TRUE(WriteFiles(pairs, {folder.FolderText() + name}, fake.services))
+  EXPECT_FALSE(WriteFiles({pairs, {folder.FolderText() + name}}, fake.services).reported)
       << fake.messages.shown[0];
   EXPECT_TRUE(fake.messages.shown.empty());
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{name}));
@@ -267,14 +267,14 @@ TEST_F(WriteFilesTest, ANameNearTheLengthLimitIsWritten) {
 
 TEST_F(WriteFilesTest, APairWithoutANameStopsBeforeAnyFile) {
   std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {})};
-  EXPECT_FALSE(WriteFiles(pairs, NamesFor(1), fake.services));
+  EXPECT_TRUE(WriteFiles({pairs, NamesFor(1)}, fake.services).reported);
   EXPECT_EQ(fake.messages.shown,
             (std::vector<std::string>{"WriteFiles: 9 Subscript out of range"}));
   EXPECT_TRUE(folder.Entries().empty());
   // After GenerateFilenames failed there are no names at all: nothing is written.
   fake.messages.shown.clear();
   testsupport::TempFolder other;
-  EXPECT_FALSE(WriteFiles(pairs, {}, fake.services));
+  EXPECT_TRUE(WriteFiles({pairs, {}}, fake.services).reported);
   EXPECT_EQ(fake.messages.shown,
             (std::vector<std::string>{"WriteFiles: 9 Subscript out of range"}));
 }
@@ -285,7 +285,7 @@ TEST_F(WriteFilesTest, ASizeThatCannotBeFormattedLeavesAnEmptySizeAndGoesOn) {
   std::vector<LayerPair> pairs{PairOf(0, {At(1, 2, 0.3)})};
   pairs[0].Tools.push_back(DrillTool{0.3, 1, {0}});
   const auto names = NamesFor(1);
-  EXPECT_FALSE(WriteFiles(pairs, names, fake.services));
+  EXPECT_TRUE(WriteFiles({pairs, names}, fake.services).reported);
   EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"'DoubleToString': 6 Overflow",
                                                            "'DoubleToString': 6 Overflow"}));
   EXPECT_EQ(testsupport::ReadBytes(names[0]),
@@ -299,7 +299,7 @@ TEST_F(WriteFilesTest, APairOf40000HitsKeepsEveryHole) {
   std::vector<LayerPair> pairs{PairOf(0, hits)};
   ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
   const auto names = NamesFor(1);
-  ASSERT_TRUE(WriteFiles(pairs, names, fake.services));
+  ASSERT_FALSE(WriteFiles({pairs, names}, fake.services).reported);
   const std::string text = testsupport::ReadBytes(names[0]);
   std::size_t holes = 0;
   for (std::size_t at = text.find("\r\nX"); at != std::string::npos;

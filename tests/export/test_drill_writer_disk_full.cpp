@@ -27,7 +27,7 @@ TEST_F(WriteFilesTest, FailingDiskWriteLeavesNoTruncatedFile) {
   rlimit small = saved;
   small.rlim_cur = 64 * 1024;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = WriteFiles(pairs, names, fake.services);
+  const bool written = !WriteFiles({pairs, names}, fake.services).reported;
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previousHandler);
 
@@ -38,7 +38,7 @@ TEST_F(WriteFilesTest, FailingDiskWriteLeavesNoTruncatedFile) {
 
   // A later run writes the same file.
   fake.messages.shown.clear();
-  EXPECT_TRUE(WriteFiles(pairs, names, fake.services));
+  EXPECT_FALSE(WriteFiles({pairs, names}, fake.services).reported);
   EXPECT_EQ(testsupport::ReadBytes(names[0]).size(), 32u + 20000u * 16u);
 }
 

@@ -40,11 +40,30 @@ TEST_F(WriteFilesTest, AJobFileNamePastTheLimitReplacesNoDrillFile) {
   }
   const SetFile job{folder.FolderText() + prefix + "drill.gbrjob", "{}"};
 
-  EXPECT_FALSE(WriteFiles(EmptyPairs(3), names, fake.services, {}, nullptr, {}, &job));
+  const SetWritten written = WriteFiles({EmptyPairs(3), names, {}, job}, fake.services);
+
+  EXPECT_TRUE(written.reported);
+  EXPECT_EQ(written.drillFiles, 0u);
+  EXPECT_FALSE(written.jobFile);
 
   EXPECT_EQ(fake.messages.shown, std::vector<std::string>{TooLong(prefix + "drill.gbrjob")});
   for (const std::string& name : names) EXPECT_EQ(ReadBytes(name), "earlier run\r\n");
   EXPECT_EQ(folder.Entries().size(), 3u) << "no temporary left";
+}
+
+// The job file is counted apart from the drill files: placed after them,
+// it is there only with the whole set.
+TEST_F(WriteFilesTest, AJobFileIsPlacedAfterEveryDrillFile) {
+  const auto names = NamesFor(2);
+  const SetFile job{folder.FolderText() + "drill.gbrjob", "{}"};
+
+  const SetWritten written = WriteFiles({EmptyPairs(2), names, {}, job}, fake.services);
+
+  EXPECT_FALSE(written.reported);
+  EXPECT_EQ(written.drillFiles, 2u);
+  EXPECT_TRUE(written.jobFile);
+  EXPECT_EQ(ReadBytes(job.path), "{}");
+  EXPECT_EQ(ReadBytes(names[1]), kEmptyFile);
 }
 
 // With nothing there before, nothing is said to be left from before.
@@ -54,7 +73,7 @@ TEST_F(WriteFilesTest, DrillNamesPastTheLimitWriteNothing) {
   for (const std::string& name : NamesFor(2)) {
     names.push_back(folder.FolderText() + prefix + fs::path(name).filename().string());
   }
-  EXPECT_FALSE(WriteFiles(EmptyPairs(2), names, fake.services));
+  EXPECT_TRUE(WriteFiles({EmptyPairs(2), names}, fake.services).reported);
   EXPECT_EQ(fake.messages.shown, std::vector<std::string>{TooLong(prefix + "1-2.drl")});
   EXPECT_TRUE(folder.Entries().empty());
 }
@@ -70,7 +89,10 @@ TEST_F(WriteFilesTest, APlacingFailureNamesOnlyFilesThatWereThereAsLeftFromBefor
     if (done == total) fs::create_directories(fs::path(names[2]) / "inside");
   };
 
-  EXPECT_FALSE(WriteFiles(EmptyPairs(4), names, fake.services, takeThird));
+  const SetWritten written = WriteFiles({EmptyPairs(4), names}, fake.services, takeThird);
+
+  EXPECT_TRUE(written.reported);
+  EXPECT_EQ(written.drillFiles, 2u) << "the two renamed before the failure";
 
   const std::string failure = "WriteFiles: 75 Path/File access error (3-4.drl).";
   EXPECT_EQ(

@@ -52,7 +52,7 @@ TEST(ExportOverTheBus, SmallBoardGivesTheExpectedDrillFiles) {
   design->setUnit(unit);
   editor->unlockserver();
   ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
-  ASSERT_TRUE(WriteFiles(pairs, names, fake.services));
+  ASSERT_FALSE(WriteFiles({pairs, names}, fake.services).reported);
 
   EXPECT_TRUE(fake.messages.shown.empty());
   EXPECT_EQ(captions, (std::vector<std::string>{"Processing 0 of 2.", "Processing 1 of 2.",

@@ -90,13 +90,13 @@ TEST(DrillAttributes, GoRightAfterM48AndLeaveTheRestAsItWas) {
             "; #@! TF.CreationDate,2026-12-25T13:04:30+01:00\r\n"
             "; #@! TF.FileFunction,Plated,1,2,Blind\r\n"
             "; #@! TF.SameCoordinates,Main\\u002C rev\\u002AB.pcb\r\n");
-  ASSERT_TRUE(WriteFiles(pairs, names, fake.services, {}, nullptr, lines));
+  ASSERT_FALSE(WriteFiles({pairs, names, lines}, fake.services).reported);
   const std::string body = "METRIC,TZ\r\n%\r\nT1C0.2\r\nX500Y-250\r\nM30\r\n";
   EXPECT_EQ(testsupport::ReadBytes(names[0]), "M48\r\n" + lines[0] + body);
   EXPECT_EQ(testsupport::ReadBytes(names[1]), "M48\r\n" + lines[1] + body);
 
   // Without lines the writer writes what it always did.
-  ASSERT_TRUE(WriteFiles(pairs, names, fake.services));
+  ASSERT_FALSE(WriteFiles({pairs, names}, fake.services).reported);
   EXPECT_EQ(testsupport::ReadBytes(names[0]), "M48\r\n" + body);
 }
 
