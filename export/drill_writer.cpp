@@ -43,20 +43,35 @@ std::string FileNameOf(const std::string& path) {
   return platform::Utf8FromPath(platform::PathFromUtf8(path).filename());
 }
 
-std::string NameList(const std::vector<std::string>& names, std::size_t from, std::size_t to) {
+// The names from..to-1 for which keep(i) holds, joined; "" when none.
+std::string NameList(const std::vector<std::string>& names, std::size_t from, std::size_t to,
+                     const std::function<bool(std::size_t)>& keep) {
   std::string list;
-  for (std::size_t i = from; i < to; ++i) list += (i > from ? ", " : "") + FileNameOf(names[i]);
+  for (std::size_t i = from; i < to; ++i) {
+    if (!keep(i)) continue;
+    list += (list.empty() ? "" : ", ") + FileNameOf(names[i]);
+  }
   return list;
 }
 
 // Only a rename can fail here, after every check passed (a file taken by
 // another program meanwhile): the set is split, and the user must know where.
+// A name that had no older file is not "left from before": it has none.
 std::string PlacingFailureText(const Failure& failure, const std::vector<std::string>& names,
-                               std::size_t placed) {
+                               const FileSetReplacement& files) {
+  const std::size_t placed = files.Placed();
+  const auto all = [](std::size_t) { return true; };
+  const auto older = [&files](std::size_t i) { return files.HadOlder(i); };
+  const auto none = [&files](std::size_t i) { return !files.HadOlder(i); };
   std::string text =
       "WriteFiles: " + NumberAndDescription(failure) + " (" + FileNameOf(names[placed]) + ").";
-  if (placed > 0) text += " Replaced: " + NameList(names, 0, placed) + ".";
-  text += " Left from before: " + NameList(names, placed, names.size()) + ".";
+  if (placed > 0) text += " Replaced: " + NameList(names, 0, placed, all) + ".";
+  if (const std::string left = NameList(names, placed, names.size(), older); !left.empty()) {
+    text += " Left from before: " + left + ".";
+  }
+  if (const std::string missing = NameList(names, placed, names.size(), none); !missing.empty()) {
+    text += " Not written: " + missing + ".";
+  }
   return text;
 }
 
@@ -164,7 +179,7 @@ bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::stri
     if (filesPlaced) *filesPlaced = files.Placed();
     std::vector<std::string> all = names;
     if (extra) all.push_back(extra->path);
-    services.messages.Show(PlacingFailureText(failure, all, files.Placed()));
+    services.messages.Show(PlacingFailureText(failure, all, files));
     return false;
   }
   if (filesPlaced) *filesPlaced = files.Placed();

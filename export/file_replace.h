@@ -17,7 +17,12 @@
 
 namespace quorvane::exporting {
 
-// Throws quorvane::Failure: 76 "Path not found" when the folder is missing,
+// The description of the failure for a target that is a device, a pipe, a
+// socket or a folder, after links: only regular files are replaced.
+inline constexpr const char* kNotARegularFileText = "Not a regular file";
+
+// Throws quorvane::Failure: 75 kNotARegularFileText for a target that is not
+// a regular file (after links), 76 "Path not found" when the folder is missing,
 // 70 "Permission denied" when an existing file of that name is read-only or
 // not ours to write (checked first, since the replacing rename would
 // otherwise go past it), and the matching file error for anything else.
@@ -48,11 +53,14 @@ class FileSetReplacement {
   void PutInPlace();
 
   std::size_t Placed() const { return placed_; }
+  // Whether staged file i had an older file in its place when it was staged.
+  bool HadOlder(std::size_t i) const { return i < staged_.size() && staged_[i].existed; }
 
  private:
   struct Staged {
     std::string temporary;  // UTF-8, beside target
     std::string target;     // UTF-8, the file the rename replaces
+    bool existed = false;   // an older file stood there when staged
   };
   std::vector<Staged> staged_;
   std::size_t placed_ = 0;

@@ -225,7 +225,9 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   filesDone = std::min(filesDone, names.size());
   std::vector<std::string> stale;
   if (written) {
-    stale = StaleDrillFiles(context.exportFolder, inputs.prefix, names);
+    std::vector<std::string> ours = names;
+    if (!jobFile.empty()) ours.push_back(jobFile);
+    stale = StaleDrillFiles(context.exportFolder, inputs.prefix, ours);
     if (!stale.empty()) services.messages.Show(StaleFilesText(stale));
   }
   const bool anyHit = AnyHit(pairs);

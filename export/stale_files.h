@@ -8,10 +8,11 @@
 
 namespace quorvane::exporting {
 
-// The file names (no folder) in exportFolder of the form prefix + "N-M" (two
-// layer numbers) + ".drl" that are regular files and are not among written
-// (full paths as the run made them), sorted. A folder that cannot be listed
-// gives none.
+// The file names (no folder) in exportFolder of the form prefix + "k-(k+1)"
+// + ".drl" (k from 1, no leading zeros), and the prefix's job file, that are
+// regular files and are not among written (full paths as the run made them,
+// its job file included when it wrote one), sorted. A folder that cannot be
+// listed gives none.
 std::vector<std::string> StaleDrillFiles(const std::string& exportFolder, const std::string& prefix,
                                          const std::vector<std::string>& written);
 

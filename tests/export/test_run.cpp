@@ -260,7 +260,7 @@ TEST_F(RunTest, AFileThatCannotBeReplacedLeavesTheEarlierSetWhole) {
 
   EXPECT_EQ(Run(), RunOutcome::kCompletedWithErrors);
   EXPECT_EQ(Shown(),
-            (std::vector<std::string>{"WriteFiles: 75 Path/File access error (PVias2-3.drl)",
+            (std::vector<std::string>{"WriteFiles: 75 Not a regular file (PVias2-3.drl)",
                                       "Export finished with errors. No drill file was replaced."}));
   EXPECT_EQ(view.Captions().back(), "Completed with errors.");
   std::map<std::string, std::string> left = DrillFiles(out.path());
