@@ -156,7 +156,9 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   if (!limit) {
     return EndWith(view, services, "The value for 'Partial vias less than' must be numeric.");
   }
-  settings::SavepaSettingDbl(services, settings::keys::kPartialmaxsize, *limit);
+  if (inputs.storeSizeLimit) {
+    settings::SavepaSettingDbl(services, settings::keys::kPartialmaxsize, *limit);
+  }
 
   const double offsetX = OffsetValue(services.locale, inputs.offsetX);
   const double offsetY = OffsetValue(services.locale, inputs.offsetY);

@@ -29,6 +29,10 @@ struct RunInputs {
   // Options > Write file attributes, or --attributes: each file says what it
   // drills, and a job file lists them.
   bool attributes = false;
+  // False when sizeLimit is the 0 shown for a stored limit that could not be
+  // read, untouched since: the run then uses it without storing it over the
+  // text the user may still mend.
+  bool storeSizeLimit = true;
 };
 
 // What the run changes in its window besides the summary. The status caption

@@ -169,7 +169,10 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   if (options.partialOnly) inputs.partialOnly = *options.partialOnly;
   // For this run only, as --partial-only: the stored choice is the window's.
   if (options.attributes) inputs.attributes = *options.attributes;
-  if (options.max) inputs.sizeLimit = *options.max;
+  if (options.max) {
+    inputs.sizeLimit = *options.max;
+    inputs.storeSizeLimit = true;
+  }
   if (options.offsetX) inputs.offsetX = *options.offsetX;
   if (options.offsetY) inputs.offsetY = *options.offsetY;
 
