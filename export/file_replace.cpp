@@ -184,6 +184,10 @@ void CheckReplaceable(const std::string& path) {
   RemoveQuietly(probe);
 }
 
+std::string ResolvedTarget(const std::string& path) {
+  return platform::Utf8FromPath(RealTarget(platform::PathFromUtf8(path)));
+}
+
 void ReplaceFileContents(const std::string& path, const std::string& contents) {
   FileSetReplacement file;
   file.Stage(path, contents);

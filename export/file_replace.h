@@ -33,6 +33,11 @@ void ReplaceFileContents(const std::string& path, const std::string& contents);
 // folder closed to us is found too. Throws its failures.
 void CheckReplaceable(const std::string& path);
 
+// The file a replacement of path writes: path, or for a symbolic link the
+// file at the end of its chain (which need not exist yet). Throws Failure
+// for a chain that loops.
+std::string ResolvedTarget(const std::string& path);
+
 // A set of files replaced together. Temporary files not yet put in place are
 // removed when the set ends, however it ends.
 class FileSetReplacement {

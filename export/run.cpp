@@ -195,8 +195,12 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   // The last chance to stop: once writing has begun, the files are finished
   // as a set, since a half-new set is worse than either whole one.
   StopPoint(view);
+  // The job file lists the set, so it is one file of the set: replaced with
+  // the drill files or, like them, not at all.
+  std::string jobFile;
+  if (inputs.attributes) jobFile = context.exportFolder + JobFileName(inputs.prefix);
   if (context.checkOutputs) {
-    if (const std::string problem = context.checkOutputs(names); !problem.empty()) {
+    if (const std::string problem = context.checkOutputs(names, jobFile); !problem.empty()) {
       return EndWith(view, services, problem);
     }
   }
@@ -208,12 +212,8 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
       attributeLines.push_back(DrillAttributeLines(attributes, i, pairs.size()));
     }
   }
-  // The job file lists the set, so it is one file of the set: replaced with
-  // the drill files or, like them, not at all.
-  std::string jobFile;
   SetFile job;
   if (inputs.attributes) {
-    jobFile = context.exportFolder + JobFileName(inputs.prefix);
     job = {jobFile, JobFileText({attributes, LayerNamesFromLabels(pairs), FileNamesOf(names)})};
   }
   std::size_t filesDone = 0;

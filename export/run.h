@@ -78,10 +78,13 @@ struct RunContext {
   // Given, a run that wrote files leaves here what it wrote, for the report;
   // any other run leaves it empty (no pairs).
   RunRecord* record = nullptr;
-  // Asked with the drill files' paths once they are known and before any of
-  // them is touched; a text back ends the run with that message and nothing
-  // written. The command line checks its report outputs here.
-  std::function<std::string(const std::vector<std::string>& drillFiles)> checkOutputs = {};
+  // Asked with the drill files' paths and the job file's ("" for none) once
+  // they are known and before any of them is touched; a text back ends the
+  // run with that message and nothing written. The command line checks its
+  // report outputs here, once more: it checked them by the files' form
+  // before the editor was asked anything.
+  std::function<std::string(const std::vector<std::string>& drillFiles, const std::string& jobFile)>
+      checkOutputs = {};
 };
 
 // What a run refused by the RunLock shows.

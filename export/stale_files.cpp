@@ -32,14 +32,18 @@ bool MatchesPattern(const std::string& name, const std::string& prefix) {
   if (!std::string_view(name).ends_with(kExtension)) return false;
   const std::string_view middle =
       std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - kExtension.size());
-  const std::size_t dash = middle.find('-');
-  if (dash == std::string_view::npos) return false;
-  const auto start = LayerNumber(middle.substr(0, dash));
-  const auto end = LayerNumber(middle.substr(dash + 1));
-  return start && end && *end == *start + 1;
+  return IsLayerPairText(middle);
 }
 
 }  // namespace
+
+bool IsLayerPairText(std::string_view text) {
+  const std::size_t dash = text.find('-');
+  if (dash == std::string_view::npos) return false;
+  const auto start = LayerNumber(text.substr(0, dash));
+  const auto end = LayerNumber(text.substr(dash + 1));
+  return start && end && *end == *start + 1;
+}
 
 std::vector<std::string> StaleDrillFiles(const std::string& exportFolder, const std::string& prefix,
                                          const std::vector<std::string>& written) {

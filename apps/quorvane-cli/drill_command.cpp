@@ -12,10 +12,12 @@
 #include "apps/quorvane-cli/options.h"
 #include "apps/quorvane-cli/report_outputs.h"
 #include "apps/quorvane-cli/stream_messages.h"
+#include "export/job_file.h"
 #include "export/run.h"
 #include "export/run_lock_hold.h"
 #include "export/start_up_inputs.h"
 #include "host/failure.h"
+#include "platform/file_access.h"
 #include "settings/keys.h"
 #include "settings/settings.h"
 
@@ -120,6 +122,24 @@ int RunExitCode(exporting::RunOutcome outcome) {
   return kExitFailed;
 }
 
+// The export folder as the run will take it, when it names a folder already;
+// one the run must still settle (the prompt) is checked by name later.
+std::string CheckOutputsBeforeTheRun(const ReportRequest& request,
+                                     const exporting::RunInputs& inputs,
+                                     const CliContext& context) {
+  RunFilesKnown known;
+  known.prefix = inputs.prefix;
+  known.standardOutput = context.standardOutput;
+  if (exporting::FolderExists(inputs.exportFolder)) {
+    known.exportFolder = inputs.exportFolder;
+    if (inputs.attributes) {
+      known.jobFile = platform::Utf8FromPath(platform::PathFromUtf8(inputs.exportFolder) /
+                                             exporting::JobFileName(inputs.prefix));
+    }
+  }
+  return CheckReportOutputs(request, known);
+}
+
 }  // namespace
 
 int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
@@ -184,9 +204,17 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   exporting::RunRecord record;
   if (options.report.any()) {
     run.record = &record;
-    run.checkOutputs = [&options](const std::vector<std::string>& drillFiles) {
-      return CheckReportOutputs(options.report, drillFiles);
-    };
+  }
+  run.checkOutputs = [&](const std::vector<std::string>& drillFiles, const std::string& jobFile) {
+    return CheckReportOutputs(options.report,
+                              {{}, inputs.prefix, drillFiles, jobFile, context.standardOutput});
+  };
+  // Before the editor is locked or switched: the drill files by their form
+  // in the folder given, the job file and the maps by name where known.
+  if (const std::string problem = CheckOutputsBeforeTheRun(options.report, inputs, context);
+      !problem.empty()) {
+    messages.Show(problem);
+    return kExitFailed;
   }
   // With --json, standard output carries the report alone.
   std::ostringstream held;

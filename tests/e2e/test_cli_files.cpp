@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "tests/e2e/cli_run_fixture.h"
 
@@ -110,6 +111,60 @@ TEST_F(CliRunSafetyTest, ADrillFileThatIsNoRegularFileReplacesNothing) {
     EXPECT_FALSE(fs::exists(out.File("PVias3-4.drl")));
     ExpectEditorPutBack();
   }
+}
+
+// A device node of the test's own with the numbers of /dev/full (1, 7),
+// or nothing where the test may not make one.
+std::optional<std::string> FullDevice(const TempFolder& folder) {
+  const std::string node = folder.File("full");
+  if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) return std::nullopt;
+  return node;
+}
+
+// Standard output on a device that takes nothing, as /dev/full: the run's
+// files are written, but what was to go to standard output is lost, and the
+// command says so instead of exiting 0.
+TEST_F(CliRunSafetyTest, StandardOutputThatTakesNothingExitsOne) {
+  StartSim(quorvane::testsupport::WriteSmallBoard(boards));
+  const std::optional<std::string> full = FullDevice(boards);
+  if (!full) GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json);
+    QStringList args = Folder();
+    if (json) args << "--json";
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(Environment());
+    process->setStandardOutputFile(QString::fromStdString(*full));
+    process->start(QString::fromStdString(cli), args);
+    ASSERT_TRUE(process->waitForStarted(10000));
+    const Finished f = Finish(*process);
+    EXPECT_EQ(f.exitCode, 1);
+    EXPECT_EQ(f.err,
+              "Completed. See the *.drl files in the design file's location.\n"
+              "quorvane-cli: standard output could not be written; what was printed there is "
+              "lost.\n");
+    EXPECT_EQ(DrillFiles(out.path()).size(), 3u);
+    ExpectEditorPutBack();
+  }
+}
+
+// The report onto a device (the test's own node): refused before the editor
+// is locked, and the node is left as it was.
+TEST_F(CliRunSafetyTest, AReportOntoADeviceIsRefusedBeforeTheEditorIsLocked) {
+  StartSim(quorvane::testsupport::WriteSmallBoard(boards));
+  std::string node = FullDevice(boards).value_or(std::string());
+  if (node.empty()) {
+    node = boards.File("fifo");  // no mknod here: a pipe is no file either
+    ASSERT_EQ(::mkfifo(node.c_str(), 0666), 0) << std::strerror(errno);
+  }
+  control->ResetCallCounts();
+  const Finished f = Cli(QStringList(Folder()) << "--report" << QString::fromStdString(node));
+  EXPECT_EQ(f.exitCode, 1);
+  EXPECT_EQ(f.err, "quorvane-cli drill: --report: Error 75 Not a regular file ('" + node + "')\n");
+  EXPECT_EQ(Calls("Application.lockserver"), 0);
+  EXPECT_FALSE(fs::is_regular_file(node));
+  EXPECT_TRUE(DrillFiles(out.path()).empty());
+  ExpectEditorPutBack();
 }
 
 }  // namespace
