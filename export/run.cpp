@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "export/drill_name_length.h"
 #include "export/drill_prefix.h"
 #include "export/drill_tools.h"
 #include "export/drill_writer.h"
@@ -328,6 +329,11 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
     context.services.messages.Show(*refusal);
     return RunOutcome::kEnded;
   }
+  if (const std::optional<std::string> refusal =
+          DrillNameLengthRefusal(inputs.exportFolder, inputs.prefix, 0, inputs.attributes)) {
+    context.services.messages.Show(*refusal);
+    return RunOutcome::kEnded;
+  }
   // A Cancel or a signal while the editor does not answer ends the call
   // waited for, not only the run at its next via.
   host::GiveUpScope giveUp([&view] { return view.StopRequested(); });
@@ -342,6 +348,12 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
   try {
     if (const std::optional<RunOutcome> refused = PutBackFirst(context)) return *refused;
     host::ShowDesignSummary(host, context.viaCount, view);
+    // The last pair's name is the longest; the summary has just read how
+    // many layers there are, and the editor is not locked yet.
+    if (const std::optional<std::string> refusal = DrillNameLengthRefusal(
+            inputs.exportFolder, inputs.prefix, host.CurrentLayerCount, inputs.attributes)) {
+      return EndWith(view, context.services, *refusal);
+    }
     const RunOutcome outcome = RunLocked(context, inputs, view, putBackProblems);
     ShowAll(context.services, putBackProblems);
     return outcome;

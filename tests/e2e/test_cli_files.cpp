@@ -167,5 +167,22 @@ TEST_F(CliRunSafetyTest, AReportOntoADeviceIsRefusedBeforeTheEditorIsLocked) {
   ExpectEditorPutBack();
 }
 
+// A 300-character prefix: too long, said before the editor is locked, and
+// no file of the folder is named as left from before.
+TEST_F(CliRunSafetyTest, APrefixTooLongForTheSystemIsSaidFirst) {
+  StartSim(quorvane::testsupport::WriteSmallBoard(boards));
+  PlantOldFile();
+  control->ResetCallCounts();
+  const std::string prefix(300, 'P');
+  const Finished f = Cli(QStringList(Folder()) << "--prefix" << QString::fromStdString(prefix));
+  EXPECT_EQ(f.exitCode, 1);
+  EXPECT_EQ(f.err, "The prefix '" + prefix +
+                       "' cannot be used: file names would be too long (307 bytes; at most 255 "
+                       "here).\n");
+  EXPECT_EQ(Calls("Application.lockserver"), 0);
+  ExpectOnlyTheOldFile();
+  ExpectEditorPutBack();
+}
+
 }  // namespace
 }  // namespace quorvane::clitest

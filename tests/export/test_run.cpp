@@ -274,6 +274,48 @@ TEST_F(RunTest, AFileThatCannotBeReplacedLeavesTheEarlierSetWhole) {
   ExpectEditorReleased();
 }
 
+// A prefix whose names the system cannot take is said to be too long before
+// the editor is locked: by the first pair's name and the job file's before
+// the editor is asked anything, by the last pair's once the summary has read
+// the layer count. Never a failure of the writing that names files as "left
+// from before" that never were.
+struct LongPrefixCase {
+  const char* name;
+  std::size_t length;
+  std::int32_t layers;
+  bool attributes;
+};
+
+class LongPrefix : public RunTest, public ::testing::WithParamInterface<LongPrefixCase> {};
+
+TEST_P(LongPrefix, IsTooLongBeforeTheEditorIsLocked) {
+  const LongPrefixCase& c = GetParam();
+  sim->OpenBoard(testsupport::MakeBoard(c.layers, {{1, 2, 10, 0, 0}}), "/b/long.pcb");
+  inputs.prefix = std::string(c.length, 'P');
+  inputs.attributes = c.attributes;
+  sim->ResetCallCounts();
+
+  EXPECT_EQ(Run(), RunOutcome::kEnded);
+
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_TRUE(Shown()[0].starts_with("The prefix '" + inputs.prefix +
+                                     "' cannot be used: file names would be too long ("))
+      << Shown()[0];
+  EXPECT_TRUE(Shown()[0].ends_with(" at most 255 here).")) << Shown()[0];
+  EXPECT_EQ(sim->CallCount("Application.lockserver"), 0);
+  EXPECT_EQ(sim->CallCount("Document.unit"), 0);
+  EXPECT_TRUE(out.Entries().empty());
+  ExpectEditorReleased();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Prefixes, LongPrefix, ::testing::Values(
+    LongPrefixCase{"ThreeHundredCharacters", 300, 4, false},
+    LongPrefixCase{"OnlyTheJobFileIsTooLong", 247, 4, true},      // 254 and 259
+    LongPrefixCase{"OnlyTheLastPairIsTooLong", 248, 10, false}),  // 1-2: 255, 9-10: 256
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
 TEST_F(RunTest, UnreadViasAreReportedWithTheEditorReleased) {
   struct EditorStateAtShow : testsupport::RecordingMessages {
     explicit EditorStateAtShow(sim::SimApplication& editor) : sim(editor) {}
