@@ -8,6 +8,7 @@
 
 #include "host/failure.h"
 #include "platform/file_access.h"
+#include "platform/file_names.h"
 
 namespace quorvane::exporting {
 namespace fs = std::filesystem;
@@ -146,12 +147,32 @@ void FileSetReplacement::Stage(const std::string& path, const std::string& conte
   const fs::path target = RealTarget(platform::PathFromUtf8(path));
   RequireFolder(target);
   RequireWritable(target);
+  RequireNotStaged(target);
   const std::string temporary = TemporaryName(target);
   WriteNewFile(temporary, contents);
   std::error_code ec;
   const bool existed = fs::exists(fs::symlink_status(target, ec));
-  staged_.push_back({temporary, platform::Utf8FromPath(target), existed && !ec});
+  staged_.push_back({temporary, platform::Utf8FromPath(target), existed && !ec, path});
   TakePermissions(temporary, target);
+}
+
+// Two files of the set that are one file (a drill file linked to another,
+// a job file linked to a drill file): the later rename would take the
+// earlier's text away, and the set would lack a file it claims to have.
+void FileSetReplacement::RequireNotStaged(const fs::path& target) const {
+  std::error_code ec;
+  const fs::path place = fs::weakly_canonical(target, ec);
+  for (const Staged& file : staged_) {
+    std::error_code other;
+    const fs::path earlier = fs::weakly_canonical(platform::PathFromUtf8(file.target), other);
+    // Hard links are two files to the set: each name is replaced on its own.
+    if (!ec && !other &&
+        platform::SamePathText(platform::Utf8FromPath(place), platform::Utf8FromPath(earlier))) {
+      throw Failure(err::kPathFileAccess,
+                    "The same file as " +
+                        platform::Utf8FromPath(platform::PathFromUtf8(file.given).filename()));
+    }
+  }
 }
 
 void FileSetReplacement::PutInPlace() {

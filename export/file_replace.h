@@ -12,6 +12,7 @@
 // not be done in one step and a failure would leave it half written.
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,10 @@ class FileSetReplacement {
     std::string temporary;  // UTF-8, beside target
     std::string target;     // UTF-8, the file the rename replaces
     bool existed = false;   // an older file stood there when staged
+    std::string given;      // UTF-8, the path as Stage was given it
   };
+  // Throws when target is the file of a path staged before.
+  void RequireNotStaged(const std::filesystem::path& target) const;
   std::vector<Staged> staged_;
   std::size_t placed_ = 0;
 };

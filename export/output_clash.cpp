@@ -113,8 +113,15 @@ std::optional<std::string> OutputClash(const std::vector<RunOutput>& outputs) {
   std::vector<Places> places;
   places.reserve(outputs.size());
   for (const RunOutput& output : outputs) places.push_back(PlacesOf(output));
+  // The drill files and the job file among themselves are the writer's to
+  // check, for the window's runs as for these: it refuses a set whose files
+  // are one file.
+  const auto ownFile = [](const RunOutput& output) {
+    return output.what == kDrillFilesWhat || output.what == kJobFileWhat;
+  };
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
+      if (ownFile(outputs[i]) && ownFile(outputs[j])) continue;
       if (Clash(outputs[i], places[i], outputs[j], places[j])) {
         return outputs[i].what + ": '" + outputs[i].path + "' is also " + outputs[j].what;
       }

@@ -101,6 +101,36 @@ INSTANTIATE_TEST_SUITE_P(Nodes, NotARegularFile, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// Two files of the set that are one file through a link: a drill file
+// linked to another, or the job file linked to a drill file. Written, the
+// later would replace the earlier's text; refused, nothing changes.
+TEST(FileSetOfOneFile, IsRefusedBeforeAnyFileIsReplaced) {
+  for (const bool jobFile : {false, true}) {
+    SCOPED_TRACE(jobFile);
+    testsupport::TempFolder folder;
+    testsupport::WriteBytes(folder.File("1-2.drl"), "old 1-2");
+    testsupport::WriteBytes(folder.File("2-3.drl"), "old 2-3");
+    fs::create_symlink("1-2.drl", folder.File(jobFile ? "drill.gbrjob" : "2-3.drl.link"));
+    if (!jobFile) {
+      fs::remove(folder.File("2-3.drl"));
+      fs::rename(folder.File("2-3.drl.link"), folder.File("2-3.drl"));
+    }
+    testsupport::FakeServices fake;
+    std::vector<LayerPair> pairs(2);
+    pairs[0].Label = "1-2:  (A --- B )";
+    pairs[1].Label = "2-3:  (B --- C )";
+    const SetFile job{folder.File("drill.gbrjob"), "{}"};
+    EXPECT_FALSE(WriteFiles(pairs, {folder.File("1-2.drl"), folder.File("2-3.drl")}, fake.services,
+                            {}, nullptr, {}, jobFile ? &job : nullptr));
+    EXPECT_EQ(
+        fake.messages.shown,
+        std::vector<std::string>{jobFile ? "WriteFiles: 75 The same file as 1-2.drl (drill.gbrjob)"
+                                         : "WriteFiles: 75 The same file as 1-2.drl (2-3.drl)"});
+    EXPECT_EQ(testsupport::ReadBytes(folder.File("1-2.drl")), "old 1-2");
+    EXPECT_EQ(folder.Entries().size(), jobFile ? 3u : 2u);
+  }
+}
+
 class OwnerTest : public ::testing::Test {
  protected:
   std::string At(const std::string& name) const { return folder.File(name); }
