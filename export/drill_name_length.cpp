@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "export/job_file.h"
+#include "platform/file_access.h"
 #include "platform/file_names.h"
 
 namespace quorvane::exporting {
@@ -15,9 +16,12 @@ std::optional<std::string> DrillNameLengthRefusal(const std::string& folder,
                                  ".drl"};
   if (withJobFile) names.push_back(JobFileName(prefix));
   for (const std::string& name : names) {
-    if (const std::optional<std::string> rule = platform::SystemNameLengthRule(folder, name)) {
-      return "The prefix '" + prefix + "' cannot be used: file names would be too long (" + *rule +
-             ").";
+    const std::string path =
+        folder.empty()
+            ? name
+            : platform::Utf8FromPath(platform::PathFromUtf8(folder) / platform::PathFromUtf8(name));
+    if (const std::optional<std::string> rule = platform::SystemPathLengthRule(path)) {
+      return "The prefix '" + prefix + "' cannot be used (" + *rule + ").";
     }
   }
   return std::nullopt;

@@ -13,8 +13,8 @@ namespace quorvane::exporting {
 // system, as the message to show; nullopt when they are not. layerCount 0
 // (not known yet) judges the first pair's name; otherwise the longest pair's
 // name, "<prefix><n-1>-<n>.drl". withJobFile adds "<prefix>drill.gbrjob".
-// folder may be empty (not settled yet): the names alone are judged then.
-// The limit is the system's (platform/file_names.h).
+// folder may be empty (not settled yet): the names are judged against the
+// working folder then. The limits are the system's (SystemPathLengthRule).
 std::optional<std::string> DrillNameLengthRefusal(const std::string& folder,
                                                   const std::string& prefix,
                                                   std::int32_t layerCount, bool withJobFile);

@@ -42,12 +42,13 @@ std::string FileNameOf(const std::string& path) {
   return platform::Utf8FromPath(platform::PathFromUtf8(path).filename());
 }
 
-// The names from..to-1 for which keep(i) holds, joined; "" when none.
-std::string NameList(const std::vector<std::string>& names, std::size_t from, std::size_t to,
-                     const std::function<bool(std::size_t)>& keep) {
+// The names of the set from index `from` on whose file was there before
+// the run (there) or was not (!there).
+std::string NameList(const std::vector<std::string>& names, const FileSetReplacement& files,
+                     std::size_t from, bool there) {
   std::string list;
-  for (std::size_t i = from; i < to; ++i) {
-    if (!keep(i)) continue;
+  for (std::size_t i = from; i < names.size(); ++i) {
+    if (files.Existed(i) != there) continue;
     list += (list.empty() ? "" : ", ") + FileNameOf(names[i]);
   }
   return list;
@@ -55,20 +56,20 @@ std::string NameList(const std::vector<std::string>& names, std::size_t from, st
 
 // Only a rename can fail here, after every check passed (a file taken by
 // another program meanwhile): the set is split, and the user must know where.
-// A name that had no older file is not "left from before": it has none.
+// A name that was not there before is no file "left from before": the set
+// simply lacks it.
 std::string PlacingFailureText(const Failure& failure, const std::vector<std::string>& names,
                                const FileSetReplacement& files) {
   const std::size_t placed = files.Placed();
-  const auto all = [](std::size_t) { return true; };
-  const auto older = [&files](std::size_t i) { return files.HadOlder(i); };
-  const auto none = [&files](std::size_t i) { return !files.HadOlder(i); };
   std::string text =
       "WriteFiles: " + NumberAndDescription(failure) + " (" + FileNameOf(names[placed]) + ").";
-  if (placed > 0) text += " Replaced: " + NameList(names, 0, placed, all) + ".";
-  if (const std::string left = NameList(names, placed, names.size(), older); !left.empty()) {
+  std::string replaced;
+  for (std::size_t i = 0; i < placed; ++i) replaced += (i > 0 ? ", " : "") + FileNameOf(names[i]);
+  if (!replaced.empty()) text += " Replaced: " + replaced + ".";
+  if (const std::string left = NameList(names, files, placed, true); !left.empty()) {
     text += " Left from before: " + left + ".";
   }
-  if (const std::string missing = NameList(names, placed, names.size(), none); !missing.empty()) {
+  if (const std::string missing = NameList(names, files, placed, false); !missing.empty()) {
     text += " Not written: " + missing + ".";
   }
   return text;

@@ -14,6 +14,7 @@
 #include "export/drill_writer.h"
 #include "export/editor_state/editor_changes.h"
 #include "export/editor_state/left_changes.h"
+#include "export/export_folder_text.h"
 #include "export/file_attributes.h"
 #include "export/job_file.h"
 #include "export/layer_pairs.h"
@@ -21,6 +22,7 @@
 #include "export/run_end.h"
 #include "export/run_lock_hold.h"
 #include "export/stale_files.h"
+#include "host/busy_wait.h"
 #include "host/call_wait.h"
 #include "host/failure.h"
 #include "platform/file_access.h"
@@ -300,6 +302,19 @@ std::optional<RunOutcome> PutBackFirst(RunContext& context) {
   return std::nullopt;
 }
 
+// The folder as pasted (in quotes) is the folder; one the system would take
+// for another is refused. The box then shows what the run uses.
+bool TakeExportFolderText(RunInputs& inputs, const Services& services, RunView& view) {
+  const std::string folder = ExportFolderFromText(inputs.exportFolder);
+  if (const std::optional<std::string> refusal = ExportFolderRefusal(folder)) {
+    services.messages.Show(*refusal);
+    return false;
+  }
+  if (folder != inputs.exportFolder) view.SetExportFolderText(folder);
+  inputs.exportFolder = folder;
+  return true;
+}
+
 RunOutcome Cancelled(RunView& view) {
   view.SetStatusCaption("Cancelled.");
   return RunOutcome::kCancelled;
@@ -329,14 +344,18 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
     context.services.messages.Show(*refusal);
     return RunOutcome::kEnded;
   }
+  RunInputs given = inputs;
+  if (!TakeExportFolderText(given, context.services, view)) return RunOutcome::kEnded;
   if (const std::optional<std::string> refusal =
-          DrillNameLengthRefusal(inputs.exportFolder, inputs.prefix, 0, inputs.attributes)) {
+          DrillNameLengthRefusal(given.exportFolder, given.prefix, 0, given.attributes)) {
     context.services.messages.Show(*refusal);
     return RunOutcome::kEnded;
   }
   // A Cancel or a signal while the editor does not answer ends the call
   // waited for, not only the run at its next via.
   host::GiveUpScope giveUp([&view] { return view.StopRequested(); });
+  // The progress stays as it stood: only the line above it says why.
+  host::BusyNoticeScope busyNotice([&view](const std::string& text) { view.ShowBusy(text); });
   if (!host::ConnectToLayout(host.LayoutSession, host.attach)) {
     if (giveUp.gaveUp()) return Cancelled(view);
     context.services.messages.Show(kNoSessionText);
@@ -351,10 +370,10 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
     // The last pair's name is the longest; the summary has just read how
     // many layers there are, and the editor is not locked yet.
     if (const std::optional<std::string> refusal = DrillNameLengthRefusal(
-            inputs.exportFolder, inputs.prefix, host.CurrentLayerCount, inputs.attributes)) {
+            given.exportFolder, given.prefix, host.CurrentLayerCount, given.attributes)) {
       return EndWith(view, context.services, *refusal);
     }
-    const RunOutcome outcome = RunLocked(context, inputs, view, putBackProblems);
+    const RunOutcome outcome = RunLocked(context, given, view, putBackProblems);
     ShowAll(context.services, putBackProblems);
     return outcome;
   } catch (const RunStopped&) {
@@ -371,7 +390,7 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
     // The guards inside RunLocked have released the editor by now.
     if (giveUp.gaveUp()) return Cancelled(view);
     const RunOutcome outcome =
-        EndWith(view, context.services, ErrorText(CurrentFailure()) + " in 'cmdRun'.");
+        EndWith(view, context.services, FailureReport(CurrentFailure(), " in 'cmdRun'."));
     ShowAll(context.services, putBackProblems);
     return outcome;
   }

@@ -50,14 +50,6 @@ std::optional<std::string> SystemFileNameRule(const std::string& name) {
   return std::nullopt;
 }
 
-// NTFS and FAT take names of up to 255 UTF-16 units. The whole path's limit
-// depends on the system's long path setting and is not judged here.
-std::optional<std::string> SystemNameLengthRule(const std::string&, const std::string& name) {
-  const std::size_t units = WideFromUtf8(name).size();
-  if (units <= 255) return std::nullopt;
-  return std::to_string(units) + " characters; at most 255 here";
-}
-
 bool SamePathText(const std::string& a, const std::string& b) {
   const std::wstring wa = WideFromUtf8(a);
   const std::wstring wb = WideFromUtf8(b);

@@ -177,8 +177,8 @@ TEST_F(CliRunSafetyTest, APrefixTooLongForTheSystemIsSaidFirst) {
   const Finished f = Cli(QStringList(Folder()) << "--prefix" << QString::fromStdString(prefix));
   EXPECT_EQ(f.exitCode, 1);
   EXPECT_EQ(f.err, "The prefix '" + prefix +
-                       "' cannot be used: file names would be too long (307 bytes; at most 255 "
-                       "here).\n");
+                       "' cannot be used (File name too long: at most 255 bytes in this "
+                       "folder).\n");
   EXPECT_EQ(Calls("Application.lockserver"), 0);
   ExpectOnlyTheOldFile();
   ExpectEditorPutBack();

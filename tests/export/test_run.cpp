@@ -206,8 +206,12 @@ INSTANTIATE_TEST_SUITE_P(Answers, RunFolderTest, ::testing::Values(
     FolderCase{"EmptyOk", false, "", true},
     FolderCase{"EmptyCancel", false, "", false},
     FolderCase{"MissingOk", false, "/no/such/folder/", true},
-    FolderCase{"MissingCancel", false, "/no/such/folder/", false},
-    FolderCase{"BlanksAreNotTrimmed", false, " ", false}),
+    FolderCase{"MissingCancel", false, "/no/such/folder/", false}
+#ifndef _WIN32
+    // Windows refuses it outright (RunFolderTextTest).
+    , FolderCase{"BlanksAreNotTrimmed", false, " ", false}
+#endif
+    ),
     [](const auto& info) { return info.param.name; });
 // clang-format on
 
@@ -299,9 +303,8 @@ TEST_P(LongPrefix, IsTooLongBeforeTheEditorIsLocked) {
 
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_TRUE(Shown()[0].starts_with("The prefix '" + inputs.prefix +
-                                     "' cannot be used: file names would be too long ("))
+                                     "' cannot be used (File name too long: at most "))
       << Shown()[0];
-  EXPECT_TRUE(Shown()[0].ends_with(" at most 255 here).")) << Shown()[0];
   EXPECT_EQ(sim->CallCount("Application.lockserver"), 0);
   EXPECT_EQ(sim->CallCount("Document.unit"), 0);
   EXPECT_TRUE(out.Entries().empty());
