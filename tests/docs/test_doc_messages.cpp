@@ -174,9 +174,14 @@ TEST_F(DocMessages, EveryQuotedMessageIsOneTheRunShows) {
   RunAndKeep(view);
   fs::permissions(third, fs::perms::owner_read | fs::perms::owner_write);
 
-  // A rename that fails after every check: a folder made where a new name
-  // was to go, with the files before and after it there from before.
+  // A folder in a drill file's place: only regular files are replaced.
   fs::remove(out.path() + "/PVias2-3.drl");
+  fs::create_directory(out.path() + "/PVias2-3.drl");
+  RunAndKeep(view);
+  fs::remove(out.path() + "/PVias2-3.drl");
+
+  // A name taken after every check: a folder made where a new name was to
+  // go, with the files before and after it there from before.
   SabotagingView sabotage;
   sabotage.onProgress = [this](std::int32_t done, std::int32_t total) {
     if (total == 3 && done == 3) fs::create_directories(out.path() + "/PVias2-3.drl/inside");
