@@ -21,7 +21,7 @@ std::optional<std::string> DrillNameLengthRefusal(const std::string& folder,
             ? name
             : platform::Utf8FromPath(platform::PathFromUtf8(folder) / platform::PathFromUtf8(name));
     if (const std::optional<std::string> rule = platform::SystemPathLengthRule(path)) {
-      return "The prefix '" + prefix + "' cannot be used (" + *rule + ").";
+      return "The file name '" + name + "' cannot be used (" + *rule + ").";
     }
   }
   return std::nullopt;

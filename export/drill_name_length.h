@@ -10,7 +10,8 @@
 namespace quorvane::exporting {
 
 // Why the files named from prefix in folder would be too long for this
-// system, as the message to show; nullopt when they are not. layerCount 0
+// system, as the message to show ("The file name '...' cannot be used
+// (File name too long: ...)."); nullopt when they are not. layerCount 0
 // (not known yet) judges the first pair's name; otherwise the longest pair's
 // name, "<prefix><n-1>-<n>.drl". withJobFile adds "<prefix>drill.gbrjob".
 // folder may be empty (not settled yet): the names are judged against the

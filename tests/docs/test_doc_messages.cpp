@@ -41,6 +41,7 @@ const char* const kFamilies[] = {
     "Older drill files not written by this run: ",
     "Another drill export is running.",
     "The export folder '",
+    "The file name '",
 };
 
 // Wordings only one system shows; the other system's suite checks them.
@@ -192,6 +193,10 @@ TEST_F(DocMessages, EveryQuotedMessageIsOneTheRunShows) {
   // A job file name past the folder's limit.
   inputs.prefix = std::string(246, 'P');
   inputs.attributes = true;
+  RunAndKeep(view);
+  // And a drill file's name past it.
+  inputs.prefix = std::string(300, 'P');
+  inputs.attributes = false;
   RunAndKeep(view);
   inputs = {};
 

@@ -176,8 +176,8 @@ TEST_F(CliRunSafetyTest, APrefixTooLongForTheSystemIsSaidFirst) {
   const std::string prefix(300, 'P');
   const Finished f = Cli(QStringList(Folder()) << "--prefix" << QString::fromStdString(prefix));
   EXPECT_EQ(f.exitCode, 1);
-  EXPECT_EQ(f.err, "The prefix '" + prefix +
-                       "' cannot be used (File name too long: at most 255 bytes in this "
+  EXPECT_EQ(f.err, "The file name '" + prefix +
+                       "1-2.drl' cannot be used (File name too long: at most 255 bytes in this "
                        "folder).\n");
   EXPECT_EQ(Calls("Application.lockserver"), 0);
   ExpectOnlyTheOldFile();

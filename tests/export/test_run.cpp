@@ -302,8 +302,8 @@ TEST_P(LongPrefix, IsTooLongBeforeTheEditorIsLocked) {
   EXPECT_EQ(Run(), RunOutcome::kEnded);
 
   ASSERT_EQ(Shown().size(), 1u);
-  EXPECT_TRUE(Shown()[0].starts_with("The prefix '" + inputs.prefix +
-                                     "' cannot be used (File name too long: at most "))
+  EXPECT_TRUE(Shown()[0].starts_with("The file name '" + inputs.prefix)) << Shown()[0];
+  EXPECT_NE(Shown()[0].find("' cannot be used (File name too long: at most "), std::string::npos)
       << Shown()[0];
   EXPECT_EQ(sim->CallCount("Application.lockserver"), 0);
   EXPECT_EQ(sim->CallCount("Document.unit"), 0);
