@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 
+#include "export/drill_name_length.h"
 #include "export/drill_writer.h"
 #include "export/export_folder_text.h"
 #include "export/run.h"
@@ -213,6 +214,8 @@ TEST_F(DocMessages, EveryQuotedMessageIsOneTheRunShows) {
     pairs[0].Label = "1-2:  (Top --- Bottom )";
     WriteFiles(pairs, {folder + "\\PVias1-2.drl"}, fakes.services);
     for (const std::string& text : fakes.messages.shown) Keep(text);
+    // The same name as the run says it before the editor is locked.
+    Keep(DrillNameLengthRefusal(folder + "\\", "PVias", 0, false).value_or(""));
   }
 #endif
 
