@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, DrillUsageTest, ::testing::Values(
     std::vector<std::string>{"--attributes", "--no-attributes"},
     std::vector<std::string>{"--attributes=yes"},
     std::vector<std::string>{"--map-format", "gerber"},
-    std::vector<std::string>{"--maps", "m", "--map-format", "pdf"}));
+    std::vector<std::string>{"--maps", "m", "--map-format", "eps"}));
 // clang-format on
 
 struct AttributesCase {
