@@ -77,14 +77,16 @@ std::string PlacingFailureText(const Failure& failure, const std::vector<std::st
 
 }  // namespace
 
-std::string CoordinateText(double v) {
+std::int64_t CoordinateUnits(double v) {
   const double t = v * 1000.0 + 0.0005;
   const double n = std::floor(t);
   // 2^63 is exact as a double; everything in [-2^63, 2^63) fits.
   constexpr double kLimit = 9223372036854775808.0;
   if (!(n >= -kLimit && n < kLimit)) throw Failure::Overflow();
-  return std::to_string(static_cast<std::int64_t>(n));
+  return static_cast<std::int64_t>(n);
 }
+
+std::string CoordinateText(double v) { return std::to_string(CoordinateUnits(v)); }
 
 std::string DoubleToString(double d, const Services& services) {
   bool reported = false;

@@ -56,8 +56,15 @@ bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::stri
 // failure is reported ("'DoubleToString': N D") and gives "".
 std::string DoubleToString(double d, const Services& services);
 
-// floor(v * 1000 + 0.0005) in decimal. Throws Failure 6 "Overflow" when that
-// does not fit a 64-bit integer.
+// floor(v * 1000 + 0.0005): a coordinate in the files' own unit, whole
+// thousandths of a millimetre. Throws Failure 6 "Overflow" when that does not
+// fit a 64-bit integer.
+std::int64_t CoordinateUnits(double v);
+// How many of those units make a millimetre, for whoever measures the files'
+// hits (divided by, so that 25400 units are 25.4 mm exactly as printed).
+inline constexpr double kCoordinateUnitsPerMillimetre = 1000;
+
+// CoordinateUnits(v) in decimal, as a hit's line carries it.
 std::string CoordinateText(double v);
 
 }  // namespace quorvane::exporting

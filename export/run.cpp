@@ -19,6 +19,7 @@
 #include "export/job_file.h"
 #include "export/layer_pairs.h"
 #include "export/read_back.h"
+#include "export/run_checks.h"
 #include "export/run_end.h"
 #include "export/run_lock_hold.h"
 #include "export/stale_files.h"
@@ -115,6 +116,8 @@ void RecordDesign(RunRecord& record, host::Design& design) {
   }
 }
 
+constexpr const char* kCheckOnlyText = "Check only: no drill file was written.";
+
 constexpr const char* kUnitChangedText =
     "The editor's unit changed during the reading; the vias read are not used and no drill files "
     "were written.";
@@ -162,6 +165,9 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   if (inputs.storeSizeLimit) {
     settings::SavepaSettingDbl(services, settings::keys::kPartialmaxsize, *limit);
   }
+  std::string refusal;
+  const std::optional<CheckLimits> checkLimits = RunCheckLimits(inputs, services.locale, refusal);
+  if (!checkLimits) return EndWith(view, services, refusal);
 
   const double offsetX = OffsetValue(services.locale, inputs.offsetX);
   const double offsetY = OffsetValue(services.locale, inputs.offsetY);
@@ -198,50 +204,65 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   // The last chance to stop: once writing has begun, the files are finished
   // as a set, since a half-new set is worse than either whole one.
   StopPoint(view);
-  // The job file lists the set, so it is one file of the set: replaced with
-  // the drill files or, like them, not at all.
-  std::string jobFile;
-  if (inputs.attributes) jobFile = context.exportFolder + JobFileName(inputs.prefix);
+  // The job file is a file of the set too; the outputs must not meet it.
+  const std::string jobPath =
+      inputs.attributes ? context.exportFolder + JobFileName(inputs.prefix) : std::string();
   if (context.checkOutputs) {
-    if (const std::string problem = context.checkOutputs(names, jobFile); !problem.empty()) {
+    if (const std::string problem = context.checkOutputs(names, jobPath); !problem.empty()) {
       return EndWith(view, services, problem);
     }
   }
 
   reported |= !CollectDrillSizes(pairs, partialOnly ? host::kTrue : host::kFalse, *limit, services);
-  std::vector<std::string> attributeLines;
-  if (inputs.attributes) {
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-      attributeLines.push_back(DrillAttributeLines(attributes, i, pairs.size()));
-    }
-  }
-  SetFile job;
-  if (inputs.attributes) {
-    job = {jobFile, JobFileText({attributes, LayerNamesFromLabels(pairs), FileNamesOf(names)})};
-  }
+  DrillChecks checks;
+  SetChanges setChanges;
+  const bool checked = CheckSet(pairs, names, *checkLimits, context.exportFolder, inputs.prefix,
+                                services, checks, setChanges);
+  std::string jobFile;
   std::size_t filesDone = 0;
-  const bool written = WriteFiles(
-      pairs, names, services,
-      [&view](std::int32_t done, std::int32_t total) { view.SetProgress(done, total); }, &filesDone,
-      attributeLines, jobFile.empty() ? nullptr : &job);
-  reported |= !written;
-  // Placed last, the job file is there only when every drill file is.
-  if (filesDone <= names.size()) jobFile.clear();
-  filesDone = std::min(filesDone, names.size());
   std::vector<std::string> stale;
-  if (written) {
-    std::vector<std::string> ours = names;
-    if (!jobFile.empty()) ours.push_back(jobFile);
-    stale = StaleDrillFiles(context.exportFolder, inputs.prefix, ours);
-    if (!stale.empty()) services.messages.Show(StaleFilesText(stale));
+  bool written = false;
+  if (!inputs.dryRun) {
+    std::vector<std::string> attributeLines;
+    if (inputs.attributes) {
+      for (std::size_t i = 0; i < pairs.size(); ++i) {
+        attributeLines.push_back(DrillAttributeLines(attributes, i, pairs.size()));
+      }
+    }
+    // The job file lists the set, so it is one file of the set: replaced with
+    // the drill files or, like them, not at all.
+    SetFile job;
+    if (inputs.attributes) {
+      jobFile = context.exportFolder + JobFileName(inputs.prefix);
+      job = {jobFile, JobFileText({attributes, LayerNamesFromLabels(pairs), FileNamesOf(names)})};
+    }
+    written = WriteFiles(
+        pairs, names, services,
+        [&view](std::int32_t done, std::int32_t total) { view.SetProgress(done, total); },
+        &filesDone, attributeLines, jobFile.empty() ? nullptr : &job);
+    reported |= !written;
+    // Placed last, the job file is there only when every drill file is.
+    if (filesDone <= names.size()) jobFile.clear();
+    filesDone = std::min(filesDone, names.size());
+    if (written) {
+      std::vector<std::string> ours = names;
+      if (!jobFile.empty()) ours.push_back(jobFile);
+      stale = StaleDrillFiles(context.exportFolder, inputs.prefix, ours);
+      if (!stale.empty()) services.messages.Show(StaleFilesText(stale));
+    }
   }
   const bool anyHit = AnyHit(pairs);
   const bool anyKept = AnyTool(pairs);
 
   // A writer that failed while putting its files in place has replaced the
   // ones before the failure; the report says which.
-  if (context.record && filesDone > 0) {
+  const std::string findings = checked ? FindingsSentence(checks) : std::string();
+  if (context.record && (filesDone > 0 || inputs.dryRun)) {
     RunRecord& record = *context.record;
+    record.dryRun = inputs.dryRun;
+    record.checked = checked;
+    record.checks = std::move(checks);
+    record.changes = std::move(setChanges);
     record.options = {context.exportFolder, inputs.prefix, partialOnly, *limit, offsetX, offsetY,
                       inputs.attributes};
     record.jobFile = jobFile;
@@ -253,6 +274,12 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
 
   if (reported) {
     view.SetStatusCaption("Completed with errors.");
+    // A check only has written nothing to be incomplete.
+    if (inputs.dryRun) {
+      services.messages.Show(std::string(kCheckOnlyText) + (findings.empty() ? "" : "\r\n") +
+                             findings);
+      return RunOutcome::kCompletedWithErrors;
+    }
     services.messages.Show(filesDone == 0 && !written
                                ? "Export finished with errors. No drill file was replaced."
                                : "Export finished with errors. The drill files are incomplete.");
@@ -264,9 +291,11 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
                            " leaves no via in any file.");
     return RunOutcome::kNothingKept;
   }
-  std::string closing = anyHit ? "Completed. See the *.drl files in the design file's location."
-                               : "No vias in current design.";
+  std::string closing = inputs.dryRun ? kCheckOnlyText
+                        : anyHit ? "Completed. See the *.drl files in the design file's location."
+                                 : "No vias in current design.";
   if (!jobFile.empty()) closing += "\r\nJob file: " + FileNamesOf({jobFile}).front();
+  if (!findings.empty()) closing += "\r\n" + findings;
   services.messages.Show(closing);
   return RunOutcome::kCompleted;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,13 @@ struct RunInputs {
   // read, untouched since: the run then uses it without storing it over the
   // text the user may still mend.
   bool storeSizeLimit = true;
+  // The drill checks' limits as the Options fields or --min-hole-spacing and
+  // --max-stack give them, texts in the locale; unset: the defaults.
+  std::optional<std::string> minHoleSpacing = {};
+  std::optional<std::string> maxStack = {};
+  // Check only, or --dry-run: the whole run with its report, its checks and
+  // the changes against the set in the folder, and no drill file written.
+  bool dryRun = false;
 };
 
 // What the run changes in its window besides the summary. The status caption
@@ -89,8 +97,9 @@ struct RunContext {
   // The record of what the run changes in the editor, for whoever comes next
   // if this process cannot put it back; null keeps none (tests).
   EditorJournal* journal = nullptr;
-  // Given, a run that wrote files leaves here what it wrote, for the report;
-  // any other run leaves it empty (no pairs).
+  // Given, a run that wrote files (or, checking only, would have) leaves
+  // here what it wrote, for the report; any other run leaves it empty (no
+  // pairs).
   RunRecord* record = nullptr;
   // Asked with the drill files' paths and the job file's ("" for none) once
   // they are known and before any of them is touched; a text back ends the

@@ -1,5 +1,6 @@
 #include "export/start_up_inputs.h"
 
+#include "export/check_settings.h"
 #include "settings/keys.h"
 #include "settings/settings.h"
 
@@ -34,6 +35,10 @@ class InputsTarget : public StartUpTarget {
     inputs_.offsetY = y;
   }
   void SetAttributes(bool attributes) override { inputs_.attributes = attributes; }
+  void SetCheckLimits(const std::string& minHoleSpacing, const std::string& maxStack) override {
+    inputs_.minHoleSpacing = minHoleSpacing;
+    inputs_.maxStack = maxStack;
+  }
 
  private:
   RunInputs& inputs_;
@@ -54,6 +59,9 @@ bool FillStartUpInputs(host::Application& app, const Services& services, StartUp
   target.SetPartialOnly(partialOnly);
   target.SetOffsets("0", "0");
   target.SetAttributes(settings::GetpaSettingBool(services, settings::keys::kX2attributes));
+  const CheckLimits limits = StoredCheckLimits(services);
+  target.SetCheckLimits(MinHoleSpacingText(services.locale, limits.minHoleSpacing),
+                        MaxStackText(limits.maxStack));
   return !reported;
 }
 

@@ -27,6 +27,11 @@ class StartUpTarget {
   virtual void SetPartialOnly(bool partialOnly) = 0;
   virtual void SetOffsets(const std::string& x, const std::string& y) = 0;
   virtual void SetAttributes(bool attributes) = 0;
+  // The drill checks' stored limits, as texts in the locale.
+  virtual void SetCheckLimits(const std::string& minHoleSpacing, const std::string& maxStack) {
+    (void)minHoleSpacing;
+    (void)maxStack;
+  }
 };
 
 // The prefix is the stored "FNprefix", or "PVias" when that is empty; an

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "export/check_settings.h"
 #include "export/editor_state/left_changes.h"
 #include "export/run_lock_hold.h"
 #include "export/start_up_inputs.h"
@@ -49,6 +50,9 @@ class StartUpBoxes : public exporting::StartUpTarget {
   void SizeLimitUnread(const std::string& shown) override { unreadLimit_ = shown; }
   void SetPartialOnly(bool partialOnly) override { view_.SetPartialOnlyChecked(partialOnly); }
   void SetAttributes(bool attributes) override { view_.SetAttributesChecked(attributes); }
+  void SetCheckLimits(const std::string& minHoleSpacing, const std::string& maxStack) override {
+    view_.SetCheckLimitTexts(minHoleSpacing, maxStack);
+  }
   void SetOffsets(const std::string& x, const std::string& y) override {
     view_.SetText(Control::TxbOffsetX, x);
     view_.SetText(Control::TxbOffsetY, y);
@@ -58,6 +62,15 @@ class StartUpBoxes : public exporting::StartUpTarget {
   MainView& view_;
   std::optional<std::string>& unreadLimit_;
 };
+
+// The drill checks' Options entries into the run's inputs.
+void AddCheckInputs(const MainView& view, exporting::RunInputs& inputs) {
+  inputs.dryRun = view.CheckOnlyChecked();
+  if (view.HasCheckLimitFields()) {
+    inputs.minHoleSpacing = view.MinHoleSpacingText();
+    inputs.maxStack = view.MaxStackText();
+  }
+}
 
 }  // namespace
 
@@ -204,6 +217,7 @@ void MainPresenter::RunCommand() {
   inputs.offsetY = view_.Text(Control::TxbOffsetY);
   inputs.prefix = view_.Text(Control::txbFnamePrefix);
   inputs.attributes = view_.AttributesChecked();
+  AddCheckInputs(view_, inputs);
   exporting::RunContext context{host_,        services_, platform_.scratchFolder,
                                 ExportFolder, ViaCount,  platform_.runLock};
   context.journal = platform_.journal;
@@ -251,6 +265,17 @@ void MainPresenter::AttributesClicked() {
                                 view_.AttributesChecked());
   } catch (...) {
     services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'mnuWriteAttributes'.");
+  }
+}
+
+void MainPresenter::CheckLimitsEdited() {
+  if (loading()) return;
+  if (const auto spacing =
+          exporting::MinHoleSpacingValue(services_.locale, view_.MinHoleSpacingText())) {
+    exporting::StoreMinHoleSpacing(services_, *spacing);
+  }
+  if (const auto depth = exporting::MaxStackValue(services_.locale, view_.MaxStackText())) {
+    exporting::StoreMaxStack(services_, *depth);
   }
 }
 

@@ -41,7 +41,8 @@ int RunCommandLine(const std::vector<std::string>& words, CliContext& context) {
   const bool outLost = !context.out.flush();
   if (outLost) context.err << kOutputLostText << '\n';
   const bool errLost = !context.err.flush();
-  if ((outLost || errLost) && code == kExitOk) code = kExitFailed;
+  const bool completed = code == kExitOk || code == kExitFindings;
+  if ((outLost || errLost) && completed) code = kExitFailed;
   return code;
 }
 

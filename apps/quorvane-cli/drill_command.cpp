@@ -13,6 +13,8 @@
 #include "apps/quorvane-cli/report_outputs.h"
 #include "apps/quorvane-cli/stream_messages.h"
 #include "export/job_file.h"
+#include "export/report/drill_report.h"
+#include "export/report/report_checks.h"
 #include "export/run.h"
 #include "export/run_lock_hold.h"
 #include "export/start_up_inputs.h"
@@ -28,7 +30,9 @@ namespace {
 constexpr const char* kDrillUsage =
     "usage: quorvane-cli drill [--folder DIR] [--prefix P] [--partial-only | --no-partial-only]\n"
     "                          [--max SIZE] [--offset-x X] [--offset-y Y] [--yes]\n"
-    "                          [--attributes | --no-attributes]\n";
+    "                          [--attributes | --no-attributes]\n"
+    "                          [--dry-run] [--checks] [--fail-on-findings]\n"
+    "                          [--min-hole-spacing MM] [--max-stack N]\n";
 
 std::string Usage() { return std::string(kDrillUsage) + kReportUsage; }
 
@@ -40,14 +44,20 @@ struct DrillOptions {
   std::optional<std::string> max;
   std::optional<std::string> offsetX;
   std::optional<std::string> offsetY;
+  std::optional<std::string> minHoleSpacing;  // unset: the stored limit
+  std::optional<std::string> maxStack;
   bool yes = false;
+  bool dryRun = false;
+  bool checks = false;  // the findings and changes on standard output
+  bool failOnFindings = false;
   ReportRequest report;
 };
 
 OptionWords DrillWords() {
-  OptionWords words{
-      {"--folder", "--prefix", "--max", "--offset-x", "--offset-y"},
-      {"--partial-only", "--no-partial-only", "--attributes", "--no-attributes", "--yes"}};
+  OptionWords words{{"--folder", "--prefix", "--max", "--offset-x", "--offset-y",
+                     "--min-hole-spacing", "--max-stack"},
+                    {"--partial-only", "--no-partial-only", "--attributes", "--no-attributes",
+                     "--yes", "--dry-run", "--checks", "--fail-on-findings"}};
   AddReportWords(words);
   return words;
 }
@@ -66,6 +76,8 @@ bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
   take("--max", options.max);
   take("--offset-x", options.offsetX);
   take("--offset-y", options.offsetY);
+  take("--min-hole-spacing", options.minHoleSpacing);
+  take("--max-stack", options.maxStack);
   if (given.count("--partial-only") && given.count("--no-partial-only")) {
     problem = "--partial-only and --no-partial-only exclude each other";
     return false;
@@ -79,6 +91,13 @@ bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
   if (given.count("--partial-only")) options.partialOnly = true;
   if (given.count("--no-partial-only")) options.partialOnly = false;
   options.yes = given.count("--yes") > 0;
+  options.dryRun = given.count("--dry-run") > 0;
+  options.checks = given.count("--checks") > 0;
+  options.failOnFindings = given.count("--fail-on-findings") > 0;
+  if (options.checks && given.count("--json")) {
+    problem = "--checks and --json both want standard output";
+    return false;
+  }
   return TakeReportOptions(given, options.report, problem) &&
          CheckStackupName(options.report, problem);
 }
@@ -203,6 +222,10 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   }
   if (options.offsetX) inputs.offsetX = *options.offsetX;
   if (options.offsetY) inputs.offsetY = *options.offsetY;
+  // For this run only: the stored limits are the window's Options fields.
+  if (options.minHoleSpacing) inputs.minHoleSpacing = *options.minHoleSpacing;
+  if (options.maxStack) inputs.maxStack = *options.maxStack;
+  inputs.dryRun = options.dryRun;
 
   std::string exportFolder;
   std::int32_t viaCount = 0;
@@ -210,9 +233,7 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   exporting::RunContext run{context.host, services, context.scratchFolder, exportFolder, viaCount};
   run.journal = context.journal;
   exporting::RunRecord record;
-  if (options.report.any()) {
-    run.record = &record;
-  }
+  if (options.report.any() || options.checks || options.failOnFindings) run.record = &record;
   run.checkOutputs = [&](const std::vector<std::string>& drillFiles, const std::string& jobFile) {
     return CheckReportOutputs(options.report,
                               {{}, inputs.prefix, drillFiles, jobFile, context.standardOutput});
@@ -224,9 +245,11 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
     messages.Show(problem);
     return kExitFailed;
   }
-  // With --json, standard output carries the report alone.
+  // With --json, standard output carries the report alone; with --checks,
+  // the findings and changes alone.
   std::ostringstream held;
-  StreamRunView view(options.report.json ? held : context.out, messages, context.stopSignal);
+  StreamRunView view(options.report.json || options.checks ? held : context.out, messages,
+                     context.stopSignal);
   const exporting::RunOutcome outcome = exporting::cmdRun(run, inputs, view);
   // A signal ends the program as the signal itself would have, by its
   // number, even when it came too late to stop the writing.
@@ -236,14 +259,21 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   // From what the start-up and the run returned, whatever the messages said
   // on the way and whether each was a box or a notice.
   int code = startUpWhole ? RunExitCode(outcome) : kExitFailed;
+  const bool recorded = !record.pairs.empty();
+  if (options.checks && recorded) {
+    context.out << exporting::ChecksLines(exporting::BuildDrillReport(record)) << std::flush;
+  }
   if (options.report.any()) {
-    if (record.pairs.empty()) {
+    if (!recorded) {
       context.err << "quorvane-cli drill: no report: the run wrote no drill files\n";
       code = kExitFailed;
     } else if (!WriteRequestedReport(options.report, record, context.png, context.out,
                                      context.err)) {
       code = kExitFailed;
     }
+  }
+  if (options.failOnFindings && code == kExitOk && recorded && record.checks.AnyFinding()) {
+    code = kExitFindings;
   }
   return code;
 }

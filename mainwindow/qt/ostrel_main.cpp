@@ -4,8 +4,13 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QWidgetAction>
 
 #include "platform/app_paths.h"
 #include "ui_ostrel_main.h"
@@ -16,6 +21,26 @@ namespace quorvane::mainwindow {
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// A labelled text field standing in a menu, as Options holds the checks'
+// limits.
+QLineEdit* AddMenuField(QMenu* menu, const QString& name, const QString& label) {
+  auto* action = new QWidgetAction(menu);
+  auto* holder = new QWidget(menu);
+  auto* layout = new QHBoxLayout(holder);
+  layout->setContentsMargins(24, 2, 8, 2);
+  auto* caption = new QLabel(label, holder);
+  auto* field = new QLineEdit(holder);
+  field->setObjectName(name);
+  field->setAccessibleName(label);
+  field->setMaximumWidth(80);
+  caption->setBuddy(field);
+  layout->addWidget(caption, 1);
+  layout->addWidget(field);
+  action->setDefaultWidget(holder);
+  menu->addAction(action);
+  return field;
+}
 
 }  // namespace
 
@@ -39,11 +64,43 @@ OstrelMain::OstrelMain(host::HostState& host, const Services& services, std::str
   progress_->setFormat(QStringLiteral("%v of %m"));
   progress_->setVisible(false);
   ui_->statusBar->addPermanentWidget(progress_, 1);
+  AddCheckOptions();
   ConnectControls();
   presenter_.StartUp();
 }
 
 OstrelMain::~OstrelMain() = default;
+
+void OstrelMain::AddCheckOptions() {
+  QMenu* menu = ui_->menuOptions;
+  menu->addSeparator();
+  checkOnly_ = menu->addAction(tr("Chec&k only: write no drill file"));
+  checkOnly_->setObjectName(QStringLiteral("mnuCheckOnly"));
+  checkOnly_->setCheckable(true);
+  minHoleSpacing_ =
+      AddMenuField(menu, QStringLiteral("txbMinHoleSpacing"), tr("Minimum hole spacing (mm)"));
+  maxStack_ = AddMenuField(menu, QStringLiteral("txbMaxStack"), tr("Maximum stack"));
+  MainPresenter* p = &presenter_;
+  // textEdited: what start-up puts there is the store's already.
+  connect(minHoleSpacing_, &QLineEdit::textEdited, this, [p] { p->CheckLimitsEdited(); });
+  connect(maxStack_, &QLineEdit::textEdited, this, [p] { p->CheckLimitsEdited(); });
+}
+
+bool OstrelMain::CheckOnlyChecked() const { return checkOnly_ && checkOnly_->isChecked(); }
+
+std::string OstrelMain::MinHoleSpacingText() const {
+  return minHoleSpacing_ ? minHoleSpacing_->text().toStdString() : std::string();
+}
+
+std::string OstrelMain::MaxStackText() const {
+  return maxStack_ ? maxStack_->text().toStdString() : std::string();
+}
+
+void OstrelMain::SetCheckLimitTexts(const std::string& minHoleSpacing,
+                                    const std::string& maxStack) {
+  if (minHoleSpacing_) minHoleSpacing_->setText(Q(minHoleSpacing));
+  if (maxStack_) maxStack_->setText(Q(maxStack));
+}
 
 void OstrelMain::ConnectControls() {
   MainPresenter* p = &presenter_;

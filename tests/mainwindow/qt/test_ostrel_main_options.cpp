@@ -23,14 +23,15 @@ class OptionsMenuTest : public WindowTest {
   QAction* Item() { return Find<QAction>("mnuWriteAttributes"); }
 };
 
-TEST_F(OptionsMenuTest, TheMenuBarHoldsOptionsWithOneCheckItem) {
+TEST_F(OptionsMenuTest, TheMenuBarHoldsOptionsWithTheAttributesItemFirst) {
   StartEditor();
   Open();
   QMenu* options = Find<QMenu>("menuOptions");
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(options->title(), QStringLiteral("&Options"));
   ASSERT_TRUE(window->menuBar()->actions().contains(options->menuAction()));
-  ASSERT_EQ(options->actions().size(), 1);
+  // The drill checks' entries follow it (test_ostrel_main_checks).
+  ASSERT_GE(options->actions().size(), 1);
   QAction* item = options->actions().front();
   EXPECT_EQ(item, Item());
   EXPECT_EQ(item->text(), QStringLiteral("Write file &attributes"));
