@@ -118,10 +118,6 @@ void RecordDesign(RunRecord& record, host::Design& design) {
 
 constexpr const char* kCheckOnlyText = "Check only: no drill file was written.";
 
-constexpr const char* kUnitChangedText =
-    "The editor's unit changed during the reading; the vias read are not used and no drill files "
-    "were written.";
-
 RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view,
                      std::vector<std::string>& putBackProblems) {
   const Services& services = context.services;
@@ -140,6 +136,7 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   }
 
   if (!ReadViaTypes(context.host, context.scratchFolder, services)) {
+    if (host::CallGivenUp()) throw RunStopped{};
     return EndWith(view, services, "Failed to recognize through vias from Layout.");
   }
 
@@ -185,6 +182,9 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
     view.SetProgress(done, total);
   };
   observer.stop = [&view] { return view.StopRequested(); };
+  // Another program (or a run that lost its lock) may switch the unit under
+  // the reading, if only for a moment: the positions are then in another.
+  observer.unitChanged = [&design] { return design->unit() != host::units::kMillimetres; };
   std::vector<LayerPair> pairs = BuildLayerPairs(*design, offsetX, offsetY, observer);
   // Another program (or a run that lost its lock) may have switched the unit
   // under the reading: the positions are then in some other unit.
@@ -315,9 +315,10 @@ void ShowAll(const Services& services, const std::vector<std::string>& texts) {
 std::optional<RunOutcome> PutBackFirst(RunContext& context) {
   if (!context.journal) return std::nullopt;
   const LeftOutcome left = PutBackLeftChanges(*context.journal, *context.host.LayoutSession);
-  // Put back, it is news about the editor, not a failure of this run.
+  // Put back, or a record set aside, it is news about the editor, not a
+  // failure of this run.
   for (const std::string& text : left.messages) {
-    if (left.state == LeftState::kPutBack) {
+    if (left.state != LeftState::kFailed && left.state != LeftState::kHeld) {
       context.services.messages.Notice(text);
     } else {
       context.services.messages.Show(text);
@@ -345,7 +346,7 @@ bool TakeExportFolderText(RunInputs& inputs, const Services& services, RunView& 
 }
 
 RunOutcome Cancelled(RunView& view) {
-  view.SetStatusCaption("Cancelled.");
+  view.SetStatusCaption(kCancelledText);
   return RunOutcome::kCancelled;
 }
 

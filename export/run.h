@@ -112,6 +112,8 @@ struct RunContext {
 
 // What a run refused by the RunLock shows.
 inline constexpr const char* kAnotherRunText = "Another drill export is running.";
+// The status of a run that a Cancel or a stop signal ended.
+inline constexpr const char* kCancelledText = "Cancelled.";
 // What a run without an editor shows; the window's start-up shows it too.
 inline constexpr const char* kNoSessionText =
     "No Layout session detected. Please check and click 'Refresh'.";

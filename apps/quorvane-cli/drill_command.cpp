@@ -179,6 +179,12 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
 
   StreamMessages messages(context.err, options.yes);
   const Services services{messages, context.locale, context.store};
+  const auto stopSignal = [&context] { return context.stopSignal ? context.stopSignal() : 0; };
+  // Stopped before the run began, the command ends as a stopped run does.
+  const auto cancelled = [&context, &options](int signal) {
+    if (!options.report.json) context.out << exporting::kCancelledText << std::endl;
+    return 128 + signal;
+  };
 
   // Held from before the start-up fill to the end, so that a refused run has
   // not even stored its --prefix.
@@ -195,12 +201,17 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
         messages.Show(exporting::kAnotherRunText);
         return kExitFailed;
       }
-      if (!host::ConnectToLayout(context.host.LayoutSession, context.host.attach)) {
+      const bool attached = host::ConnectToLayout(context.host.LayoutSession, context.host.attach);
+      // A stop while the start-up waited gave its call up: that is no failure
+      // to report, the program ends as the signal asked.
+      if (const int signal = stopSignal(); signal != 0) return cancelled(signal);
+      if (!attached) {
         messages.Show(kNoEditorText);
         return kExitFailed;
       }
       startUpWhole = exporting::FillStartUpInputs(*context.host.LayoutSession, services, inputs);
     } catch (...) {
+      if (const int signal = stopSignal(); signal != 0) return cancelled(signal);
       messages.Show(FailureReport(CurrentFailure(), "."));
       return kExitFailed;
     }
@@ -253,9 +264,7 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   const exporting::RunOutcome outcome = exporting::cmdRun(run, inputs, view);
   // A signal ends the program as the signal itself would have, by its
   // number, even when it came too late to stop the writing.
-  if (const int signal = context.stopSignal ? context.stopSignal() : 0; signal != 0) {
-    return 128 + signal;
-  }
+  if (const int signal = stopSignal(); signal != 0) return 128 + signal;
   // From what the start-up and the run returned, whatever the messages said
   // on the way and whether each was a box or a notice.
   int code = startUpWhole ? RunExitCode(outcome) : kExitFailed;

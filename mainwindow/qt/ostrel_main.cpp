@@ -1,6 +1,7 @@
 #include "mainwindow/qt/ostrel_main.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -211,7 +212,16 @@ void OstrelMain::SetProgress(std::int32_t done, std::int32_t total) {
   progress_->setValue(done);
 }
 
-void OstrelMain::ProcessEvents() { QCoreApplication::processEvents(); }
+void OstrelMain::ProcessEvents() {
+  // The waits for the editor hand the window system's events over without
+  // user input; on X the toolkit then keeps the clicks it read aside and
+  // looks at them again only once the loop is woken, which a frozen editor
+  // never does. Woken here, a Cancel click is always among the events.
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+    dispatcher->wakeUp();
+  }
+  QCoreApplication::processEvents();
+}
 
 void OstrelMain::closeEvent(QCloseEvent* event) {
   if (presenter_.CloseRequested()) {
