@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "export/drill_name_length.h"
 #include "export/drill_prefix.h"
 #include "export/editor_state/left_changes.h"
 #include "export/export_folder_text.h"
@@ -103,7 +104,13 @@ bool TakeBoxes(RunInputs& given, const Services& services, RunView& view) {
     services.messages.Show(*refusal);
     return false;
   }
-  return TakeExportFolderText(given, services, view);
+  if (!TakeExportFolderText(given, services, view)) return false;
+  if (const std::optional<std::string> refusal =
+          DrillNameLengthRefusal(given.exportFolder, given.prefix, 0, given.attributes)) {
+    services.messages.Show(*refusal);
+    return false;
+  }
+  return true;
 }
 
 // The run once the editor answers, each way out said in the user's words
@@ -115,6 +122,12 @@ RunOutcome RunAttached(RunContext& context, const RunInputs& given, RunView& vie
   try {
     if (const std::optional<RunOutcome> refused = PutBackFirst(context)) return *refused;
     host::ShowDesignSummary(context.host, context.viaCount, view);
+    // The last pair's name is the longest; the summary has just read how
+    // many layers there are, and the editor is not locked yet.
+    if (const std::optional<std::string> refusal = DrillNameLengthRefusal(
+            given.exportFolder, given.prefix, context.host.CurrentLayerCount, given.attributes)) {
+      return EndWith(view, context.services, *refusal);
+    }
     const RunOutcome outcome = RunLocked(context, given, view, putBackProblems);
     ShowAll(context.services, putBackProblems);
     return outcome;

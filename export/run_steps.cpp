@@ -78,7 +78,9 @@ std::optional<RunOutcome> TakeNumbers(RunState& run) {
     return EndWith(run.view, services, "The value for 'Partial vias less than' must be numeric.");
   }
   run.limit = *limit;
-  settings::SavepaSettingDbl(services, settings::keys::kPartialmaxsize, run.limit);
+  if (run.inputs.storeSizeLimit) {
+    settings::SavepaSettingDbl(services, settings::keys::kPartialmaxsize, run.limit);
+  }
   std::string refusal;
   const std::optional<CheckLimits> checkLimits =
       RunCheckLimits(run.inputs, services.locale, refusal);
@@ -194,10 +196,13 @@ std::optional<RunOutcome> PutBack(RunState& run, EditorChanges& changes) {
   // The last chance to stop: once writing has begun, the files are finished
   // as a set, since a half-new set is worse than either whole one.
   StopPoint(run.view);
-  if (run.context.checkOutputs) {
-    if (const std::string problem = run.context.checkOutputs(run.names); !problem.empty()) {
-      return EndWith(run.view, run.context.services, problem);
-    }
+  const RunContext& context = run.context;
+  if (!context.checkOutputs) return std::nullopt;
+  // The job file is a file of the set too; the outputs must not meet it.
+  const std::string jobPath =
+      run.inputs.attributes ? context.exportFolder + JobFileName(run.inputs.prefix) : std::string();
+  if (const std::string problem = context.checkOutputs(run.names, jobPath); !problem.empty()) {
+    return EndWith(run.view, context.services, problem);
   }
   return std::nullopt;
 }
@@ -212,7 +217,9 @@ void Write(RunState& run) {
   if (inputs.dryRun) return;
   WriteSet(run);
   if (run.written) {
-    run.stale = StaleDrillFiles(context.exportFolder, inputs.prefix, run.names);
+    std::vector<std::string> ours = run.names;
+    if (!run.jobFile.empty()) ours.push_back(run.jobFile);
+    run.stale = StaleDrillFiles(context.exportFolder, inputs.prefix, ours);
     if (!run.stale.empty()) context.services.messages.Show(StaleFilesText(run.stale));
   }
 }
