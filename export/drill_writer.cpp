@@ -62,13 +62,16 @@ std::string PlacingFailureText(const Failure& failure, const std::vector<std::st
 
 }  // namespace
 
-std::string CoordinateText(double v) {
-  const double t = v * 1000.0 + 0.0005;
-  const double n = std::floor(t);
-  // 2^63 is exact as a double; everything in [-2^63, 2^63) fits.
-  constexpr double kLimit = 9223372036854775808.0;
-  if (!(n >= -kLimit && n < kLimit)) throw Failure::Overflow();
-  return std::to_string(static_cast<std::int64_t>(n));
+std::string ToolSizeText(double sizeMm, const DrillFormat& format, const Services& services,
+                         bool& reported) {
+  if (IsDefaultFormat(format)) return FormatDrillSize(sizeMm, services, reported);
+  try {
+    return ChosenToolSizeText(sizeMm, format);
+  } catch (...) {
+    services.messages.Show("'DoubleToString': " + NumberAndDescription(CurrentFailure()));
+    reported = true;
+    return std::string();
+  }
 }
 
 std::string DoubleToString(double d, const Services& services) {
@@ -95,20 +98,20 @@ bool GenerateFilenames(const std::vector<LayerPair>& pairs, const std::string& e
 }
 
 std::string DrillFileText(const LayerPair& pair, const Services& services, bool& sizeReported,
-                          const std::string& attributeLines) {
+                          const std::string& attributeLines, const DrillFormat& format) {
   std::string text;
   text += "M48";
   text += kEol;
   text += attributeLines;
-  text += "METRIC,TZ";
-  text += kEol;
+  text += FormatHeaderLines(format);
   text += "%";
   text += kEol;
   for (std::size_t j = 0; j < pair.Tools.size(); ++j) {
     const DrillTool& tool = pair.Tools[j];
     // Tool numbers stay within the 16 bits that numbered them from the start.
     const std::int16_t number = ToInt16(static_cast<std::int64_t>(j) + 1);
-    text += "T" + std::to_string(number) + "C" + FormatDrillSize(tool.Size, services, sizeReported);
+    text += "T" + std::to_string(number) + "C" +
+            ToolSizeText(tool.Size, format, services, sizeReported);
     text += kEol;
     if (tool.HitCount < 0 || static_cast<std::size_t>(tool.HitCount) > tool.Hits.size()) {
       throw Failure(err::kSubscript, "Subscript out of range");
@@ -116,9 +119,9 @@ std::string DrillFileText(const LayerPair& pair, const Services& services, bool&
     for (std::int32_t k = 0; k < tool.HitCount; ++k) {
       const ViaHit& hit = ToolHit(pair, tool, static_cast<std::size_t>(k));
       text += 'X';
-      text += CoordinateText(hit.X);
+      text += CoordinateText(hit.X, format);
       text += 'Y';
-      text += CoordinateText(hit.Y);
+      text += CoordinateText(hit.Y, format);
       text += kEol;
     }
   }
@@ -131,7 +134,7 @@ bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::stri
                 const Services& services,
                 const std::function<void(std::int32_t done, std::int32_t total)>& progress,
                 std::size_t* filesPlaced, const std::vector<std::string>& attributeLines,
-                const SetFile* extra) {
+                const SetFile* extra, const DrillFormat& format) {
   const auto total = static_cast<std::int32_t>(pairs.size());
   bool sizeReported = false;
   if (filesPlaced) *filesPlaced = 0;
@@ -144,7 +147,7 @@ bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::stri
       current = FileNameOf(names[i]);
       const std::string noLines;
       const std::string& lines = i < attributeLines.size() ? attributeLines[i] : noLines;
-      files.Stage(names[i], DrillFileText(pairs[i], services, sizeReported, lines));
+      files.Stage(names[i], DrillFileText(pairs[i], services, sizeReported, lines, format));
       if (progress) progress(static_cast<std::int32_t>(i) + 1, total);
     }
     if (extra) {

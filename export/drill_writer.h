@@ -1,12 +1,14 @@
 #pragma once
-// One Excellon drill file per layer pair: metric, coordinates in whole
-// thousandths of a millimetre, absolute, leading zeros omitted, CR LF lines.
+// One Excellon drill file per layer pair: by default metric, coordinates in
+// whole thousandths of a millimetre, absolute, leading zeros omitted, CR LF
+// lines; or in the format chosen (drill_format.h).
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "export/drill_format.h"
 #include "export/layer_pairs.h"
 #include "platform/services.h"
 
@@ -26,7 +28,7 @@ bool GenerateFilenames(const std::vector<LayerPair>& pairs, const std::string& e
 // reported a failure for a tool line. attributeLines, whole CR LF lines, go
 // right after M48. Throws quorvane::Failure.
 std::string DrillFileText(const LayerPair& pair, const Services& services, bool& sizeReported,
-                          const std::string& attributeLines = {});
+                          const std::string& attributeLines = {}, const DrillFormat& format = {});
 
 // Writes every pair's file as one set: each text to a temporary file, every
 // target checked, and only then all of them put in place. The first failure
@@ -39,7 +41,8 @@ std::string DrillFileText(const LayerPair& pair, const Services& services, bool&
 // filesPlaced, when given, receives how many files are this run's.
 // attributeLines, when given, holds each pair's lines for DrillFileText;
 // extra, when given, is one more whole file of the set (the job file that
-// lists the drill files), made and put in place after them.
+// lists the drill files), made and put in place after them. format is the
+// files' number format.
 struct SetFile {
   std::string path;
   std::string contents;
@@ -48,15 +51,17 @@ bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::stri
                 const Services& services,
                 const std::function<void(std::int32_t done, std::int32_t total)>& progress = {},
                 std::size_t* filesPlaced = nullptr,
-                const std::vector<std::string>& attributeLines = {},
-                const SetFile* extra = nullptr);
+                const std::vector<std::string>& attributeLines = {}, const SetFile* extra = nullptr,
+                const DrillFormat& format = {});
 
 // A tool size in the locale's general format with "," turned into ".". A
 // failure is reported ("'DoubleToString': N D") and gives "".
 std::string DoubleToString(double d, const Services& services);
 
-// floor(v * 1000 + 0.0005) in decimal. Throws Failure 6 "Overflow" when that
-// does not fit a 64-bit integer.
-std::string CoordinateText(double v);
+// The text after "C" of a tool line: DoubleToString's for the default
+// format, ChosenToolSizeText's for a chosen one. A failure is reported
+// ("'DoubleToString': N D"), sets reported and gives "".
+std::string ToolSizeText(double sizeMm, const DrillFormat& format, const Services& services,
+                         bool& reported);
 
 }  // namespace quorvane::exporting

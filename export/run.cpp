@@ -218,7 +218,7 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   const bool written = WriteFiles(
       pairs, names, services,
       [&view](std::int32_t done, std::int32_t total) { view.SetProgress(done, total); }, &filesDone,
-      attributeLines, jobFile.empty() ? nullptr : &job);
+      attributeLines, jobFile.empty() ? nullptr : &job, inputs.format);
   reported |= !written;
   // Placed last, the job file is there only when every drill file is.
   if (filesDone <= names.size()) jobFile.clear();
@@ -236,7 +236,7 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   if (context.record && filesDone > 0) {
     RunRecord& record = *context.record;
     record.options = {context.exportFolder, inputs.prefix, partialOnly, *limit, offsetX, offsetY,
-                      inputs.attributes};
+                      inputs.attributes,    inputs.format};
     record.jobFile = jobFile;
     record.startedAt = startedAt;
     record.viasRead = viasRead >= 0 ? viasRead : context.viaCount;

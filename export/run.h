@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "export/drill_format.h"
 #include "export/editor_journal.h"
 #include "export/run_record.h"
 #include "host/design_summary.h"
@@ -29,6 +30,8 @@ struct RunInputs {
   // Options > Write file attributes, or --attributes: each file says what it
   // drills, and a job file lists them.
   bool attributes = false;
+  // Options > Drill file format, or --units, --digits and --zeros.
+  DrillFormat format{};
 };
 
 // What the run changes in its window besides the summary. The status caption

@@ -1,5 +1,6 @@
 #include "export/start_up_inputs.h"
 
+#include "export/drill_format_setting.h"
 #include "settings/keys.h"
 #include "settings/settings.h"
 
@@ -33,6 +34,7 @@ class InputsTarget : public StartUpTarget {
     inputs_.offsetY = y;
   }
   void SetAttributes(bool attributes) override { inputs_.attributes = attributes; }
+  void SetDrillFormat(const DrillFormat& format) override { inputs_.format = format; }
 
  private:
   RunInputs& inputs_;
@@ -50,6 +52,7 @@ bool FillStartUpInputs(host::Application& app, const Services& services, StartUp
   target.SetPartialOnly(partialOnly);
   target.SetOffsets("0", "0");
   target.SetAttributes(settings::GetpaSettingBool(services, settings::keys::kX2attributes));
+  target.SetDrillFormat(ReadStoredDrillFormat(services));
   return !reported;
 }
 

@@ -7,8 +7,15 @@
 //   drill  <case>  <plain file>  <attributed file>  <FileFunction>  <holes>
 //   map    <case>  <drawing>  <strokes drawn>
 //   job    <case>  <job file>  <layers>  <design name>
+//   format <case>  <drill file>  <mm|inch>  <integer digits>  <decimal digits>
+//          <zeros word>  <holes file>
+// and one case again in every drill file format, each file with a holes
+// file: per hole "hole <tool size> <x> <y> <true x> <true y>", in the
+// file's unit, the first three as the maps take the file (FileCoordinateMm),
+// the true ones as the editor gave them after offsets.
 // Usage: write_reader_files FOLDER
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -37,7 +44,8 @@ class QuietView : public exporting::RunView {
 };
 
 bool RunCase(const testsupport::DrillCase& c, const fs::path& board, const fs::path& out,
-             bool attributes, exporting::RunRecord* record) {
+             bool attributes, exporting::RunRecord* record,
+             const exporting::DrillFormat& format = {}) {
   auto sim = std::make_shared<sim::SimApplication>();
   sim->OpenBoard(board.string());
   host::HostState host;
@@ -52,6 +60,7 @@ bool RunCase(const testsupport::DrillCase& c, const fs::path& board, const fs::p
   inputs.offsetX = c.offsetX;
   inputs.offsetY = c.offsetY;
   inputs.attributes = attributes;
+  inputs.format = format;
   std::string exportFolder;
   std::int32_t viaCount = 0;
   exporting::RunContext context{host, fakes.services, out.string() + "/", exportFolder, viaCount};
@@ -71,6 +80,66 @@ std::size_t Holes(const fs::path& drill) {
   std::size_t holes = 0;
   for (std::string line; std::getline(in, line);) holes += !line.empty() && line[0] == 'X';
   return holes;
+}
+
+std::string Fixed(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.9f", v);
+  return text;
+}
+
+// Every choice of units, digits and zeros.
+std::vector<exporting::DrillFormat> AllFormats() {
+  std::vector<exporting::DrillFormat> formats;
+  for (const auto units : {exporting::DrillUnits::kMillimetres, exporting::DrillUnits::kInches}) {
+    const auto& digits = units == exporting::DrillUnits::kInches ? exporting::kInchDigits
+                                                                 : exporting::kMillimetreDigits;
+    for (const char* d : digits) {
+      for (const auto zeros :
+           {exporting::DrillZeros::kLeadingOmitted, exporting::DrillZeros::kTrailingOmitted,
+            exporting::DrillZeros::kDecimalPoint}) {
+        exporting::DrillFormat f;
+        f.units = units;
+        exporting::SetDigits(f, d);
+        f.zeros = zeros;
+        formats.push_back(f);
+      }
+    }
+  }
+  return formats;
+}
+
+// The case's drill files in every format, with what each hole must read as.
+bool WriteFormatFiles(const testsupport::DrillCase& c, const fs::path& board,
+                      const fs::path& folder, std::ostream& manifest) {
+  for (const exporting::DrillFormat& f : AllFormats()) {
+    const std::string combo = std::string(exporting::UnitsWord(f.units)) + "-" +
+                              exporting::DigitsWord(f) + "-" + exporting::ZerosWord(f.zeros);
+    const fs::path out = folder / "formats" / combo;
+    exporting::RunRecord record;
+    if (!RunCase(c, board, out, false, &record, f)) return false;
+    const double perUnit = f.units == exporting::DrillUnits::kInches ? 25.4 : 1;
+    for (std::size_t k = 0; k < record.fileNames.size(); ++k) {
+      const fs::path holes = out / (fs::path(record.fileNames[k]).stem().string() + ".holes");
+      std::ofstream list(holes, std::ios::binary);
+      const exporting::LayerPair& pair = record.pairs[k];
+      for (const exporting::DrillTool& tool : pair.Tools) {
+        for (std::int32_t h = 0; h < tool.HitCount; ++h) {
+          const exporting::ViaHit& hit =
+              exporting::ToolHit(pair, tool, static_cast<std::size_t>(h));
+          list << "hole\t" << Fixed(tool.Size / perUnit) << '\t'
+               << Fixed(exporting::FileCoordinateMm(hit.X, f) / perUnit) << '\t'
+               << Fixed(exporting::FileCoordinateMm(hit.Y, f) / perUnit) << '\t'
+               << Fixed(hit.X / perUnit) << '\t' << Fixed(hit.Y / perUnit) << '\n';
+        }
+      }
+      manifest << "format\t" << c.name << '-' << combo << '\t' << record.fileNames[k] << '\t'
+               << exporting::UnitsWord(f.units) << '\t' << f.integerDigits << '\t'
+               << f.decimalDigits << '\t' << exporting::ZerosWord(f.zeros) << '\t' << holes.string()
+               << '\n';
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -112,6 +181,11 @@ int main(int argc, char** argv) {
     }
     manifest << "job\t" << c.name << '\t' << record.jobFile << '\t' << record.layerNames.size()
              << '\t' << record.designName << '\n';
+    // Negative offsets and a board in mils: values that sit off every grid.
+    if (std::string(c.name) == "l12_mils_partial_offsets" &&
+        !WriteFormatFiles(c, board, folder, manifest)) {
+      return 1;
+    }
   }
   return manifest.good() ? 0 : 1;
 }
