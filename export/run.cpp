@@ -230,6 +230,13 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   }
   const bool anyHit = AnyHit(pairs);
   const bool anyKept = AnyTool(pairs);
+  // Said with the closing message, once: the report counts them too, but a
+  // run without a report must not lose holes silently.
+  const std::string noDrill = NoDrillText(NoDrillVias(pairs));
+  auto closingText = [&noDrill](std::string text) {
+    if (!noDrill.empty()) text += "\r\n" + noDrill;
+    return text;
+  };
 
   // A writer that failed while putting its files in place has replaced the
   // ones before the failure; the report says which.
@@ -246,21 +253,23 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
 
   if (reported) {
     view.SetStatusCaption("Completed with errors.");
-    services.messages.Show(filesDone == 0 && !written
-                               ? "Export finished with errors. No drill file was replaced."
-                               : "Export finished with errors. The drill files are incomplete.");
+    services.messages.Show(
+        closingText(filesDone == 0 && !written
+                        ? "Export finished with errors. No drill file was replaced."
+                        : "Export finished with errors. The drill files are incomplete."));
     return RunOutcome::kCompletedWithErrors;
   }
   view.SetStatusCaption("Completed.");
   if (partialOnly && anyHit && !anyKept) {
-    services.messages.Show("Partial vias less than " + services.locale.FromDouble(*limit) +
-                           " leaves no via in any file.");
+    services.messages.Show(closingText("Partial vias less than " +
+                                       services.locale.FromDouble(*limit) +
+                                       " leaves no via in any file."));
     return RunOutcome::kNothingKept;
   }
   std::string closing = anyHit ? "Completed. See the *.drl files in the design file's location."
                                : "No vias in current design.";
   if (!jobFile.empty()) closing += "\r\nJob file: " + FileNamesOf({jobFile}).front();
-  services.messages.Show(closing);
+  services.messages.Show(closingText(closing));
   return RunOutcome::kCompleted;
 }
 

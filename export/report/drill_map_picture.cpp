@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <variant>
 
 #include "export/drill_format.h"
 #include "export/report/picture_svg.h"
@@ -208,6 +209,28 @@ Picture DrillMapPicture(const DrillReport& report, const RunRecord& record, std:
   y += kLegendRow + 8;
   pic.Add(Label("", legendX, y, "Frame: all hits of all pairs, after offsets", kSmall), true);
   pic.Add(GroupEnd{}, true);
+  return pic;
+}
+
+Picture BoardScaleDrillMap(const DrillReport& report, const RunRecord& record, std::size_t index) {
+  Picture pic = DrillMapPicture(report, record, index);
+  if (!pic.board) return pic;
+  const BoardFrame& b = *pic.board;
+  auto boardX = [&b](double x) { return (x - b.originX) / b.pixelsPerMm; };
+  auto boardY = [&b](double y) { return (b.originY - y) / b.pixelsPerMm; };
+  const Rect* frame = nullptr;
+  bool inExtent = false;
+  for (Node& node : pic.nodes) {
+    if (const auto* group = std::get_if<GroupStart>(&node.shape)) inExtent = group->id == "extent";
+    if (const auto* rect = std::get_if<Rect>(&node.shape); rect && inExtent && !frame) frame = rect;
+    auto* text = std::get_if<Text>(&node.shape);
+    if (!frame || !text) continue;
+    if (text->id == "extent-min") {
+      text->text = CornerText(boardX(frame->x), boardY(frame->y + frame->height));
+    } else if (text->id == "extent-max") {
+      text->text = CornerText(boardX(frame->x + frame->width), boardY(frame->y));
+    }
+  }
   return pic;
 }
 
