@@ -186,6 +186,7 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   RunAttributes attributes;
   if (inputs.attributes) {
     attributes.designName = design->Name();
+    attributes.designFile = design->FullName();
     attributes.creationDate = IsoWithOffset(startedAt, LocalOffsetMinutes(startedAt));
   }
 
@@ -212,7 +213,8 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   SetFile job;
   if (inputs.attributes) {
     jobFile = context.exportFolder + JobFileName(inputs.prefix);
-    job = {jobFile, JobFileText({attributes, LayerNamesFromLabels(pairs), FileNamesOf(names)})};
+    job = {jobFile, JobFileText(RunJobFile(attributes, LayerNamesFromLabels(pairs), names,
+                                           context.exportFolder, inputs.drawingsFolder))};
   }
   std::size_t filesDone = 0;
   const bool written = WriteFiles(

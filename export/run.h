@@ -32,6 +32,9 @@ struct RunInputs {
   bool attributes = false;
   // Options > Drill file format, or --units, --digits and --zeros.
   DrillFormat format{};
+  // Where this run's Gerber drill drawings go (--maps DIR --map-format
+  // gerber), for the job file to list them; "" for none.
+  std::string drawingsFolder = {};
 };
 
 // What the run changes in its window besides the summary. The status caption

@@ -228,6 +228,10 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   if (options.attributes) inputs.attributes = *options.attributes;
   // For this run only too, as Options > Drill file format is the window's.
   inputs.format = ChosenFormat(inputs.format, options);
+  // The job file lists the drawings the report writes after the run.
+  if (options.report.maps && options.report.mapFormat == exporting::MapFormat::kGerber) {
+    inputs.drawingsFolder = *options.report.maps;
+  }
   if (options.max) inputs.sizeLimit = *options.max;
   if (options.offsetX) inputs.offsetX = *options.offsetX;
   if (options.offsetY) inputs.offsetY = *options.offsetY;

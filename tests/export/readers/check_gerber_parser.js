@@ -1,7 +1,8 @@
 // gerber-parser (npm) reads every attributed drill file to the same values
 // as the file without attributes, and with no warning the plain file does
 // not have; every job file parses as JSON and its FilesAttributes list each
-// written drill file exactly once, with its span and type. Every drill file
+// written drill file and Gerber drill drawing exactly once, the files with
+// their span and type, the drawings as Drillmap. Every drill file
 // of a chosen format reads in its own unit to the holes its holes file
 // lists, coordinates to the last digit as the maps take them and within one
 // unit of the last digit below the true position, tool sizes within half a
@@ -78,11 +79,15 @@ async function main() {
     if (job.GeneralSpecs.LayerNumber !== Number(layers)) {
       fail(`${name}: the job has ${job.GeneralSpecs.LayerNumber} layers, the design ${layers}`);
     }
-    if (job.MaterialStackup.length !== Number(layers)) {
-      fail(`${name}: the stack-up lists ${job.MaterialStackup.length} layers`);
+    if (job.MaterialStackup !== undefined) {
+      fail(`${name}: the job claims a stack-up without thicknesses`);
     }
     const expected = new Map(drills.filter((r) => r[1] === name)
                                  .map((r) => [path.basename(r[3]), r[4]]));
+    for (const r of rows.filter((r) => r[0] === 'map' && r[1] === name)) {
+      expected.set(path.relative(path.dirname(jobPath), r[2]).split(path.sep).join('/'),
+                   'Drillmap');
+    }
     const seen = new Map();
     for (const entry of job.FilesAttributes) {
       seen.set(entry.Path, (seen.get(entry.Path) || 0) + 1);

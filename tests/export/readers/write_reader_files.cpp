@@ -45,7 +45,7 @@ class QuietView : public exporting::RunView {
 
 bool RunCase(const testsupport::DrillCase& c, const fs::path& board, const fs::path& out,
              bool attributes, exporting::RunRecord* record,
-             const exporting::DrillFormat& format = {}) {
+             const exporting::DrillFormat& format = {}, const fs::path& drawings = {}) {
   auto sim = std::make_shared<sim::SimApplication>();
   sim->OpenBoard(board.string());
   host::HostState host;
@@ -61,6 +61,7 @@ bool RunCase(const testsupport::DrillCase& c, const fs::path& board, const fs::p
   inputs.offsetY = c.offsetY;
   inputs.attributes = attributes;
   inputs.format = format;
+  if (!drawings.empty()) inputs.drawingsFolder = drawings.string();
   std::string exportFolder;
   std::int32_t viaCount = 0;
   exporting::RunContext context{host, fakes.services, out.string() + "/", exportFolder, viaCount};
@@ -162,7 +163,7 @@ int main(int argc, char** argv) {
 
     exporting::RunRecord record;
     if (!RunCase(c, board, folder / "plain", false, nullptr) ||
-        !RunCase(c, board, folder / "attributed", true, &record)) {
+        !RunCase(c, board, folder / "attributed", true, &record, {}, folder / "maps")) {
       return 1;
     }
     const exporting::DrillReport report = exporting::BuildDrillReport(record);
