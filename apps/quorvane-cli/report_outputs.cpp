@@ -99,10 +99,17 @@ bool TakeReportOptions(const std::map<std::string, std::string>& given, ReportRe
   take("--maps", request.maps);
   request.json = given.count("--json") > 0;
   if (const auto it = given.find("--map-format"); it != given.end()) {
-    if (it->second == "gerber") {
-      request.mapFormat = exporting::MapFormat::kGerber;
-    } else if (it->second != "svg") {
-      problem = "--map-format takes svg or gerber, not '" + it->second + "'";
+    bool known = false;
+    std::string words;
+    for (const exporting::MapFormatName& name : exporting::kMapFormats) {
+      words += std::string(words.empty() ? "" : ", ") + name.word;
+      if (it->second == name.word) {
+        request.mapFormat = name.format;
+        known = true;
+      }
+    }
+    if (!known) {
+      problem = "--map-format takes " + words + ", not '" + it->second + "'";
       return false;
     }
     if (!request.maps) {

@@ -29,7 +29,7 @@ struct ReportRequest {
 
 inline constexpr const char* kReportUsage =
     "                          [--report FILE] [--html FILE] [--stackup FILE.svg|FILE.png]\n"
-    "                          [--maps DIR] [--map-format svg|gerber] [--json]\n";
+    "                          [--maps DIR] [--map-format svg|gerber|dxf] [--json]\n";
 
 void AddReportWords(OptionWords& words);
 // False, with the reason in problem, on a usage error.

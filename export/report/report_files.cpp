@@ -6,6 +6,7 @@
 
 #include "export/file_attributes.h"
 #include "export/file_replace.h"
+#include "export/report/drill_map_dxf.h"
 #include "export/report/drill_map_gerber.h"
 #include "export/report/picture_svg.h"
 #include "export/report/report_html.h"
@@ -34,9 +35,17 @@ std::string Joined(const std::string& folder, const std::string& name) {
 // the drill files of its run.
 std::string MapText(const DrillReport& report, const RunRecord& record, std::size_t k,
                     MapFormat format) {
-  if (format == MapFormat::kSvg) return DrillMapSvg(report, record, k);
-  const auto started = record.startedAt;
-  return DrillMapGerber(report, record, k, IsoWithOffset(started, LocalOffsetMinutes(started)));
+  switch (format) {
+    case MapFormat::kGerber: {
+      const auto started = record.startedAt;
+      return DrillMapGerber(report, record, k, IsoWithOffset(started, LocalOffsetMinutes(started)));
+    }
+    case MapFormat::kDxf:
+      return DrillMapDxf(report, record, k);
+    case MapFormat::kSvg:
+      break;
+  }
+  return DrillMapSvg(report, record, k);
 }
 
 }  // namespace
@@ -46,7 +55,10 @@ std::string MapFileName(const ReportPair& pair, MapFormat format) {
   if (base.size() > 4 && base.compare(base.size() - 4, 4, ".drl") == 0) {
     base.resize(base.size() - 4);
   }
-  return base + (format == MapFormat::kGerber ? "-map.gbr" : "-map.svg");
+  for (const MapFormatName& name : kMapFormats) {
+    if (name.format == format) return base + name.fileEnding;
+  }
+  return base + kMapFormats[0].fileEnding;
 }
 
 void WriteReportText(const DrillReport& report, const std::string& path) {

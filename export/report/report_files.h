@@ -16,13 +16,26 @@ namespace quorvane::exporting {
 using PngWriter = std::function<bool(const picture::Picture& picture, const std::string& path,
                                      std::string& problem)>;
 
-// The drill maps as SVG pictures (the default) or as Gerber drill drawings
-// for a board maker's CAM.
-enum class MapFormat { kSvg, kGerber };
+// The drill maps as SVG pictures (the default), as Gerber drill drawings
+// for a board maker's CAM, or as DXF drawings for a mechanical CAD.
+enum class MapFormat { kSvg, kGerber, kDxf };
 
-// The map file of a pair: its drill file's name with "-map.svg" (or
-// "-map.gbr") in place of ".drl" (PVias1-2-map.svg), or the pair's stem when
-// the run had no name.
+// Each form's word (--map-format) and the end of its files' names, in one
+// table so that a new form is one line here and its writer in MapText.
+struct MapFormatName {
+  MapFormat format;
+  const char* word;
+  const char* fileEnding;
+};
+inline constexpr MapFormatName kMapFormats[] = {
+    {MapFormat::kSvg, "svg", "-map.svg"},
+    {MapFormat::kGerber, "gerber", "-map.gbr"},
+    {MapFormat::kDxf, "dxf", "-map.dxf"},
+};
+
+// The map file of a pair: its drill file's name with the form's ending in
+// place of ".drl" (PVias1-2-map.svg), or the pair's stem when the run had
+// no name.
 std::string MapFileName(const ReportPair& pair, MapFormat format = MapFormat::kSvg);
 
 // The report's text, or its stack-up as SVG or, for a path ending in ".png"

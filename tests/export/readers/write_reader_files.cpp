@@ -7,6 +7,7 @@
 //   drill  <case>  <plain file>  <attributed file>  <FileFunction>  <holes>
 //   map    <case>  <drawing>  <strokes drawn>
 //   job    <case>  <job file>  <layers>  <design name>
+//   dxf    <case>  <DXF drawing>  <drill file>  <heading>
 //   format <case>  <drill file>  <mm|inch>  <integer digits>  <decimal digits>
 //          <zeros word>  <holes file>
 // and one case again in every drill file format, each file with a holes
@@ -24,6 +25,7 @@
 #include "export/file_attributes.h"
 #include "export/report/drill_map_gerber.h"
 #include "export/report/report_files.h"
+#include "export/report/report_svg.h"
 #include "export/run.h"
 #include "sim/model/sim_application.h"
 #include "tests/export/drill_cases.h"
@@ -179,6 +181,16 @@ int main(int argc, char** argv) {
     for (std::size_t k = 0; k < maps.size(); ++k) {
       manifest << "map\t" << c.name << '\t' << maps[k] << '\t'
                << exporting::DrillMapDrawing(report, record, k).strokes.size() << '\n';
+    }
+    // The DXF drawings, with a layer name past ASCII in every heading.
+    exporting::RunRecord named = record;
+    if (!named.layerNames.empty()) named.layerNames[0] += " \xC3\xBC\xCE\xA9";
+    const exporting::DrillReport namedReport = exporting::BuildDrillReport(named);
+    const std::vector<std::string> drawings = exporting::WriteDrillMaps(
+        namedReport, named, (folder / "dxf").string(), exporting::MapFormat::kDxf);
+    for (std::size_t k = 0; k < drawings.size(); ++k) {
+      manifest << "dxf\t" << c.name << '\t' << drawings[k] << '\t' << record.fileNames[k] << '\t'
+               << exporting::DrillMapPicture(namedReport, named, k).title << '\n';
     }
     manifest << "job\t" << c.name << '\t' << record.jobFile << '\t' << record.layerNames.size()
              << '\t' << record.designName << '\n';
