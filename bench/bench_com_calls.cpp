@@ -51,15 +51,6 @@ Spread SpreadOf(std::vector<double> samples) {
   return {at(0.5), at(0.1), at(0.9)};
 }
 
-class QuietView : public exporting::RunView {
- public:
-  void SetRunEnabled(bool) override {}
-  void SetStatusCaption(const std::string&) override {}
-  void ShowRefresh() override {}
-  void SetExportFolderText(const std::string&) override {}
-  void SetSizeLimitEnabled(bool) override {}
-};
-
 // One whole drill run through the adapter; returns its milliseconds.
 double TimeRun(const testsupport::TempFolder& out, const testsupport::TempFolder& scratch) {
   testsupport::FakeServices fakes;
@@ -73,7 +64,7 @@ double TimeRun(const testsupport::TempFolder& out, const testsupport::TempFolder
   inputs.offsetX = inputs.offsetY = "0";
   std::string exportFolder;
   std::int32_t viaCount = 0;
-  QuietView view;
+  exporting::NullRunView view;
   exporting::RunContext context{host, fakes.services, scratch.FolderText(), exportFolder, viaCount};
   const auto start = Clock::now();
   const exporting::RunOutcome outcome = exporting::cmdRun(context, inputs, view);

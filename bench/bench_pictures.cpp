@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "bench/no_view.h"
 #include "bench/picture_renderer.h"
 #include "export/report/picture_dxf.h"
 #include "export/report/picture_gerber.h"
@@ -77,7 +76,7 @@ ex::RunRecord RecordOf(const quorvane::sim::Board& board) {
   inputs.offsetX = "0";
   inputs.offsetY = "0";
   inputs.prefix = "PVias";
-  quorvane::bench::NoView view;
+  quorvane::exporting::NullRunView view;
   if (ex::cmdRun(context, inputs, view) != ex::RunOutcome::kCompleted) {
     std::printf("run did not complete\n");
   }

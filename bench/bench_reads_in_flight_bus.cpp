@@ -28,6 +28,7 @@
 #include "bench/bus_bench_support.h"
 #include "export/layer_pairs.h"
 #include "host/automation.h"
+#include "host/failure.h"
 #include "platform/dbus/editor.h"
 #include "platform/dbus/protocol.h"
 #include "sim/generator/board_generator.h"

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "bench/no_view.h"
 #include "export/report/drill_report.h"
 #include "export/report/report_html.h"
 #include "export/report/report_svg.h"
@@ -31,8 +30,6 @@ using quorvane::bench::Clock;
 using quorvane::bench::Median;
 using quorvane::bench::MsSince;
 namespace ex = quorvane::exporting;
-
-using quorvane::bench::NoView;
 
 struct Bench {
   quorvane::host::HostState& host;
@@ -58,7 +55,7 @@ struct Bench {
       inputs.offsetX = "0.5";
       inputs.offsetY = "-0.5";
       inputs.prefix = "PVias";
-      NoView view;
+      ex::NullRunView view;
       if (ex::cmdRun(context, inputs, view) != ex::RunOutcome::kCompleted) {
         std::printf("run did not complete: %s\n", fake.messages.shown.back().c_str());
       }

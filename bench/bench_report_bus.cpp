@@ -16,7 +16,6 @@
 
 #include "bench/bench_support.h"
 #include "bench/bus_bench_support.h"
-#include "bench/no_view.h"
 #include "export/report/drill_report.h"
 #include "export/run.h"
 #include "platform/dbus/editor.h"
@@ -34,8 +33,6 @@ using quorvane::bench::Clock;
 using quorvane::bench::Median;
 using quorvane::bench::MsSince;
 namespace ex = quorvane::exporting;
-
-using quorvane::bench::NoView;
 
 }  // namespace
 
@@ -67,7 +64,7 @@ int main(int argc, char** argv) {
     inputs.sizeLimit = "0";
     inputs.offsetX = "0.5";
     inputs.offsetY = "-0.5";
-    NoView view;
+    ex::NullRunView view;
     std::size_t spans = 0;
     quorvane::testsupport::ControlClient control;
     // Editor calls of the last run of each kind: the report's only cost on

@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "bench/picture_renderer.h"
-#include "platform/win32/picture_gdi.h"
+#include "export/report/win32/picture_gdi.h"
 
 namespace quorvane::bench {
 

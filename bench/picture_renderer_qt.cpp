@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "bench/picture_renderer.h"
-#include "platform/qt/picture_painter.h"
+#include "export/report/qt/picture_painter.h"
 
 namespace quorvane::bench {
 

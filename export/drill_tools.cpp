@@ -1,7 +1,6 @@
 #include "export/drill_tools.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "host/failure.h"
 
@@ -56,10 +55,7 @@ std::vector<DrillTool> ToolTable(const LayerPair& pair, bool partialOnly, double
 bool HasElementsDbl(const std::vector<double>& list) { return !list.empty(); }
 
 bool ContainsDbl(double value, const std::vector<double>& list) {
-  for (double element : list) {
-    if (element == value) return true;
-  }
-  return false;
+  return std::find(list.begin(), list.end(), value) != list.end();
 }
 
 bool AppendToArrayDblIfnew(double value, std::vector<double>& list, Messages& messages) {
@@ -74,20 +70,8 @@ bool AppendToArrayDblIfnew(double value, std::vector<double>& list, Messages& me
 }
 
 void QuickSort(std::vector<double>& list, std::int32_t lo, std::int32_t hi) {
-  std::int32_t i = lo;
-  std::int32_t j = hi;
-  const double pivot = list[static_cast<std::size_t>((lo + hi) / 2)];
-  while (i <= j) {
-    while (i < hi && list[i] < pivot) ++i;
-    while (j > lo && pivot < list[j]) --j;
-    if (i <= j) {
-      std::swap(list[i], list[j]);
-      ++i;
-      --j;
-    }
-  }
-  if (lo < j) QuickSort(list, lo, j);
-  if (i < hi) QuickSort(list, i, hi);
+  if (lo >= hi) return;
+  std::sort(list.begin() + lo, list.begin() + hi + 1);
 }
 
 bool CollectDrillSizes(std::vector<LayerPair>& pairs, std::int16_t partialOnly, double sizeLimit,

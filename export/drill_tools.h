@@ -34,8 +34,7 @@ bool AppendToArrayDblIfnew(double value, std::vector<double>& list, Messages& me
 // Exact equality; scans from the front and stops at the first match.
 bool ContainsDbl(double value, const std::vector<double>& list);
 bool HasElementsDbl(const std::vector<double>& list);
-// Sorts elements lo to hi (inclusive) ascending, in place: Hoare partition
-// around the middle element.
+// Sorts elements lo to hi (inclusive) ascending, in place.
 void QuickSort(std::vector<double>& list, std::int32_t lo, std::int32_t hi);
 
 }  // namespace quorvane::exporting

@@ -8,7 +8,6 @@
 #include "host/failure.h"
 #include "platform/file_access.h"
 #include "platform/number_text.h"
-#include "settings/settings.h"
 
 namespace quorvane::exporting {
 namespace {

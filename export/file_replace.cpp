@@ -13,7 +13,6 @@ namespace quorvane::exporting {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::int32_t kDiskFull = 61;
 // The system's own bound on links followed in one path.
 constexpr int kMaxLinkHops = 40;
 
@@ -27,7 +26,7 @@ Failure FileFailure(const std::error_code& ec) {
   }
   if (ec == std::errc::no_space_on_device || ec == std::errc::file_too_large ||
       (ec.category() == std::generic_category() && platform::IsDiskFullError(ec.value()))) {
-    return Failure(kDiskFull, "Disk full");
+    return Failure(err::kDiskFull, "Disk full");
   }
   return Failure(err::kPathFileAccess, "Path/File access error");
 }

@@ -188,16 +188,6 @@ bool IsLayer(std::int32_t startLayer, std::int32_t endLayer, double level) {
   return startLayer < level && endLayer > level;
 }
 
-std::int16_t IsLayer(host::Via& via, double level, Messages& messages) {
-  try {
-    if (via.StartLayer() < level && via.EndLayer() > level) return host::kTrue;
-    return host::kFalse;
-  } catch (...) {
-    messages.Show(IsLayerReport(CurrentFailure()));
-    return host::kFalse;
-  }
-}
-
 std::string ProgressCaption(std::int32_t k, std::int32_t last) {
   return "Processing " + std::to_string(k) + " of " + std::to_string(last) + ".";
 }

@@ -93,12 +93,9 @@ std::vector<LayerPair> BuildLayerPairs(host::Design& design, double offsetX, dou
 // "12 of 20000 vias could not be read. No drill files were written."
 std::string UnreadViasText(std::size_t unread, std::size_t total);
 
-// -1 when the via crosses the level: StartLayer < level < EndLayer, EndLayer
-// read only when the first test holds. A failure is reported
-// ("... in function 'IsLayer'.") and gives 0.
-std::int16_t IsLayer(host::Via& via, double level, Messages& messages);
-
-// The same test on layer numbers already read.
+// True when a via of these layers crosses the level: StartLayer < level <
+// EndLayer, both strict. The reading reads EndLayer only when the first
+// test holds.
 bool IsLayer(std::int32_t startLayer, std::int32_t endLayer, double level);
 
 // The caption shown while pair k of the pairs 0 to last is built.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "export/drill_format.h"
-#include "export/editor_journal.h"
+#include "export/editor_state/editor_journal.h"
 #include "export/run_record.h"
 #include "host/design_summary.h"
 #include "host/session.h"
@@ -62,6 +62,17 @@ class RunView : public host::SummaryView {
   // window's status does not go on saying how far the run had come. The
   // command line has the message on its error stream already.
   virtual void ShowEnded(const std::string& reason) { (void)reason; }
+};
+
+// A view that shows nothing, for callers that read the run's record and
+// outcome rather than a window: benchmarks, the report's and readers' tests.
+class NullRunView : public RunView {
+ public:
+  void SetRunEnabled(bool) override {}
+  void SetStatusCaption(const std::string&) override {}
+  void ShowRefresh() override {}
+  void SetExportFolderText(const std::string&) override {}
+  void SetSizeLimitEnabled(bool) override {}
 };
 
 // State that outlives one run: the window's.

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "host/failure.h"
-
 namespace quorvane::host {
 
 class ViaReadPlan;

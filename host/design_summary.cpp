@@ -1,4 +1,5 @@
 #include "host/design_summary.h"
+#include "host/failure.h"
 
 namespace quorvane::host {
 

@@ -68,12 +68,12 @@ std::int16_t ToInt16(double value) {
 
 bool IsFileFailure(const Failure& f) {
   switch (f.number()) {
-    case 52:  // Bad file name or number
+    case err::kBadFileName:
     case err::kFileNotFound:
-    case 57:  // Device I/O error
-    case 61:  // Disk full
+    case err::kDeviceIo:
+    case err::kDiskFull:
     case err::kPermissionDenied:
-    case 71:  // Disk not ready
+    case err::kDiskNotReady:
     case err::kPathFileAccess:
     case err::kPathNotFound:
       return true;

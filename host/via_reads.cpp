@@ -1,4 +1,5 @@
 #include "host/via_reads.h"
+#include "host/failure.h"
 
 #include <charconv>
 #include <cstdlib>

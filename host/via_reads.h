@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "host/automation.h"
-#include "host/failure.h"
+
+namespace quorvane {
+class Failure;
+}  // namespace quorvane
 
 namespace quorvane::host {
 

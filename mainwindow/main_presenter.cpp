@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "export/left_changes.h"
+#include "export/editor_state/left_changes.h"
 #include "export/run_lock_hold.h"
 #include "export/start_up_inputs.h"
 #include "host/design_summary.h"

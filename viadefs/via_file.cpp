@@ -16,15 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int32_t kDiskFull = 61;
-
 Failure FileFailure(int error) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
       return Failure(err::kPathNotFound, "Path not found");
     default:
-      if (platform::IsDiskFullError(error)) return Failure(kDiskFull, "Disk full");
+      if (platform::IsDiskFullError(error)) return Failure(err::kDiskFull, "Disk full");
       return Failure(err::kPathFileAccess, "Path/File access error");
   }
 }

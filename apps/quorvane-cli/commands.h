@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "export/editor_journal.h"
+#include "export/editor_state/editor_journal.h"
 #include "export/report/report_files.h"
 #include "host/session.h"
 #include "platform/services.h"

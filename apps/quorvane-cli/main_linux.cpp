@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "apps/quorvane-cli/command_line.h"
-#include "export/hand_over.h"
+#include "export/editor_state/hand_over.h"
+#include "export/report/qt/picture_painter.h"
 #include "host/session.h"
 #include "platform/app_paths.h"
 #include "platform/dbus/editor.h"
 #include "platform/put_back_helper.h"
 #include "platform/qt/locale_numbers.h"
-#include "platform/qt/picture_painter.h"
 #include "platform/qt/run_lock.h"
 #include "platform/qt/settings_store.h"
 #include "platform/qt/stop_signals.h"

@@ -6,14 +6,14 @@
 #include <iostream>
 
 #include "apps/quorvane-cli/command_line.h"
-#include "export/hand_over.h"
+#include "export/editor_state/hand_over.h"
+#include "export/report/win32/picture_png.h"
 #include "host/session.h"
 #include "platform/app_paths.h"
 #include "platform/com/editor.h"
 #include "platform/put_back_helper.h"
 #include "platform/win32/console.h"
 #include "platform/win32/locale_numbers.h"
-#include "platform/win32/picture_png.h"
 #include "platform/win32/registry_store.h"
 #include "platform/win32/run_lock.h"
 #include "platform/win32/stop_events.h"

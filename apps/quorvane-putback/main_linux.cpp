@@ -8,7 +8,7 @@
 #include <chrono>
 #include <climits>
 
-#include "export/hand_over.h"
+#include "export/editor_state/hand_over.h"
 #include "platform/dbus/call.h"
 #include "platform/dbus/editor.h"
 

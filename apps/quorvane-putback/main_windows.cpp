@@ -10,7 +10,7 @@
 #include <climits>
 #include <string>
 
-#include "export/hand_over.h"
+#include "export/editor_state/hand_over.h"
 #include "platform/com/editor.h"
 #include "platform/win32/console.h"
 

@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-#include "export/hand_over.h"
+#include "export/editor_state/hand_over.h"
 #include "host/session.h"
 #include "mainwindow/qt/ostrel_main.h"
 #include "platform/app_paths.h"

@@ -7,7 +7,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-#include "export/hand_over.h"
+#include "export/editor_state/hand_over.h"
 #include "host/session.h"
 #include "mainwindow/win32/main_dialog.h"
 #include "platform/app_paths.h"

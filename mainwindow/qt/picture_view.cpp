@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
-#include "platform/qt/picture_painter.h"
+#include "export/report/qt/picture_painter.h"
 
 namespace quorvane::mainwindow {
 

@@ -10,7 +10,7 @@
 #include "host/session.h"
 #include "mainwindow/main_presenter.h"
 #include "mainwindow/main_view.h"
-#include "platform/qt/file_manager.h"
+#include "platform/file_manager.h"
 #include "platform/services.h"
 
 namespace quorvane::windows {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/win32/picture_gdi.h"
+#include "export/report/win32/picture_gdi.h"
 #include "platform/win32/text.h"
 
 // Newer than the Windows 7 headers the build targets.
@@ -15,6 +15,10 @@
 
 namespace quorvane::windows {
 namespace {
+
+// Device pixels one arrow key, one scroll bar arrow or one wheel notch moves
+// the picture.
+constexpr int kScrollStep = 40;
 
 struct Pane {
   const exporting::picture::Picture* picture = nullptr;
@@ -162,14 +166,16 @@ LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       if (pane) Paint(window, *pane);
       return 0;
     case WM_HSCROLL:
-      if (pane) ScrollTo(window, *pane, BarTarget(window, SB_HORZ, wParam, pane->x, 40), pane->y);
+      if (pane)
+        ScrollTo(window, *pane, BarTarget(window, SB_HORZ, wParam, pane->x, kScrollStep), pane->y);
       return 0;
     case WM_VSCROLL:
-      if (pane) ScrollTo(window, *pane, pane->x, BarTarget(window, SB_VERT, wParam, pane->y, 40));
+      if (pane)
+        ScrollTo(window, *pane, pane->x, BarTarget(window, SB_VERT, wParam, pane->y, kScrollStep));
       return 0;
     case WM_MOUSEWHEEL:
       if (pane) {
-        const int step = -GET_WHEEL_DELTA_WPARAM(wParam) * 40 / WHEEL_DELTA;
+        const int step = -GET_WHEEL_DELTA_WPARAM(wParam) * kScrollStep / WHEEL_DELTA;
         if (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) {
           ScrollTo(window, *pane, pane->x + step, pane->y);
         } else {
@@ -186,16 +192,16 @@ LRESULT CALLBACK PaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         GetClientRect(window, &client);
         switch (wParam) {
           case VK_LEFT:
-            ScrollTo(window, *pane, pane->x - 40, pane->y);
+            ScrollTo(window, *pane, pane->x - kScrollStep, pane->y);
             return 0;
           case VK_RIGHT:
-            ScrollTo(window, *pane, pane->x + 40, pane->y);
+            ScrollTo(window, *pane, pane->x + kScrollStep, pane->y);
             return 0;
           case VK_UP:
-            ScrollTo(window, *pane, pane->x, pane->y - 40);
+            ScrollTo(window, *pane, pane->x, pane->y - kScrollStep);
             return 0;
           case VK_DOWN:
-            ScrollTo(window, *pane, pane->x, pane->y + 40);
+            ScrollTo(window, *pane, pane->x, pane->y + kScrollStep);
             return 0;
           case VK_PRIOR:
             ScrollTo(window, *pane, pane->x, pane->y - client.bottom);

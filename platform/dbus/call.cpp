@@ -12,6 +12,7 @@
 
 #include "host/call_wait.h"
 
+#include "host/failure.h"
 #include "platform/dbus/protocol.h"
 
 namespace quorvane::platform {

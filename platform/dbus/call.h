@@ -12,7 +12,9 @@
 #include <QString>
 #include <QVariantList>
 
-#include "host/failure.h"
+namespace quorvane {
+class Failure;
+}  // namespace quorvane
 
 namespace quorvane::platform {
 

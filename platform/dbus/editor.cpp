@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/failure.h"
 #include "platform/dbus/call.h"
 #include "platform/dbus/protocol.h"
 #include "platform/dbus/via_reads.h"

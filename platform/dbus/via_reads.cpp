@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/call_wait.h"
+#include "host/failure.h"
 #include "platform/dbus/protocol.h"
 
 namespace quorvane::platform {

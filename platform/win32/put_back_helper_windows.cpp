@@ -3,29 +3,11 @@
 #include <string>
 
 #include "platform/put_back_helper.h"
+#include "platform/win32/command_line.h"
 #include "platform/win32/text.h"
 
 namespace quorvane::platform {
 namespace {
-
-// One argument as the C runtime of the helper splits its command line:
-// quoted, with backslashes before a quote doubled.
-std::wstring Quoted(const std::wstring& text) {
-  std::wstring quoted = L"\"";
-  std::size_t backslashes = 0;
-  for (wchar_t c : text) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == L'"') backslashes = backslashes * 2 + 1;
-    quoted.append(backslashes, L'\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(backslashes * 2, L'\\');
-  return quoted + L"\"";
-}
 
 std::wstring ProgramFolder() {
   std::wstring path(MAX_PATH, L'\0');
@@ -46,8 +28,7 @@ std::wstring ProgramFolder() {
 
 bool StartPutBackHelper(const std::string& journalFolder, const std::string& editor) {
   const std::wstring program = ProgramFolder() + WideFromUtf8(kPutBackHelperName) + L".exe";
-  std::wstring line = Quoted(program) + L" " + Quoted(WideFromUtf8(journalFolder)) + L" " +
-                      Quoted(WideFromUtf8(editor));
+  std::wstring line = CommandLineOf({program, WideFromUtf8(journalFolder), WideFromUtf8(editor)});
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "host/failure.h"
 #include "platform/dbus/protocol.h"
 
 namespace quorvane::sim {

@@ -20,6 +20,7 @@
 #include <unordered_map>
 
 #include "host/automation.h"
+#include "host/failure.h"
 #include "sim/model/control.h"
 
 namespace quorvane::sim {

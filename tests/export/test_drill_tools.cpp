@@ -187,41 +187,11 @@ TEST(SizeList, AppendsOnlyNewValuesByExactEquality) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
-class QuickSortCase : public ::testing::TestWithParam<std::vector<double>> {};
-
-TEST_P(QuickSortCase, SortsLikeTheStandardSort) {
-  std::vector<double> list = GetParam();
-  std::vector<double> expected = list;
-  std::sort(expected.begin(), expected.end());
-  QuickSort(list, 0, static_cast<std::int32_t>(list.size()) - 1);
-  EXPECT_EQ(list, expected);
-}
-
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Table, QuickSortCase, ::testing::Values(
-    std::vector<double>{0.3},
-    std::vector<double>{0.3, 0.2},
-    std::vector<double>{0.2, 0.3},
-    std::vector<double>{0.5, 0.4, 0.3, 0.2, 0.1},
-    std::vector<double>{0.1, 0.2, 0.3, 0.4, 0.5, 0.6},
-    std::vector<double>{0.3, -1, 2.5, 0.15, 1e-9, 100, 0.2},
-    std::vector<double>{0.2, 0.2, 0.1, 0.2, 0.1}
-));
-// clang-format on
-
+// The bounds are inclusive, as the tool table calls it (0 to n - 1).
 TEST(QuickSort, SortsOnlyTheGivenRange) {
   std::vector<double> list{9, 5, 3, 4, 1, 0};
   QuickSort(list, 1, 4);
   EXPECT_EQ(list, (std::vector<double>{9, 1, 3, 4, 5, 0}));
-}
-
-TEST(QuickSort, SortsAShuffledThousand) {
-  std::vector<double> list;
-  for (int i = 0; i < 1000; ++i) list.push_back(i * 0.01);
-  std::vector<double> expected = list;
-  std::shuffle(list.begin(), list.end(), std::mt19937(3));
-  QuickSort(list, 0, 999);
-  EXPECT_EQ(list, expected);
 }
 
 // A tool keeps where its hits are in the pair; a position past either table

@@ -185,7 +185,6 @@ TEST_F(BuildLayerPairsTest, EqualsTheTableOfOneScanPerPair) {
   Open(sim::GenerateBoard({.layers = 10, .vias = 2000, .seed = 11}));
   const std::vector<LayerPair> pairs = Build(0.25, -0.75);
 
-  testsupport::RecordingMessages quiet;
   const std::int32_t n = design->ElectricalLayerCount();
   const auto items = design->Vias()->Items();
   ASSERT_EQ(pairs.size(), static_cast<std::size_t>(n - 1));
@@ -193,7 +192,7 @@ TEST_F(BuildLayerPairsTest, EqualsTheTableOfOneScanPerPair) {
   for (std::int32_t k = 0; k <= n - 2; ++k) {
     std::vector<ViaHit> expected;
     for (const auto& via : items) {
-      if (!IsLayer(*via, k + 1.5, quiet)) continue;
+      if (!IsLayer(via->StartLayer(), via->EndLayer(), k + 1.5)) continue;
       ViaHit h;
       h.X = via->PositionX() + 0.25;
       h.Y = via->PositionY() - 0.75;
@@ -216,7 +215,6 @@ TEST_F(BuildLayerPairsTest, EqualsTheTableOfOneScanPerPair) {
     total += expected.size();
   }
   EXPECT_GT(total, 2000u);  // some vias span several pairs
-  EXPECT_TRUE(quiet.shown.empty());
 }
 
 // A via whose layers cannot be read would be a hole missing from a file, so
@@ -303,77 +301,46 @@ TEST_F(BuildLayerPairsTest, ReportsProgressPerViaAndStopsBeforeTheNextVia) {
   EXPECT_EQ(sim.CallCounts().at("Via.StartLayer"), 2);
 }
 
-// A fake via that counts its reads, for the test itself.
-class CountingVia : public host::Via {
- public:
-  CountingVia(std::int32_t start, std::int32_t end) : start_(start), end_(end) {}
-  std::string Name() override { return "v"; }
-  std::int32_t StartLayer() override {
-    ++startReads;
-    if (fail) throw Failure(440, "Automation error");
-    return start_;
-  }
-  std::int32_t EndLayer() override {
-    ++endReads;
-    return end_;
-  }
-  double DrillSize() override { return 0; }
-  double PositionX() override { return 0; }
-  double PositionY() override { return 0; }
-  int startReads = 0;
-  int endReads = 0;
-  bool fail = false;
-
- private:
-  std::int32_t start_;
-  std::int32_t end_;
-};
-
 struct IsLayerCase {
   std::int32_t start;
   std::int32_t end;
   double level;
   bool crosses;
-  bool readsEnd;
 };
 
 class IsLayerTable : public ::testing::TestWithParam<IsLayerCase> {};
 
-TEST_P(IsLayerTable, IsStrictOnBothSidesAndReadsEndOnlyWhenNeeded) {
+TEST_P(IsLayerTable, IsStrictOnBothSides) {
   const IsLayerCase& c = GetParam();
-  CountingVia via(c.start, c.end);
-  testsupport::RecordingMessages messages;
-  EXPECT_EQ(IsLayer(via, c.level, messages), c.crosses ? host::kTrue : host::kFalse);
-  EXPECT_EQ(via.startReads, 1);
-  EXPECT_EQ(via.endReads, c.readsEnd ? 1 : 0);
   EXPECT_EQ(IsLayer(c.start, c.end, c.level), c.crosses);
-  EXPECT_TRUE(messages.shown.empty());
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, IsLayerTable, ::testing::Values(
-    IsLayerCase{1, 4, 1.5, true,  true},
-    IsLayerCase{1, 4, 3.5, true,  true},
-    IsLayerCase{1, 2, 1.5, true,  true},
-    IsLayerCase{1, 2, 2.5, false, true},
-    IsLayerCase{2, 3, 1.5, false, false},
-    IsLayerCase{2, 3, 2.5, true,  true},
-    IsLayerCase{2, 2, 2.5, false, true},
-    IsLayerCase{3, 2, 2.5, false, false},
-    IsLayerCase{2, 3, 2,   false, false},   // strict below
-    IsLayerCase{1, 2, 2,   false, true},    // strict above
-    IsLayerCase{-1, 1, 0,  true,  true}
+    IsLayerCase{1, 4, 1.5, true},
+    IsLayerCase{1, 4, 3.5, true},
+    IsLayerCase{1, 2, 1.5, true},
+    IsLayerCase{1, 2, 2.5, false},
+    IsLayerCase{2, 3, 1.5, false},
+    IsLayerCase{2, 3, 2.5, true},
+    IsLayerCase{2, 2, 2.5, false},
+    IsLayerCase{3, 2, 2.5, false},
+    IsLayerCase{2, 3, 2,   false},   // strict below
+    IsLayerCase{1, 2, 2,   false},   // strict above
+    IsLayerCase{-1, 1, 0,  true}
 ));
 // clang-format on
 
-TEST(IsLayer, AFailureIsReportedAndGivesFalse) {
-  CountingVia via(1, 4);
-  via.fail = true;
-  testsupport::RecordingMessages messages;
-  EXPECT_EQ(IsLayer(via, 1.5, messages), host::kFalse);
-  EXPECT_EQ(messages.shown,
-            (std::vector<std::string>{"Error 440 Automation error in function 'IsLayer'."}));
-  EXPECT_EQ(via.endReads, 0);
+// A via that starts at or above the highest level (3.5 on four layers)
+// crosses none, so the reading never asks for its EndLayer: of these eight
+// vias only flat44 does.
+TEST_F(BuildLayerPairsTest, ReadsEndLayerOnlyOfViasThatStartBelowTheTopLevel) {
+  std::vector<Span> vias = kFourLayerVias;
+  vias.push_back({"flat44", 4, 4, 0.2, 16, 26});
+  Open(BoardOf(4, vias));
+  Build();
+  EXPECT_EQ(sim.CallCounts().at("Via.StartLayer"), 8);
+  EXPECT_EQ(sim.CallCounts().at("Via.EndLayer"), 7);
 }
 
 }  // namespace

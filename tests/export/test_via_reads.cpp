@@ -13,6 +13,7 @@
 
 #include "export/layer_pairs.h"
 #include "export/run_end.h"
+#include "host/failure.h"
 #include "host/via_reads.h"
 
 namespace quorvane::exporting {

@@ -11,6 +11,7 @@
 
 #include "export/layer_pairs.h"
 #include "export/run_end.h"
+#include "host/failure.h"
 #include "host/via_reads.h"
 #include "platform/dbus/editor.h"
 #include "sim/model/board_writer.h"

@@ -36,15 +36,6 @@ namespace {
 using namespace quorvane;
 namespace fs = std::filesystem;
 
-class QuietView : public exporting::RunView {
- public:
-  void SetRunEnabled(bool) override {}
-  void SetStatusCaption(const std::string&) override {}
-  void ShowRefresh() override {}
-  void SetExportFolderText(const std::string&) override {}
-  void SetSizeLimitEnabled(bool) override {}
-};
-
 bool RunCase(const testsupport::DrillCase& c, const fs::path& board, const fs::path& out,
              bool attributes, exporting::RunRecord* record,
              const exporting::DrillFormat& format = {}, const fs::path& drawings = {}) {
@@ -68,7 +59,7 @@ bool RunCase(const testsupport::DrillCase& c, const fs::path& board, const fs::p
   std::int32_t viaCount = 0;
   exporting::RunContext context{host, fakes.services, out.string() + "/", exportFolder, viaCount};
   context.record = record;
-  QuietView view;
+  exporting::NullRunView view;
   if (exporting::cmdRun(context, inputs, view) != exporting::RunOutcome::kCompleted) {
     std::cerr << c.name << ": the run did not complete:";
     for (const std::string& m : fakes.messages.shown) std::cerr << " [" << m << "]";

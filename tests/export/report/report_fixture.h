@@ -32,16 +32,6 @@ struct ChainOptions {
   double offsetY = 0;
 };
 
-// A view that shows nothing; the report's tests look at the record only.
-class QuietView : public exporting::RunView {
- public:
-  void SetRunEnabled(bool) override {}
-  void SetStatusCaption(const std::string&) override {}
-  void ShowRefresh() override {}
-  void SetExportFolderText(const std::string&) override {}
-  void SetSizeLimitEnabled(bool) override {}
-};
-
 // The run itself (cmdRun) on the board in the stand-in's model, files into
 // folder (ending in "/"), the record kept. Fails the test when the run
 // shows anything but its closing message.
@@ -68,7 +58,7 @@ inline exporting::RunRecord RecordChain(const sim::Board& board, const ChainOpti
   inputs.offsetX = NumberText(options.offsetX);
   inputs.offsetY = NumberText(options.offsetY);
   inputs.prefix = "PVias";
-  QuietView view;
+  exporting::NullRunView view;
   const RunOutcome outcome = cmdRun(context, inputs, view);
   // A limit that keeps no hole still writes the files and keeps the record.
   EXPECT_TRUE(outcome == RunOutcome::kCompleted || outcome == RunOutcome::kNothingKept)

@@ -260,7 +260,7 @@ TEST(DrillReport, ARunThatWritesNothingLeavesTheRecordEmpty) {
   RunContext context{host, fakes.services, scratch.FolderText(), exportFolder, viaCount};
   context.record = &record;
   RunInputs inputs{out.FolderText(), false, "abc", "0", "0", "PVias"};
-  testsupport::QuietView view;
+  exporting::NullRunView view;
   EXPECT_EQ(cmdRun(context, inputs, view), RunOutcome::kEnded);
   EXPECT_TRUE(record.pairs.empty());
   EXPECT_TRUE(record.designName.empty());
@@ -287,7 +287,7 @@ TEST(DrillReport, NamesTheStaleFilesOfTheFolder) {
   RunContext context{host, fakes.services, scratch.FolderText(), exportFolder, viaCount};
   context.record = &record;
   RunInputs inputs{out.FolderText(), false, "0", "0", "0", "PVias"};
-  testsupport::QuietView view;
+  exporting::NullRunView view;
   EXPECT_EQ(cmdRun(context, inputs, view), RunOutcome::kCompleted);
   const std::vector<std::string> stale{"PVias11-12.drl", "PVias4-5.drl"};
   EXPECT_EQ(record.staleFiles, stale);

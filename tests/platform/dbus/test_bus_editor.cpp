@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "host/automation.h"
+#include "host/failure.h"
 #include "host/session.h"
 #include "platform/dbus/editor.h"
 #include "sim/generator/board_generator.h"

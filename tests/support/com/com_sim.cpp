@@ -10,11 +10,13 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "host/failure.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/failure.h"
 #include "platform/file_access.h"
+#include "platform/win32/command_line.h"
 #include "platform/win32/text.h"
 
 namespace quorvane::testsupport {
@@ -23,23 +25,6 @@ namespace {
 using platform::Utf8FromWide;
 using platform::WideFromUtf8;
 namespace com = platform::com;
-
-std::wstring Quote(const std::wstring& arg) {
-  std::wstring out = L"\"";
-  std::size_t slashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++slashes;
-      continue;
-    }
-    // Backslashes count double only before a quote.
-    out.append(c == L'"' ? slashes * 2 + 1 : slashes, L'\\');
-    slashes = 0;
-    out += c;
-  }
-  out.append(slashes * 2, L'\\');
-  return out + L"\"";
-}
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(platform::PathFromUtf8(path), std::ios::binary);
@@ -62,8 +47,9 @@ PROCESS_INFORMATION Launch(const std::vector<std::string>& args, const std::stri
   HANDLE out = ::CreateFileW(WideFromUtf8(errorFile).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                              &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (out == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + errorFile);
-  std::wstring command = Quote(WideFromUtf8(LayoutSimPath()));
-  for (const std::string& a : args) command += L" " + Quote(WideFromUtf8(a));
+  std::vector<std::wstring> words = {WideFromUtf8(LayoutSimPath())};
+  for (const std::string& a : args) words.push_back(WideFromUtf8(a));
+  std::wstring command = platform::CommandLineOf(words);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

@@ -3,33 +3,13 @@
 #include <windows.h>
 
 #include <thread>
+#include <vector>
 
+#include "platform/win32/command_line.h"
 #include "platform/win32/text.h"
 
 namespace quorvane::testsupport {
 namespace {
-
-// The quoting CommandLineToArgvW undoes: backslashes are literal unless
-// they come before a quote.
-std::wstring Quoted(const std::wstring& word) {
-  if (!word.empty() && word.find_first_of(L" \t\"") == std::wstring::npos) return word;
-  std::wstring quoted = L"\"";
-  std::size_t backslashes = 0;
-  for (const wchar_t c : word) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == L'"')
-      quoted.append(backslashes * 2 + 1, L'\\');
-    else
-      quoted.append(backslashes, L'\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(backslashes * 2, L'\\');
-  return quoted + L"\"";
-}
 
 std::string ReadAll(HANDLE pipe) {
   std::string text;
@@ -43,8 +23,9 @@ std::string ReadAll(HANDLE pipe) {
 
 Finished RunProgram(const std::string& program, const std::vector<std::string>& args,
                     unsigned timeoutMs) {
-  std::wstring commandLine = Quoted(platform::WideFromUtf8(program));
-  for (const std::string& arg : args) commandLine += L" " + Quoted(platform::WideFromUtf8(arg));
+  std::vector<std::wstring> words = {platform::WideFromUtf8(program)};
+  for (const std::string& arg : args) words.push_back(platform::WideFromUtf8(arg));
+  std::wstring commandLine = platform::CommandLineOf(words);
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;

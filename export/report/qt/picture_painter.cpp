@@ -1,4 +1,4 @@
-#include "platform/qt/picture_painter.h"
+#include "export/report/qt/picture_painter.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "platform/win32/picture_png.h"
+#include "export/report/win32/picture_png.h"
 
 #include <windows.h>
 
@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "platform/win32/picture_gdi.h"
+#include "export/report/win32/picture_gdi.h"
 #include "platform/win32/text.h"
 
 namespace quorvane::platform {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "export/editor_journal.h"
+#include "export/editor_state/editor_journal.h"
 #include "host/session.h"
 
 namespace quorvane::exporting {

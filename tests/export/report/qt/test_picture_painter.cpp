@@ -3,7 +3,7 @@
 // their headings must fit the picture in a real font, which the stack-up of
 // two and four layers once did not.
 
-#include "platform/qt/picture_painter.h"
+#include "export/report/qt/picture_painter.h"
 
 #include <gtest/gtest.h>
 

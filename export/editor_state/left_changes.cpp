@@ -1,4 +1,4 @@
-#include "export/left_changes.h"
+#include "export/editor_state/left_changes.h"
 
 #include <memory>
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <set>
 
-#include "export/editor_journal.h"
-#include "export/left_changes.h"
+#include "export/editor_state/editor_journal.h"
+#include "export/editor_state/left_changes.h"
 #include "sim/model/sim_application.h"
 #include "tests/support/temp_board.h"
 

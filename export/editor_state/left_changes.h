@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "export/editor_journal.h"
+#include "export/editor_state/editor_journal.h"
 #include "host/automation.h"
 
 namespace quorvane::exporting {

@@ -1,4 +1,4 @@
-#include "export/editor_journal.h"
+#include "export/editor_state/editor_journal.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "export/hand_over.h"
+#include "export/editor_state/hand_over.h"
 
 #include <thread>
 
-#include "export/left_changes.h"
+#include "export/editor_state/left_changes.h"
 #include "host/call_wait.h"
 #include "host/failure.h"
 

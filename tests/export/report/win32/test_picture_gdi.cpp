@@ -2,7 +2,7 @@
 // the picture's colours, at any scale; symbols are placed at their uses; a
 // stroke-only outline leaves its inside alone. Read back from the bitmap.
 
-#include "platform/win32/picture_gdi.h"
+#include "export/report/win32/picture_gdi.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/win32/picture_gdi.h"
+#include "export/report/win32/picture_gdi.h"
 
 #include <cmath>
 #include <map>

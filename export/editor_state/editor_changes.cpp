@@ -1,6 +1,6 @@
-#include "export/editor_changes.h"
+#include "export/editor_state/editor_changes.h"
 
-#include "export/left_changes.h"
+#include "export/editor_state/left_changes.h"
 #include "host/call_wait.h"
 #include "host/failure.h"
 
