@@ -127,6 +127,10 @@ std::string FormatDescription(const DrillFormat& format) {
   return text;
 }
 
+std::string OutputLineText(const DrillFormat& format) {
+  return "Output: " + FormatDescription(format);
+}
+
 const char* UnitSymbol(const DrillFormat& format) {
   return format.units == DrillUnits::kInches ? "in" : "mm";
 }

@@ -57,6 +57,10 @@ void SetDefaultDigits(DrillFormat& format);
 // line names the format after "Output: ".
 std::string FormatDescription(const DrillFormat& format);
 
+// The main window's output line: "Output: " and the description, which
+// for the default format is the line the window has always shown.
+std::string OutputLineText(const DrillFormat& format);
+
 // The unit of every size and coordinate of the files: "mm" or "in".
 const char* UnitSymbol(const DrillFormat& format);
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "export/drill_format_setting.h"
 #include "export/editor_state/left_changes.h"
 #include "export/run_lock_hold.h"
 #include "export/start_up_inputs.h"
@@ -34,7 +35,8 @@ class InRun {
 // its handler, which IsLoading keeps from storing anything.
 class StartUpBoxes : public exporting::StartUpTarget {
  public:
-  explicit StartUpBoxes(MainView& view) : view_(view) {}
+  StartUpBoxes(MainView& view, std::function<void(const exporting::DrillFormat&)> format)
+      : view_(view), format_(std::move(format)) {}
   void SetExportFolder(const std::string& text) override {
     view_.SetText(Control::txbExportFolder, text);
   }
@@ -48,9 +50,11 @@ class StartUpBoxes : public exporting::StartUpTarget {
     view_.SetText(Control::TxbOffsetX, x);
     view_.SetText(Control::TxbOffsetY, y);
   }
+  void SetDrillFormat(const exporting::DrillFormat& format) override { format_(format); }
 
  private:
   MainView& view_;
+  std::function<void(const exporting::DrillFormat&)> format_;
 };
 
 }  // namespace
@@ -94,7 +98,7 @@ bool MainPresenter::WhileLoading(const std::function<void()>& steps) {
 
 void MainPresenter::FillInputs() {
   if (!host_.LayoutSession) throw Failure::ObjectMissing();
-  StartUpBoxes boxes(view_);
+  StartUpBoxes boxes(view_, [this](const exporting::DrillFormat& f) { TakeDrillFormat(f); });
   // A failure reported on the way was the user's to read; the boxes show
   // what could be filled either way.
   (void)exporting::FillStartUpInputs(*host_.LayoutSession, services_, boxes);
@@ -187,6 +191,7 @@ void MainPresenter::RunCommand() {
   inputs.offsetY = view_.Text(Control::TxbOffsetY);
   inputs.prefix = view_.Text(Control::txbFnamePrefix);
   inputs.attributes = view_.AttributesChecked();
+  inputs.format = format_;
   exporting::RunContext context{host_,        services_, platform_.scratchFolder,
                                 ExportFolder, ViaCount,  platform_.runLock};
   context.journal = platform_.journal;
@@ -235,6 +240,37 @@ void MainPresenter::AttributesClicked() {
   } catch (...) {
     services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'mnuWriteAttributes'.");
   }
+}
+
+void MainPresenter::TakeDrillFormat(const exporting::DrillFormat& format) {
+  format_ = format;
+  view_.ShowDrillFormat(format_);
+  view_.SetOutputCaption(exporting::OutputLineText(format_));
+  if (!loading()) exporting::StoreDrillFormat(services_, format_);
+}
+
+void MainPresenter::DrillUnitsChosen(exporting::DrillUnits units) {
+  exporting::DrillFormat format = format_;
+  if (format.units != units) {
+    format.units = units;
+    exporting::SetDefaultDigits(format);
+  }
+  TakeDrillFormat(format);
+}
+
+void MainPresenter::DrillDigitsChosen(const std::string& digits) {
+  exporting::DrillFormat format = format_;
+  // The digits name their unit, so a menu that offered the other unit's
+  // digits still makes a whole format.
+  if (const auto units = exporting::UnitsOfDigits(digits)) format.units = *units;
+  if (!exporting::SetDigits(format, digits)) exporting::SetDefaultDigits(format);
+  TakeDrillFormat(format);
+}
+
+void MainPresenter::DrillZerosChosen(exporting::DrillZeros zeros) {
+  exporting::DrillFormat format = format_;
+  format.zeros = zeros;
+  TakeDrillFormat(format);
 }
 
 void MainPresenter::SetMainWindowVisible(bool visible) { view_.SetVisible(visible); }

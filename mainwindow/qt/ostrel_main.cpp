@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 
+#include "mainwindow/qt/drill_format_menu.h"
 #include "platform/app_paths.h"
 #include "ui_ostrel_main.h"
 #include "viadefs/qt/check_value.h"
@@ -39,6 +40,7 @@ OstrelMain::OstrelMain(host::HostState& host, const Services& services, std::str
   progress_->setFormat(QStringLiteral("%v of %m"));
   progress_->setVisible(false);
   ui_->statusBar->addPermanentWidget(progress_, 1);
+  drillFormat_ = new DrillFormatMenu(ui_->menuOptions, presenter_);
   ConnectControls();
   presenter_.StartUp();
 }
@@ -62,6 +64,12 @@ void OstrelMain::ConnectControls() {
 }
 
 void OstrelMain::SetTitle(const std::string& title) { setWindowTitle(Q(title)); }
+
+void OstrelMain::ShowDrillFormat(const exporting::DrillFormat& format) {
+  drillFormat_->Show(format);
+}
+
+void OstrelMain::SetOutputCaption(const std::string& caption) { ui_->Label2->setText(Q(caption)); }
 
 void OstrelMain::SetStatusCaption(const std::string& caption) {
   ui_->Label1->setText(Q(caption));

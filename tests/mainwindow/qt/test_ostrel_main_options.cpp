@@ -23,14 +23,14 @@ class OptionsMenuTest : public WindowTest {
   QAction* Item() { return Find<QAction>("mnuWriteAttributes"); }
 };
 
-TEST_F(OptionsMenuTest, TheMenuBarHoldsOptionsWithOneCheckItem) {
+TEST_F(OptionsMenuTest, TheMenuBarHoldsOptionsWithTheAttributesItemFirst) {
   StartEditor();
   Open();
   QMenu* options = Find<QMenu>("menuOptions");
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(options->title(), QStringLiteral("&Options"));
   ASSERT_TRUE(window->menuBar()->actions().contains(options->menuAction()));
-  ASSERT_EQ(options->actions().size(), 1);
+  ASSERT_FALSE(options->actions().empty());
   QAction* item = options->actions().front();
   EXPECT_EQ(item, Item());
   EXPECT_EQ(item->text(), QStringLiteral("Write file &attributes"));
