@@ -31,8 +31,9 @@ inline constexpr const char* kSmallSummary =
 
 // Every setting the window and the dialog may store: put back as it was.
 inline const char* const kKeys[] = {
-    "FNprefix", "partialonly", "partialmaxsize",     "prefix",      "Startsize", "Innersize",
-    "Endsize",  "Drillsize",   "excludetoptobottom", "x2attributes"};
+    "FNprefix",  "partialonly", "partialmaxsize",     "prefix",       "Startsize",  "Innersize",
+    "Endsize",   "Drillsize",   "excludetoptobottom", "x2attributes", "drillunits", "drilldigits",
+    "drillzeros"};
 
 class QuorvaneExe : public ::testing::Test {
  protected:
