@@ -42,20 +42,36 @@ std::string FileNameOf(const std::string& path) {
   return platform::Utf8FromPath(platform::PathFromUtf8(path).filename());
 }
 
-std::string NameList(const std::vector<std::string>& names, std::size_t from, std::size_t to) {
+// The names of the set from index `from` on whose file was there before
+// the run (there) or was not (!there).
+std::string NameList(const std::vector<std::string>& names, const FileSetReplacement& files,
+                     std::size_t from, bool there) {
   std::string list;
-  for (std::size_t i = from; i < to; ++i) list += (i > from ? ", " : "") + FileNameOf(names[i]);
+  for (std::size_t i = from; i < names.size(); ++i) {
+    if (files.Existed(i) != there) continue;
+    list += (list.empty() ? "" : ", ") + FileNameOf(names[i]);
+  }
   return list;
 }
 
 // Only a rename can fail here, after every check passed (a file taken by
 // another program meanwhile): the set is split, and the user must know where.
+// A name that was not there before is no file "left from before": the set
+// simply lacks it.
 std::string PlacingFailureText(const Failure& failure, const std::vector<std::string>& names,
-                               std::size_t placed) {
+                               const FileSetReplacement& files) {
+  const std::size_t placed = files.Placed();
   std::string text =
       "WriteFiles: " + NumberAndDescription(failure) + " (" + FileNameOf(names[placed]) + ").";
-  if (placed > 0) text += " Replaced: " + NameList(names, 0, placed) + ".";
-  text += " Left from before: " + NameList(names, placed, names.size()) + ".";
+  std::string replaced;
+  for (std::size_t i = 0; i < placed; ++i) replaced += (i > 0 ? ", " : "") + FileNameOf(names[i]);
+  if (!replaced.empty()) text += " Replaced: " + replaced + ".";
+  if (const std::string left = NameList(names, files, placed, true); !left.empty()) {
+    text += " Left from before: " + left + ".";
+  }
+  if (const std::string missing = NameList(names, files, placed, false); !missing.empty()) {
+    text += " Not written: " + missing + ".";
+  }
   return text;
 }
 
@@ -166,7 +182,7 @@ bool WriteFiles(const std::vector<LayerPair>& pairs, const std::vector<std::stri
     if (filesPlaced) *filesPlaced = files.Placed();
     std::vector<std::string> all = names;
     if (extra) all.push_back(extra->path);
-    services.messages.Show(PlacingFailureText(failure, all, files.Placed()));
+    services.messages.Show(PlacingFailureText(failure, all, files));
     return false;
   }
   if (filesPlaced) *filesPlaced = files.Placed();

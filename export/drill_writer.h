@@ -35,7 +35,8 @@ std::string DrillFileText(const LayerPair& pair, const Services& services, bool&
 // before that point is reported ("WriteFiles: N D (name)") and leaves every
 // old file as it was. A failure while putting
 // them in place (one rename each, so only a file taken away meanwhile) is
-// reported with the names replaced and the names left from before.
+// reported with the names replaced, the names left from before and the new
+// names not written.
 // Returns false when anything was reported.
 // progress, when given, hears the files made so far of the pairs;
 // filesPlaced, when given, receives how many files are this run's.

@@ -8,6 +8,7 @@
 
 #include "host/failure.h"
 #include "platform/file_access.h"
+#include "platform/file_names.h"
 
 namespace quorvane::exporting {
 namespace fs = std::filesystem;
@@ -75,6 +76,20 @@ void RequireFolder(const fs::path& target) {
   if (!fs::is_directory(folder, ec)) throw FileFailure(std::errc::no_such_file_or_directory);
 }
 
+// A name past the folder's limits would be refused only by its rename, after
+// the files before it in the set were replaced; the temporary twin is
+// looked at too, being the longer of the two for a short name.
+void RequireLengthFits(const std::string& path) {
+  if (const std::optional<std::string> rule = platform::SystemPathLengthRule(path)) {
+    throw Failure(err::kPathFileAccess, *rule);
+  }
+}
+
+bool Exists(const fs::path& target) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(target, ec));
+}
+
 // In the target's folder, so that the rename stays on one file system, but
 // short: a target name near the file system's limit must not fail only for
 // its temporary twin.
@@ -129,10 +144,14 @@ void FileSetReplacement::Stage(const std::string& path, const std::string& conte
   if (path.empty()) throw FileFailure(std::errc::no_such_file_or_directory);
   const fs::path target = RealTarget(platform::PathFromUtf8(path));
   RequireFolder(target);
+  const std::string targetText = platform::Utf8FromPath(target);
+  RequireLengthFits(targetText);
   RequireWritable(target);
   const std::string temporary = TemporaryName(target);
+  RequireLengthFits(temporary);
+  const bool existed = Exists(target);
   WriteNewFile(temporary, contents);
-  staged_.push_back({temporary, platform::Utf8FromPath(target)});
+  staged_.push_back({temporary, targetText, existed});
   TakePermissions(temporary, target);
 }
 
@@ -152,11 +171,15 @@ void CheckReplaceable(const std::string& path) {
   if (path.empty()) throw FileFailure(std::errc::no_such_file_or_directory);
   const fs::path target = RealTarget(platform::PathFromUtf8(path));
   RequireFolder(target);
+  RequireLengthFits(platform::Utf8FromPath(target));
   RequireWritable(target);
   const std::string probe = TemporaryName(target);
+  RequireLengthFits(probe);
   WriteNewFile(probe, std::string());
   RemoveQuietly(probe);
 }
+
+void CheckNameLength(const std::string& path) { RequireLengthFits(path); }
 
 void ReplaceFileContents(const std::string& path, const std::string& contents) {
   FileSetReplacement file;

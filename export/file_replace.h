@@ -18,15 +18,22 @@
 namespace quorvane::exporting {
 
 // Throws quorvane::Failure: 76 "Path not found" when the folder is missing,
-// 70 "Permission denied" when an existing file of that name is read-only or
-// not ours to write (checked first, since the replacing rename would
-// otherwise go past it), and the matching file error for anything else.
+// 75 with the limit in its description when the name or the whole path is
+// longer than the folder takes, 70 "Permission denied" when an existing file
+// of that name is read-only or not ours to write (checked first, since the
+// replacing rename would otherwise go past it), and the matching file error
+// for anything else.
 void ReplaceFileContents(const std::string& path, const std::string& contents);
 
 // Whether ReplaceFileContents would take path, with nothing left behind: the
 // same checks, and a file made and removed again in its folder, so that a
 // folder closed to us is found too. Throws its failures.
 void CheckReplaceable(const std::string& path);
+
+// Throws the 75 failure of ReplaceFileContents when the name or the whole
+// path of the file at path is longer than its folder takes; the folder
+// need not exist yet.
+void CheckNameLength(const std::string& path);
 
 // A set of files replaced together. Temporary files not yet put in place are
 // removed when the set ends, however it ends.
@@ -48,11 +55,15 @@ class FileSetReplacement {
   void PutInPlace();
 
   std::size_t Placed() const { return placed_; }
+  // Whether the i-th staged file's target was there when it was staged: a
+  // file not placed is left from before only then.
+  bool Existed(std::size_t i) const { return staged_.at(i).existed; }
 
  private:
   struct Staged {
     std::string temporary;  // UTF-8, beside target
     std::string target;     // UTF-8, the file the rename replaces
+    bool existed = false;   // target was there when staged
   };
   std::vector<Staged> staged_;
   std::size_t placed_ = 0;

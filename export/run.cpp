@@ -13,6 +13,7 @@
 #include "export/drill_writer.h"
 #include "export/editor_state/editor_changes.h"
 #include "export/editor_state/left_changes.h"
+#include "export/export_folder_text.h"
 #include "export/file_attributes.h"
 #include "export/job_file.h"
 #include "export/layer_pairs.h"
@@ -306,6 +307,19 @@ std::optional<RunOutcome> PutBackFirst(RunContext& context) {
   return std::nullopt;
 }
 
+// The folder as pasted (in quotes) is the folder; one the system would take
+// for another is refused. The box then shows what the run uses.
+bool TakeExportFolderText(RunInputs& inputs, const Services& services, RunView& view) {
+  const std::string folder = ExportFolderFromText(inputs.exportFolder);
+  if (const std::optional<std::string> refusal = ExportFolderRefusal(folder)) {
+    services.messages.Show(*refusal);
+    return false;
+  }
+  if (folder != inputs.exportFolder) view.SetExportFolderText(folder);
+  inputs.exportFolder = folder;
+  return true;
+}
+
 RunOutcome Cancelled(RunView& view) {
   view.SetStatusCaption("Cancelled.");
   return RunOutcome::kCancelled;
@@ -335,6 +349,8 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
     context.services.messages.Show(*refusal);
     return RunOutcome::kEnded;
   }
+  RunInputs given = inputs;
+  if (!TakeExportFolderText(given, context.services, view)) return RunOutcome::kEnded;
   // A Cancel or a signal while the editor does not answer ends the call
   // waited for, not only the run at its next via.
   host::GiveUpScope giveUp([&view] { return view.StopRequested(); });
@@ -349,7 +365,7 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
   try {
     if (const std::optional<RunOutcome> refused = PutBackFirst(context)) return *refused;
     host::ShowDesignSummary(host, context.viaCount, view);
-    const RunOutcome outcome = RunLocked(context, inputs, view, putBackProblems);
+    const RunOutcome outcome = RunLocked(context, given, view, putBackProblems);
     ShowAll(context.services, putBackProblems);
     return outcome;
   } catch (const RunStopped&) {

@@ -8,7 +8,12 @@
 #   uninstall, so that the folder goes too; they are never the user's files;
 # - the programs' file versions in the File table, so that the installer
 #   and inventory tools see versioned files, as the programs' own version
-#   resources say.
+#   resources say;
+# - ARPINSTALLLOCATION, so that the installed programs' entry has its
+#   InstallLocation (inventory tools and IT scripts look the folder up there);
+# - a package of the same version upgrades the installed one: every build
+#   has a ProductCode of its own, and without this a rebuilt 1.40 went in
+#   beside the installed 1.40 as a second entry.
 # Usage: packaging/finish-package.sh PACKAGE.msi perUser|perMachine FILE_VERSION
 set -euo pipefail
 msi="$1"
@@ -34,3 +39,17 @@ for scratch in '$$$tmpvias.asc' '$$$viadef.asc'; do
   key="RemoveScratch${scratch:3:3}"
   msibuild "$msi" -q "INSERT INTO \`RemoveFile\` (\`FileKey\`, \`Component_\`, \`FileName\`, \`DirProperty\`, \`InstallMode\`) VALUES ('$key', 'QuorvaneWindow', '$scratch', 'INSTALLDIR', 2)"
 done
+# Set once the folder is resolved, before the product is registered.
+msibuild "$msi" -q "INSERT INTO \`CustomAction\` (\`Action\`, \`Type\`, \`Source\`, \`Target\`) VALUES ('SetInstallLocation', 51, 'ARPINSTALLLOCATION', '[INSTALLDIR]')"
+msibuild "$msi" -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('SetInstallLocation', 1010)"
+# 513: migrate features (1) and the maximum version inclusive (0x200), on the
+# row that finds the versions this package replaces. Attributes is part of
+# the row's key, so the row is made anew from wixl's.
+upgrade="$(msiinfo export "$msi" Upgrade | awk -F'\t' '{ sub(/\r$/, "") } $7 == "WIX_UPGRADE_DETECTED" { print $1 " " $3 }')"
+read -r upgrade_code upgrade_max <<<"$upgrade"
+if [ -z "$upgrade_max" ]; then
+  echo "finish-package.sh: no upgrade row in $msi" >&2
+  exit 1
+fi
+msibuild "$msi" -q "DELETE FROM \`Upgrade\` WHERE \`ActionProperty\` = 'WIX_UPGRADE_DETECTED'"
+msibuild "$msi" -q "INSERT INTO \`Upgrade\` (\`UpgradeCode\`, \`VersionMax\`, \`Attributes\`, \`ActionProperty\`) VALUES ('$upgrade_code', '$upgrade_max', 513, 'WIX_UPGRADE_DETECTED')"

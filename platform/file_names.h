@@ -14,4 +14,24 @@ namespace quorvane::platform {
 // caller's.
 std::optional<std::string> SystemFileNameRule(const std::string& name);
 
+// Why the system would refuse the file at path (UTF-8, a folder and a name)
+// for its length alone, worded as a failure's description ("File name too
+// long: at most 255 characters in this folder"); nullopt when it fits. The
+// limits are those of the folder's volume and, on Windows, of the program's
+// manifest together with the machine's long path setting: a rename onto a
+// name past them fails only after the files before it were replaced.
+std::optional<std::string> SystemPathLengthRule(const std::string& path);
+
+// The folder a user means by text, as typed or pasted into the export
+// folder box or given with --folder: on Windows without one pair of
+// surrounding double quotes (Explorer's "Copy as path" adds them, and no
+// Windows name may hold one); elsewhere the text itself.
+std::string FolderFromUserText(const std::string& text);
+
+// The rule of this system that the folder text breaks, worded to follow
+// "folder names ..."; nullopt when the system takes it as written. On
+// Windows a folder name ending in a dot or a blank would be another folder
+// than the one typed, or none.
+std::optional<std::string> SystemFolderRule(const std::string& folder);
+
 }  // namespace quorvane::platform

@@ -36,6 +36,13 @@ trap 'wineserver -k || true' EXIT
 # passed test "running" until its timeout.
 wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 
+# Long paths on, as on a Windows 10 machine with "Enable Win32 long paths":
+# the suites' names near 255 characters lie past 260 in their temporary
+# folders. The suite that needs them off turns them off for its own cases
+# (RESOURCE_LOCK wine-long-paths).
+wine reg add 'HKLM\System\CurrentControlSet\Control\FileSystem' /v LongPathsEnabled \
+  /t REG_DWORD /d 1 /f >/dev/null 2>&1 </dev/null
+
 # The COM stand-in's ProgID, registered the one way Wine honours (HKLM).
 if [ -f "$build/bin/layout-sim.exe" ]; then
   wine "$build/bin/layout-sim.exe" --register </dev/null

@@ -51,6 +51,13 @@ std::string FileProblem(const std::string& path) {
   return std::string();
 }
 
+// The name of the drill file's map in the maps' folder.
+fs::path MapName(const std::string& drill) {
+  exporting::ReportPair pair;
+  pair.fileName = platform::Utf8FromPath(platform::PathFromUtf8(drill).filename());
+  return platform::PathFromUtf8(exporting::MapFileName(pair));
+}
+
 // The maps' folder is made when missing, so the nearest folder that exists
 // must take new entries; an existing one must take each map file.
 std::string MapsProblem(const std::string& folder, const std::vector<std::string>& drillFiles) {
@@ -69,12 +76,20 @@ std::string MapsProblem(const std::string& folder, const std::vector<std::string
     } catch (...) {
       return ErrorText(CurrentFailure()) + " (" + Quoted(folder) + ")";
     }
+    // The maps' names are longer than the drill files': one past the limit
+    // is refused before the drill files are replaced, not after.
+    for (const std::string& drill : drillFiles) {
+      const std::string map = platform::Utf8FromPath(path / MapName(drill));
+      try {
+        exporting::CheckNameLength(map);
+      } catch (...) {
+        return ErrorText(CurrentFailure()) + " (" + Quoted(map) + ")";
+      }
+    }
     return std::string();
   }
   for (const std::string& drill : drillFiles) {
-    exporting::ReportPair pair;
-    pair.fileName = platform::Utf8FromPath(platform::PathFromUtf8(drill).filename());
-    const std::string map = platform::Utf8FromPath(path / exporting::MapFileName(pair));
+    const std::string map = platform::Utf8FromPath(path / MapName(drill));
     if (std::string problem = FileProblem(map); !problem.empty()) return problem;
   }
   return std::string();

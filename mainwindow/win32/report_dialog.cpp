@@ -11,6 +11,7 @@
 #include "mainwindow/win32/picture_pane.h"
 #include "mainwindow/win32/report_dialog_ids.h"
 #include "platform/win32/text.h"
+#include "platform/win32/window_chrome.h"
 #include "platform/win32/window_services.h"
 
 #ifndef WM_DPICHANGED
@@ -103,6 +104,8 @@ INT_PTR CALLBACK ReportDialog::Proc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 }
 
 void ReportDialog::Init() {
+  // Its own button in the task bar (WS_EX_APPWINDOW) shows the program's icon.
+  windows::SetProgramIcon(hwnd_, instance_);
   SetWindowTextW(hwnd_, WideFromUtf8(mainwindow::ReportWindowTitle(report_)).c_str());
   SetDlgItemTextW(hwnd_, IDC_lblReportStatus,
                   WideFromUtf8(mainwindow::ReportStatus(report_)).c_str());
@@ -122,15 +125,11 @@ void ReportDialog::Init() {
   }
   if (HTREEITEM top = TreeView_GetRoot(tree)) TreeView_EnsureVisible(tree, top);
 
-  // Wide enough for the rows' details and a picture beside them.
-  RECT work;
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  RECT frame{0, 0, 1100, 700};
+  // Wide enough for the rows' details and a picture beside them, and all
+  // of it on the screen.
   RECT units{0, 0, 4, 8};
   MapDialogRect(hwnd_, &units);
-  frame.right = std::min<LONG>(frame.right * units.right / 6, work.right - work.left);
-  frame.bottom = std::min<LONG>(frame.bottom * units.bottom / 13, work.bottom - work.top);
-  SetWindowPos(hwnd_, nullptr, 0, 0, frame.right, frame.bottom, SWP_NOZORDER | SWP_NOMOVE);
+  windows::FitIntoWorkArea(hwnd_, 1100 * units.right / 6, 700 * units.bottom / 13);
   Layout();
 }
 

@@ -1,8 +1,6 @@
 #include "platform/win32/console.h"
 
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
 
 #include <iostream>
 #include <streambuf>
@@ -79,15 +77,5 @@ struct ConsoleStreams::Impl {
 ConsoleStreams::ConsoleStreams() : impl_(std::make_unique<Impl>()) {}
 
 ConsoleStreams::~ConsoleStreams() = default;
-
-std::vector<std::string> CommandLineWords() {
-  int count = 0;
-  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> result;
-  if (!words) return result;
-  for (int i = 1; i < count; ++i) result.push_back(Utf8FromWide(words[i]));
-  LocalFree(words);
-  return result;
-}
 
 }  // namespace quorvane::platform

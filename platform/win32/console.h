@@ -9,8 +9,14 @@
 
 namespace quorvane::platform {
 
-// The words after the program's own name.
+// The words after the program's own name, split by the system's rules
+// (CommandLineToArgvW) with one mend: a \" before a blank or the end of the
+// line is a backslash that ends a folder, then the closing quote. The rules
+// alone take it for a quote inside the word, so the documented
+// --folder "C:\Jobs\CAM\" --prefix Job- would give one folder swallowing the
+// rest of the line; no Windows name can hold a quote.
 std::vector<std::string> CommandLineWords();
+std::vector<std::string> CommandLineWordsOf(const std::wstring& commandLine);
 
 // While the object lives, std::cout and std::cerr that go to a console write
 // their UTF-8 text as UTF-16 (WriteConsoleW), so every letter shows as

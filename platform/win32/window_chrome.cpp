@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "platform/win32/text.h"
 
 namespace quorvane::windows {
@@ -33,6 +35,22 @@ void SetProgramIcon(HWND window, HINSTANCE instance) {
   };
   SendMessageW(window, WM_SETICON, ICON_BIG, load(SM_CXICON, SM_CYICON));
   SendMessageW(window, WM_SETICON, ICON_SMALL, load(SM_CXSMICON, SM_CYSMICON));
+}
+
+void FitIntoWorkArea(HWND window, int width, int height) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  RECT work{0, 0, width, height};
+  if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    work = monitor.rcWork;
+  }
+  RECT placed{};
+  GetWindowRect(window, &placed);
+  const int w = std::min<int>(width, work.right - work.left);
+  const int h = std::min<int>(height, work.bottom - work.top);
+  const int x = std::clamp<int>(placed.left, work.left, work.right - w);
+  const int y = std::clamp<int>(placed.top, work.top, work.bottom - h);
+  SetWindowPos(window, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND AddTooltip(HWND control, const std::string& text) {

@@ -110,18 +110,22 @@ class InstallerPackage : public ::testing::Test {
     }
   }
 
-  // The one installed-programs entry there must be, with its version.
-  void ExpectOneEntry(const std::string& version) {
+  // The one installed-programs entry there must be, with its version and
+  // the folder it went into.
+  void ExpectOneEntry(const std::string& version, const std::string& folder) {
     const std::vector<InstalledEntry> entries = InstalledEntries("Quorvane");
     ASSERT_EQ(entries.size(), 1u);
     auto values = entries.front().values;
     EXPECT_EQ(values["DisplayVersion"], version) << entries.front().key;
     EXPECT_EQ(values["Publisher"], "Quorvane");
     EXPECT_NE(values["UninstallString"], "");
+    EXPECT_TRUE(HoldsFolder({values["InstallLocation"]}, folder)) << values["InstallLocation"];
     const std::vector<std::string> codes = RelatedProducts(upgradeCode);
     ASSERT_EQ(codes.size(), 1u);
     EXPECT_EQ(ProductInfo(codes.front(), L"VersionString"), version);
     EXPECT_EQ(ProductInfo(codes.front(), L"ProductName"), "Quorvane");
+    const std::optional<std::string> location = ProductInfo(codes.front(), L"InstallLocation");
+    EXPECT_TRUE(location && HoldsFolder({*location}, folder)) << location.value_or("(none)");
     // The entry's icon: the installer keeps its copy of the package's icon
     // and names it as the product's, which the installed-programs list shows.
     const std::optional<std::string> icon = ProductInfo(codes.front(), L"ProductIcon");
@@ -192,7 +196,7 @@ TEST_F(InstallerPackage, PerUserInstallsUpgradesRefusesTheOlderAndUninstallsClea
     EXPECT_EQ(ReadBytes(folder + "\\quorvane.exe"), ReadBytes(Built("quorvane.exe")));
     EXPECT_EQ(ReadBytes(folder + "\\quorvane-cli.exe"), ReadBytes(Built("quorvane-cli.exe")));
     ExpectShortcut(lnk, folder);
-    ExpectOneEntry(QUORVANE_TEST_MSI_VERSION);
+    ExpectOneEntry(QUORVANE_TEST_MSI_VERSION, folder);
     const std::vector<std::string> path = UserPathEntries();
     ASSERT_EQ(path.size(), 2u);
     EXPECT_EQ(path.front(), "C:\\Tools\\Before");
@@ -228,9 +232,21 @@ TEST_F(InstallerPackage, PerUserInstallsUpgradesRefusesTheOlderAndUninstallsClea
   store.Write("FNprefix", "Kept-");
 
   {
+    // Every build has a ProductCode of its own; a second build of the same
+    // version once went in beside the first, a second entry of one name.
+    SCOPED_TRACE("a package of the same version, built again, over it");
+    ASSERT_EQ(Msiexec("/i", QUORVANE_TEST_REBUILT_MSI), 0);
+    ExpectOneEntry(QUORVANE_TEST_MSI_VERSION, folder);
+    EXPECT_TRUE(ReadBytes(folder + "\\quorvane-cli.exe") ==
+                ReadBytes(Built("quorvane-cli.exe")) + QUORVANE_TEST_REBUILT_MARK)
+        << "the rebuilt package's files";
+    EXPECT_EQ(UserPathEntries().size(), 2u);
+  }
+
+  {
     SCOPED_TRACE("a newer package over it");
     ASSERT_EQ(Msiexec("/i", QUORVANE_TEST_NEWER_MSI), 0);
-    ExpectOneEntry(QUORVANE_TEST_NEWER_VERSION);
+    ExpectOneEntry(QUORVANE_TEST_NEWER_VERSION, folder);
     const std::string installed = ReadBytes(folder + "\\quorvane-cli.exe");
     EXPECT_EQ(installed, ReadBytes(Built("quorvane-cli.exe")) + QUORVANE_TEST_MARK)
         << "the newer package's files";
@@ -245,7 +261,7 @@ TEST_F(InstallerPackage, PerUserInstallsUpgradesRefusesTheOlderAndUninstallsClea
   {
     SCOPED_TRACE("an older package over the newer one");
     EXPECT_NE(Msiexec("/i", QUORVANE_TEST_OLDER_MSI), 0);
-    ExpectOneEntry(QUORVANE_TEST_NEWER_VERSION);
+    ExpectOneEntry(QUORVANE_TEST_NEWER_VERSION, folder);
     EXPECT_EQ(ReadBytes(folder + "\\quorvane-cli.exe"),
               ReadBytes(Built("quorvane-cli.exe")) + QUORVANE_TEST_MARK);
   }
@@ -270,7 +286,7 @@ TEST_F(InstallerPackage, PerMachineInstallsForEveryUserAndUninstallsCleanly) {
   ASSERT_EQ(Msiexec("/i", QUORVANE_TEST_MACHINE_MSI), 0);
   EXPECT_EQ(FileNames(folder),
             (std::vector<std::string>{"quorvane-cli.exe", "quorvane-putback.exe", "quorvane.exe"}));
-  ExpectOneEntry(QUORVANE_TEST_MSI_VERSION);
+  ExpectOneEntry(QUORVANE_TEST_MSI_VERSION, folder);
   // Windows puts a per-machine package's shortcut in every user's Start
   // menu; Wine's Windows Installer puts it in the installing user's.
   std::string lnk = KnownFolder(FOLDERID_CommonPrograms) + "\\Quorvane.lnk";

@@ -37,8 +37,8 @@ const std::string kFourNumbers = std::to_string(QUORVANE_VERSION_MAJOR) + "." +
                                  std::to_string(QUORVANE_VERSION_MINOR) + "." +
                                  std::to_string(QUORVANE_VERSION_PATCH) + ".0";
 
-TEST(ProgramResources, BothProgramsCarryTheProjectVersionTheirNamesAndTheIcon) {
-  for (const char* name : {"quorvane.exe", "quorvane-cli.exe"}) {
+TEST(ProgramResources, EveryProgramCarriesTheProjectVersionItsNameAndTheIcon) {
+  for (const char* name : {"quorvane.exe", "quorvane-cli.exe", "quorvane-putback.exe"}) {
     SCOPED_TRACE(name);
     std::optional<VersionResource> version = ReadVersionResource(Built(name));
     ASSERT_TRUE(version);
@@ -73,7 +73,7 @@ TEST(ProgramResources, BothProgramsCarryTheProjectVersionTheirNamesAndTheIcon) {
 }
 
 TEST(ProgramResources, ManifestsDeclareLongPathsAndKeepTheSystemCodePage) {
-  for (const char* name : {"quorvane.exe", "quorvane-cli.exe"}) {
+  for (const char* name : {"quorvane.exe", "quorvane-cli.exe", "quorvane-putback.exe"}) {
     SCOPED_TRACE(name);
     const std::string manifest = Manifest(Built(name));
     ASSERT_NE(manifest, "");

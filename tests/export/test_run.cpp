@@ -238,8 +238,12 @@ INSTANTIATE_TEST_SUITE_P(Answers, RunFolderTest, ::testing::Values(
     FolderCase{"EmptyOk", false, "", true},
     FolderCase{"EmptyCancel", false, "", false},
     FolderCase{"MissingOk", false, "/no/such/folder/", true},
-    FolderCase{"MissingCancel", false, "/no/such/folder/", false},
-    FolderCase{"BlanksAreNotTrimmed", false, " ", false}),
+    FolderCase{"MissingCancel", false, "/no/such/folder/", false}
+#ifndef _WIN32
+    // Windows refuses it outright (RunFolderTextTest).
+    , FolderCase{"BlanksAreNotTrimmed", false, " ", false}
+#endif
+    ),
     [](const auto& info) { return info.param.name; });
 // clang-format on
 

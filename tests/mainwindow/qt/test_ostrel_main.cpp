@@ -65,7 +65,8 @@ TEST_F(WindowTest, ControlsCarryTheirNamesCaptionsAndInitialTexts) {
   for (const char* name : {"Label5", "Label6", "Label7"}) {
     EXPECT_TRUE(Find<QLabel>(name)->alignment() & Qt::AlignRight) << name;
   }
-  for (const char* name : {"TxbOffsetX", "TxbOffsetY"}) {
+  // The three number boxes alike: digits line up under each other.
+  for (const char* name : {"txbStackedSizeMax", "TxbOffsetX", "TxbOffsetY"}) {
     EXPECT_TRUE(Find<QLineEdit>(name)->alignment() & Qt::AlignRight) << name;
   }
 }

@@ -25,7 +25,13 @@ Finished RunProgram(const std::string& program, const std::vector<std::string>& 
                     unsigned timeoutMs) {
   std::vector<std::wstring> words = {platform::WideFromUtf8(program)};
   for (const std::string& arg : args) words.push_back(platform::WideFromUtf8(arg));
-  std::wstring commandLine = platform::CommandLineOf(words);
+  return RunCommandLine(platform::Utf8FromWide(platform::CommandLineOf(words)), timeoutMs);
+}
+
+Finished RunCommandLine(const std::string& line, unsigned timeoutMs,
+                        const std::string& workingFolder) {
+  std::wstring commandLine = platform::WideFromUtf8(line);
+  const std::wstring folder = platform::WideFromUtf8(workingFolder);
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
@@ -42,8 +48,9 @@ Finished RunProgram(const std::string& program, const std::vector<std::string>& 
   startup.hStdError = errWrite;
   PROCESS_INFORMATION process{};
   Finished finished;
-  const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                      nullptr, nullptr, &startup, &process);
+  const BOOL started =
+      CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                     folder.empty() ? nullptr : folder.c_str(), &startup, &process);
   CloseHandle(outWrite);
   CloseHandle(errWrite);
   if (!started) {

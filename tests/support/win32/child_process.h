@@ -17,6 +17,11 @@ struct Finished {
 Finished RunProgram(const std::string& program, const std::vector<std::string>& args,
                     unsigned timeoutMs = 60000);
 
+// line exactly as given (UTF-8), for the program it names, started in
+// workingFolder when one is given: what a console or a script runs.
+Finished RunCommandLine(const std::string& line, unsigned timeoutMs = 60000,
+                        const std::string& workingFolder = {});
+
 // The folder of the running test program, without a trailing separator.
 std::string ThisProgramFolder();
 

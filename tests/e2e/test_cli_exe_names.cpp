@@ -1,0 +1,185 @@
+// quorvane-cli.exe against layout-sim.exe with names and folders at the
+// edges Windows sets: file names and paths past its limits, and the
+// documented command line through the console's own cmd /c.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "platform/file_access.h"
+#include "platform/win32/registry_store.h"
+#include "platform/win32/text.h"
+#include "tests/export/run_test_support.h"
+#include "tests/support/com/com_sim.h"
+#include "tests/support/temp_board.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/win32/child_process.h"
+#include "tests/support/win32/long_path_setting.h"
+
+namespace quorvane::testsupport {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The drill files of the small board under another prefix.
+std::map<std::string, std::string> SmallBoardFilesAs(const std::string& prefix) {
+  std::map<std::string, std::string> files;
+  for (const auto& [name, bytes] : SmallBoardDrillFiles()) files[prefix + name.substr(5)] = bytes;
+  return files;
+}
+
+// The C++ library cannot walk past 260 characters here (see
+// platform::FileNamesIn): the files go one by one.
+void RemoveFilesIn(const std::string& folder) {
+  for (const std::string& name : platform::FileNamesIn(folder).value_or(std::vector<std::string>{}))
+    fs::remove(platform::PathFromUtf8(folder + "\\" + name));
+}
+
+class CliExeNames : public ::testing::Test {
+ protected:
+  CliExeNames() {
+    SetEnvironmentVariableW(L"QUORVANE_RUN_LOCK",
+                            platform::WideFromUtf8(home.path() + "\\run.lock").c_str());
+    savedPrefix = store.Read("FNprefix");
+    sim.Start({.board = WriteSmallBoard(designs)});
+  }
+  ~CliExeNames() override {
+    sim.Stop();
+    if (savedPrefix) {
+      store.Write("FNprefix", *savedPrefix);
+    } else {
+      RegDeleteKeyValueW(HKEY_CURRENT_USER,
+                         platform::WideFromUtf8(platform::kRegistrySettingsKey).c_str(),
+                         L"FNprefix");
+    }
+  }
+
+  static std::string BinFolder() { return ThisProgramFolder() + "\\..\\bin"; }
+  static std::string Program() { return BinFolder() + "\\quorvane-cli.exe"; }
+
+  TempFolder home;
+  TempFolder designs;
+  platform::RegistryStore store;
+  std::optional<std::string> savedPrefix;
+  ComSimProcess sim;
+};
+
+// Drill names of 253 characters fit, the job file's 258 do not: the set
+// was once replaced file by file until the job file's rename failed, with
+// "Left from before" naming a job file that had never been there.
+TEST_F(CliExeNames, AJobFileNamePastTheLimitReplacesNoDrillFile) {
+  TempFolder target;
+  const std::string prefix(246, 'P');
+  const std::vector<std::string> common = {"drill", "--folder", target.path() + "\\",
+                                           "--yes", "--prefix", prefix};
+  ASSERT_EQ(RunProgram(Program(), common).exitCode, 0);
+  const std::map<std::string, std::string> earlier = DrillFiles(target.path());
+  ASSERT_EQ(earlier, SmallBoardFilesAs(prefix));
+
+  std::vector<std::string> withAttributes = common;
+  withAttributes.push_back("--attributes");
+  const Finished f = RunProgram(Program(), withAttributes);
+
+  EXPECT_EQ(f.exitCode, 1);
+  EXPECT_EQ(Lines(f.err),
+            (std::vector<std::string>{"WriteFiles: 75 File name too long: at most 255 characters "
+                                      "in this folder (" +
+                                          prefix + "drill.gbrjob)",
+                                      "Export finished with errors. No drill file was replaced."}));
+  EXPECT_EQ(DrillFiles(target.path()), earlier);
+  EXPECT_EQ(platform::FileNamesIn(target.path())->size(), earlier.size()) << "no job file";
+  EXPECT_EQ(sim.control().LockDepth(), 0);
+  RemoveFilesIn(target.path());
+}
+
+// The maps' names are four characters longer than the drill files': past
+// the limit in a maps folder yet to be made, they are refused before any
+// drill file is replaced, instead of failing after the set was written.
+TEST_F(CliExeNames, MapNamesPastTheLimitAreRefusedBeforeTheDrillFilesAreReplaced) {
+  TempFolder target;
+  const std::string prefix(246, 'P');
+  const std::vector<std::string> common = {"drill", "--folder", target.path() + "\\",
+                                           "--yes", "--prefix", prefix};
+  ASSERT_EQ(RunProgram(Program(), common).exitCode, 0);
+  const std::map<std::string, std::string> earlier = DrillFiles(target.path());
+
+  std::vector<std::string> withMaps = common;
+  for (const char* more : {"--offset-x", "1", "--maps"}) withMaps.push_back(more);
+  withMaps.push_back(target.path() + "\\maps\\");
+  const Finished f = RunProgram(Program(), withMaps);
+
+  EXPECT_EQ(f.exitCode, 1);
+  EXPECT_EQ(Lines(f.err), (std::vector<std::string>{
+                              "quorvane-cli drill: --maps: Error 75 File name too long: at most "
+                              "255 characters in this folder ('" +
+                                  target.path() + "\\maps\\" + prefix + "1-2-map.svg')",
+                              "quorvane-cli drill: no report: the run wrote no drill files"}));
+  EXPECT_EQ(DrillFiles(target.path()), earlier) << "the offset would have moved every hole";
+  EXPECT_FALSE(fs::exists(platform::PathFromUtf8(target.path() + "\\maps")));
+  RemoveFilesIn(target.path());
+}
+
+// Without long paths a name that ends past 259 characters could not be made
+// or renamed; it is refused while the set is made, with nothing replaced.
+// With them on, the same folder gets its files.
+TEST_F(CliExeNames, APathPastMaxPathIsRefusedUnlessLongPathsAreOn) {
+  TempFolder target;
+  const std::size_t length = platform::WideFromUtf8(target.path()).size();
+  const std::string folder = target.path() + "\\" + std::string(250 - length, 'd');
+  fs::create_directory(platform::PathFromUtf8(folder));
+  const std::vector<std::string> args = {"drill", "--folder", folder + "\\", "--prefix", "PVias"};
+  {
+    const LongPathSetting off(0);
+    const Finished f = RunProgram(Program(), args);
+    EXPECT_EQ(f.exitCode, 1);
+    EXPECT_EQ(Lines(f.err), (std::vector<std::string>{
+                                "WriteFiles: 75 Path too long: at most 259 characters while "
+                                "Windows long paths are not enabled (PVias1-2.drl)",
+                                "Export finished with errors. No drill file was replaced."}));
+    EXPECT_TRUE(platform::FileNamesIn(folder)->empty());
+  }
+  const LongPathSetting on(1);
+  const Finished f = RunProgram(Program(), args);
+  EXPECT_EQ(f.exitCode, 0) << f.err;
+  EXPECT_EQ(DrillFiles(folder), SmallBoardDrillFiles());
+  RemoveFilesIn(folder);
+}
+
+// The line docs/windows.md shows, typed into a console: cmd hands it on as
+// it stands, and the folder's closing \" must not swallow the prefix.
+TEST_F(CliExeNames, TheDocumentedCommandLineWritesIntoItsFolder) {
+  const std::string jobs = "C:\\Jobs";
+  const std::string cam = jobs + "\\Pr\u00fcfung \u20ac\\CAM";
+  const bool madeJobs = !fs::exists(platform::PathFromUtf8(jobs));
+  fs::create_directories(platform::PathFromUtf8(cam));
+  ASSERT_TRUE(platform::FileNamesIn(cam)->empty()) << cam << " is not ours to fill";
+
+  const Finished f = RunCommandLine(
+      "cmd.exe /c quorvane-cli.exe drill --folder \"C:\\Jobs\\Pr\u00fcfung \u20ac\\CAM\\\" "
+      "--prefix Job-",
+      60000, BinFolder());
+
+  EXPECT_EQ(f.exitCode, 0) << f.err;
+  EXPECT_EQ(Lines(f.err), std::vector<std::string>{
+                              "Completed. See the *.drl files in the design file's location."});
+  EXPECT_EQ(DrillFiles(cam), SmallBoardFilesAs("Job-"));
+  EXPECT_EQ(store.Read("FNprefix"), std::optional<std::string>("Job-"));
+  RemoveFilesIn(cam);
+  if (madeJobs) fs::remove_all(platform::PathFromUtf8(jobs));
+}
+
+}  // namespace
+}  // namespace quorvane::testsupport

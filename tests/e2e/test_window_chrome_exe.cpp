@@ -1,0 +1,142 @@
+// quorvane.exe's windows as the system shows them, under Wine: the report
+// window inside the screen's work area at 144 DPI and with the program's
+// icon, an access key on every button of the main window, and the three
+// number boxes aligned alike.
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <cwctype>
+#include <set>
+
+#include "mainwindow/win32/main_dialog_ids.h"
+#include "mainwindow/win32/report_dialog.h"
+#include "tests/e2e/quorvane_fixture.h"
+#include "tests/e2e/window_driver.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/win32/child_process.h"
+
+namespace quorvane::guiwin {
+namespace {
+
+// The display's DPI for the programs started while the object lives (Wine
+// reads it when a program starts), put back afterwards.
+class DisplayDpi {
+ public:
+  explicit DisplayDpi(DWORD dpi) {
+    DWORD size = sizeof saved_;
+    had_ = RegGetValueW(HKEY_CURRENT_USER, kKey, L"LogPixels", RRF_RT_REG_DWORD, nullptr, &saved_,
+                        &size) == ERROR_SUCCESS;
+    Set(dpi);
+  }
+  ~DisplayDpi() {
+    if (had_) {
+      Set(saved_);
+    } else {
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, L"LogPixels");
+    }
+  }
+
+ private:
+  static constexpr const wchar_t* kKey = L"Control Panel\\Desktop";
+  static void Set(DWORD dpi) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"LogPixels", REG_DWORD, &dpi, sizeof dpi);
+  }
+  DWORD saved_ = 0;
+  bool had_ = false;
+};
+
+HWND RunAndOpenReport(HWND main) {
+  Click(main, IDC_cmdRun);
+  EXPECT_EQ(AnswerMessage(), "Completed. See the *.drl files in the design file's location.");
+  HWND button = GetDlgItem(main, IDC_cmdReport);
+  if (!WaitFor([&] { return IsWindowVisible(button) != FALSE; })) return nullptr;
+  Click(main, IDC_cmdReport);
+  return WaitForDialog(L"Drill report - small.asc");
+}
+
+// Sized in dialog units, the window could be taller than the room below
+// where the system put it (at 144 DPI taller than the screen): capped to
+// the work area's size but left in its place, its bottom edge and its
+// buttons lay off the screen. Opened over a main window lower on the
+// screen, at both DPIs.
+TEST_F(QuorvaneExe, TheReportWindowLiesInsideTheWorkArea) {
+  StartEditor();
+  for (const DWORD dpiValue : {96u, 144u}) {
+    SCOPED_TRACE(dpiValue);
+    const DisplayDpi dpi(dpiValue);
+    WindowProgram program;
+    HWND main = WaitForDialog(kTitle);
+    ASSERT_NE(main, nullptr);
+    SetWindowPos(main, nullptr, 120, 160, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    HWND report = RunAndOpenReport(main);
+    ASSERT_NE(report, nullptr);
+
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(report, MONITOR_DEFAULTTONEAREST), &monitor));
+    RECT placed{};
+    GetWindowRect(report, &placed);
+    const RECT work = monitor.rcWork;
+    EXPECT_GE(placed.left, work.left);
+    EXPECT_GE(placed.top, work.top);
+    EXPECT_LE(placed.right, work.right);
+    EXPECT_LE(placed.bottom, work.bottom) << "work area bottom " << work.bottom;
+    EXPECT_GT(placed.bottom - placed.top, (work.bottom - work.top) / 2) << "still a large window";
+    Click(main, IDC_cmdClose);
+    EXPECT_EQ(program.WaitForExit(), 0);
+  }
+}
+
+// Its own button in the task bar (it is an application window) shows the
+// program's icon, as the main window's does. Made here from quorvane.exe's
+// own resources, since Wine does not carry WM_GETICON to another process.
+TEST(ReportWindow, CarriesTheProgramsIcon) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_TAB_CLASSES};
+  InitCommonControlsEx(&controls);
+  const std::wstring program =
+      platform::WideFromUtf8(testsupport::ThisProgramFolder() + "\\..\\bin\\quorvane.exe");
+  HMODULE resources = LoadLibraryExW(program.c_str(), nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(resources, nullptr);
+  testsupport::RecordingMessages messages;
+  {
+    windows::ReportDialog report(resources, std::make_shared<exporting::RunRecord>(), messages,
+                                 nullptr);
+    ASSERT_TRUE(report.open());
+    for (const WPARAM size : {ICON_SMALL, ICON_BIG}) {
+      EXPECT_NE(SendMessageW(report.hwnd(), WM_GETICON, size, 0), 0) << "icon " << size;
+    }
+  }
+  FreeLibrary(resources);
+}
+
+// Alt and a letter reach every button, the letters all different (the
+// labels' included); the
+// three number boxes keep their digits right-aligned alike.
+TEST_F(QuorvaneExe, EveryButtonHasItsOwnAccessKeyAndTheNumberBoxesAlignAlike) {
+  StartEditor();
+  WindowProgram program;
+  HWND main = WaitForDialog(kTitle);
+  ASSERT_NE(main, nullptr);
+  // The labels' keys move to their boxes; they share the letters.
+  std::set<wchar_t> keys;
+  for (const int id : {IDC_cmdSetVias, IDC_cmdRefresh, IDC_Label3, IDC_cmdBrowse, IDC_Label4,
+                       IDC_chkPartialViasOnly, IDC_Label7, IDC_Label5, IDC_Label6, IDC_cmdRun,
+                       IDC_cmdReport, IDC_cmdClose, IDC_cmdExplore}) {
+    wchar_t caption[64] = {};
+    GetWindowTextW(GetDlgItem(main, id), caption, 64);
+    const wchar_t* mark = wcschr(caption, L'&');
+    ASSERT_TRUE(mark && mark[1]) << "no access key on control " << id;
+    EXPECT_TRUE(keys.insert(static_cast<wchar_t>(std::towlower(mark[1]))).second)
+        << "a second '" << static_cast<char>(mark[1]) << "' on control " << id;
+  }
+  for (const int id : {IDC_txbStackedSizeMax, IDC_TxbOffsetX, IDC_TxbOffsetY}) {
+    EXPECT_TRUE(GetWindowLongW(GetDlgItem(main, id), GWL_STYLE) & ES_RIGHT) << id;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane::guiwin
