@@ -115,6 +115,9 @@ class PairsReading final : public host::ViaReadPlan {
 
   bool Failed(std::size_t i, const Failure& failure) override {
     ViaReading& r = readings_[i];
+    // A wait for a busy editor that ran out is the run's one message: every
+    // later read would wait for the same editor as long.
+    if (failure.busy() && !busy_) busy_ = failure;
     const bool span = r.asked == ViaMember::kStartLayer || r.asked == ViaMember::kEndLayer;
     if (!firstReport_ || i < firstVia_) {
       firstVia_ = i;
@@ -126,12 +129,13 @@ class PairsReading final : public host::ViaReadPlan {
     Finish(i, ViaReading::State::kUnread);
     // A gone or frozen editor fails every later read the same way; none is
     // tried, and the vias not read by now count as unread.
-    return failure.number() == err::kServerUnavailable;
+    return failure.number() == err::kServerUnavailable || failure.busy();
   }
 
   // Throws the reports when some via was not read.
   void Check() const {
     if (read_ == readings_.size()) return;
+    if (busy_) throw *busy_;
     if (!firstReport_) {
       throw Failure(err::kInvalidCall, "The reading of the vias ended before the last via");
     }
@@ -172,6 +176,7 @@ class PairsReading final : public host::ViaReadPlan {
   std::size_t shown_ = 0;  // vias finished from the first on
   std::size_t firstVia_ = 0;
   std::optional<std::string> firstReport_;
+  std::optional<Failure> busy_;
   std::unordered_map<std::string, std::shared_ptr<const std::string>> names_;
 };
 

@@ -21,6 +21,7 @@
 #include "export/run_end.h"
 #include "export/run_lock_hold.h"
 #include "export/stale_files.h"
+#include "host/busy_wait.h"
 #include "host/call_wait.h"
 #include "host/failure.h"
 #include "platform/file_access.h"
@@ -354,6 +355,8 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
   // A Cancel or a signal while the editor does not answer ends the call
   // waited for, not only the run at its next via.
   host::GiveUpScope giveUp([&view] { return view.StopRequested(); });
+  // The progress stays as it stood: only the line above it says why.
+  host::BusyNoticeScope busyNotice([&view](const std::string& text) { view.ShowBusy(text); });
   if (!host::ConnectToLayout(host.LayoutSession, host.attach)) {
     if (giveUp.gaveUp()) return Cancelled(view);
     context.services.messages.Show(kNoSessionText);
@@ -382,7 +385,7 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
     // The guards inside RunLocked have released the editor by now.
     if (giveUp.gaveUp()) return Cancelled(view);
     const RunOutcome outcome =
-        EndWith(view, context.services, ErrorText(CurrentFailure()) + " in 'cmdRun'.");
+        EndWith(view, context.services, FailureReport(CurrentFailure(), " in 'cmdRun'."));
     ShowAll(context.services, putBackProblems);
     return outcome;
   }

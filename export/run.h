@@ -62,6 +62,9 @@ class RunView : public host::SummaryView {
   // window's status does not go on saying how far the run had come. The
   // command line has the message on its error stream already.
   virtual void ShowEnded(const std::string& reason) { (void)reason; }
+  // Why nothing moves while the editor refuses calls (host/busy_wait.h),
+  // once a run; the status line unless the view says it elsewhere.
+  virtual void ShowBusy(const std::string& text) { SetStatusCaption(text); }
 };
 
 // A view that shows nothing, for callers that read the run's record and

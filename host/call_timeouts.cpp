@@ -21,6 +21,7 @@ CallTimeouts ParseCallTimeouts(std::string_view text, CallTimeouts base) {
     if (name == "normal") base.normalMs = ms;
     if (name == "liveness") base.livenessMs = ms;
     if (name == "long") base.longMs = ms;
+    if (name == "busy") base.busyMs = ms;
   }
   return base;
 }

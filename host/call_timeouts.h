@@ -13,13 +13,17 @@ struct CallTimeouts {
   int longMs = 10 * 60 * 1000;  // ExportASCII, ImportNetList
   int livenessMs = 10 * 1000;   // Name, the "is it still there" question
   int normalMs = 60 * 1000;     // every other member
+  // How long a call refused by a busy editor is made again before the
+  // program gives up on it: a dialog left open in the editor for a minute
+  // is a user away from the desk.
+  int busyMs = 60 * 1000;
 
   // The same wait for every member.
-  static CallTimeouts Uniform(int ms) { return {ms, ms, ms}; }
+  static CallTimeouts Uniform(int ms) { return {ms, ms, ms, ms}; }
 };
 
 // The environment variable that shortens (or lengthens) them, for tests:
-//   QUORVANE_CALL_TIMEOUTS="normal=2000,liveness=500,long=60000"
+//   QUORVANE_CALL_TIMEOUTS="normal=2000,liveness=500,long=60000,busy=3000"
 // Any subset, in milliseconds; an entry that is not "name=positive number"
 // is ignored and leaves that timeout as it was.
 inline constexpr const char* kCallTimeoutsVariable = "QUORVANE_CALL_TIMEOUTS";

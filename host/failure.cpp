@@ -29,6 +29,21 @@ Failure Failure::AutomationError(const std::string& detail) {
   return Failure(err::kAutomationError, "Automation error: " + detail);
 }
 
+Failure Failure::EditorBusy(const std::string& detail) {
+  Failure f = AutomationError(detail);
+  f.busy_ = true;
+  return f;
+}
+
+Failure Failure::EditorStayedBusy(long long milliseconds) {
+  // Whole seconds: the user set minutes or a minute, never milliseconds.
+  Failure f(err::kAutomationError, "The editor stayed busy for " +
+                                       std::to_string((milliseconds + 999) / 1000) +
+                                       " s. Close any dialog open in it and run again.");
+  f.busy_ = true;
+  return f;
+}
+
 Failure CurrentFailure() {
   try {
     throw;
@@ -64,6 +79,11 @@ std::int16_t ToInt16(double value) {
     throw Failure::Overflow();
   }
   return static_cast<std::int16_t>(r);
+}
+
+std::string FailureReport(const Failure& f, const std::string& tail) {
+  if (f.busy()) return f.description();
+  return ErrorText(f) + tail;
 }
 
 bool IsFileFailure(const Failure& f) {

@@ -41,6 +41,10 @@ class Failure : public std::runtime_error {
 
   std::int32_t number() const noexcept { return number_; }
   const std::string& description() const noexcept { return description_; }
+  // The editor refused the call because it is busy with something of its
+  // own (a dialog open in it, a redraw, a macro): the call did nothing and
+  // may be made again. Both clients map their transport's refusal to it.
+  bool busy() const noexcept { return busy_; }
 
   static Failure Overflow() { return Failure(err::kOverflow, "Overflow"); }
   static Failure TypeMismatch() { return Failure(err::kTypeMismatch, "Type mismatch"); }
@@ -54,10 +58,15 @@ class Failure : public std::runtime_error {
   static Failure NoSuchMember();
   // 440 with the transport's own words after "Automation error: ".
   static Failure AutomationError(const std::string& detail);
+  // A refusal of a busy editor (busy() is true), with the transport's words.
+  static Failure EditorBusy(const std::string& detail);
+  // The end of a wait for a busy editor (busy() is true), in the user's words.
+  static Failure EditorStayedBusy(long long milliseconds);
 
  private:
   std::int32_t number_;
   std::string description_;
+  bool busy_ = false;
 };
 
 // Turns whatever is in flight inside a catch block into a Failure, so that a
@@ -68,6 +77,11 @@ Failure CurrentFailure();
 // "Error <number> <description>" - the stem that every routine completes with
 // its own tail (" in function 'X'.", " in 'cmdRun'.", ".").
 std::string ErrorText(const Failure& f);
+
+// The report of a failure that ends a command: "Error <number>
+// <description>" + tail, except for a wait for a busy editor that ran out,
+// whose description is the whole message.
+std::string FailureReport(const Failure& f, const std::string& tail);
 
 // Failures of a file itself (not found, no access, disk full, bad name), the
 // ones whose report is only useful with the file's name in it.

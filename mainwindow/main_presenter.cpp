@@ -6,6 +6,7 @@
 #include "export/editor_state/left_changes.h"
 #include "export/run_lock_hold.h"
 #include "export/start_up_inputs.h"
+#include "host/busy_wait.h"
 #include "host/design_summary.h"
 #include "host/failure.h"
 #include "quorvane_version.h"
@@ -68,6 +69,8 @@ MainPresenter::MainPresenter(MainView& view, host::HostState& host, const Servic
       run_(view, platform_.now) {}
 
 void MainPresenter::StartUp() {
+  host::BusyNoticeScope busyNotice(
+      [this](const std::string& text) { view_.SetStatusCaption(text); });
   WhileLoading([this] {
     view_.SetTitle(std::string(kTitleStem) + QUORVANE_VERSION);
     if (!host::ConnectToLayout(host_.LayoutSession, host_.attach)) {
@@ -89,7 +92,7 @@ bool MainPresenter::WhileLoading(const std::function<void()>& steps) {
   } catch (...) {
     // Down before the message: the window is the user's again from here on.
     IsLoading = host::kFalse;
-    services_.messages.Show(ErrorText(CurrentFailure()) + ".");
+    services_.messages.Show(FailureReport(CurrentFailure(), "."));
     return false;
   }
   IsLoading = host::kFalse;
@@ -105,6 +108,8 @@ void MainPresenter::FillInputs() {
 }
 
 void MainPresenter::RefreshCommand() {
+  host::BusyNoticeScope busyNotice(
+      [this](const std::string& text) { view_.SetStatusCaption(text); });
   if (!host::ConnectToLayout(host_.LayoutSession, host_.attach)) {
     services_.messages.Show(kNoSession);
     return;
@@ -113,7 +118,7 @@ void MainPresenter::RefreshCommand() {
   try {
     host::ShowDesignSummary(host_, ViaCount, run_);
   } catch (...) {
-    services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'cmdRefresh'.");
+    services_.messages.Show(FailureReport(CurrentFailure(), " in function 'cmdRefresh'."));
     return;
   }
   if (fillPending_ && WhileLoading([this] { FillInputs(); })) fillPending_ = false;

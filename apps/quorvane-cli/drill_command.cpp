@@ -15,6 +15,7 @@
 #include "export/run.h"
 #include "export/run_lock_hold.h"
 #include "export/start_up_inputs.h"
+#include "host/busy_wait.h"
 #include "host/failure.h"
 #include "settings/keys.h"
 #include "settings/settings.h"
@@ -139,8 +140,8 @@ bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
 
 class StreamRunView : public exporting::RunView {
  public:
-  StreamRunView(std::ostream& out, const std::function<int()>& stopSignal)
-      : out_(out), stopSignal_(stopSignal) {}
+  StreamRunView(std::ostream& out, Messages& messages, const std::function<int()>& stopSignal)
+      : out_(out), messages_(messages), stopSignal_(stopSignal) {}
   bool StopRequested() override { return stopSignal_ && stopSignal_() != 0; }
   void SetStatusCaption(const std::string& caption) override {
     std::string text;
@@ -154,9 +155,12 @@ class StreamRunView : public exporting::RunView {
   void ShowRefresh() override {}
   void SetExportFolderText(const std::string&) override {}
   void SetSizeLimitEnabled(bool) override {}
+  // Beside the messages, not in the captions a script reads for results.
+  void ShowBusy(const std::string& text) override { messages_.Notice(text); }
 
  private:
   std::ostream& out_;
+  Messages& messages_;
   const std::function<int()>& stopSignal_;
 };
 
@@ -201,19 +205,23 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   // The window's start-up fill, without the window; a failure it reported
   // and went on from is the run's failure all the same.
   bool startUpWhole = false;
-  try {
-    if (!oneRun.Take()) {
-      messages.Show(exporting::kAnotherRunText);
+  {
+    host::BusyNoticeScope busyNotice(
+        [&messages](const std::string& text) { messages.Notice(text); });
+    try {
+      if (!oneRun.Take()) {
+        messages.Show(exporting::kAnotherRunText);
+        return kExitFailed;
+      }
+      if (!host::ConnectToLayout(context.host.LayoutSession, context.host.attach)) {
+        messages.Show(kNoEditorText);
+        return kExitFailed;
+      }
+      startUpWhole = exporting::FillStartUpInputs(*context.host.LayoutSession, services, inputs);
+    } catch (...) {
+      messages.Show(FailureReport(CurrentFailure(), "."));
       return kExitFailed;
     }
-    if (!host::ConnectToLayout(context.host.LayoutSession, context.host.attach)) {
-      messages.Show(kNoEditorText);
-      return kExitFailed;
-    }
-    startUpWhole = exporting::FillStartUpInputs(*context.host.LayoutSession, services, inputs);
-  } catch (...) {
-    messages.Show(ErrorText(CurrentFailure()) + ".");
-    return kExitFailed;
   }
 
   if (options.folder) inputs.exportFolder = *options.folder;
@@ -250,7 +258,7 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   }
   // With --json, standard output carries the report alone.
   std::ostringstream held;
-  StreamRunView view(options.report.json ? held : context.out, context.stopSignal);
+  StreamRunView view(options.report.json ? held : context.out, messages, context.stopSignal);
   const exporting::RunOutcome outcome = exporting::cmdRun(run, inputs, view);
   // A signal ends the program as the signal itself would have, by its
   // number, even when it came too late to stop the writing.

@@ -7,6 +7,7 @@
 #include "apps/quorvane-cli/commands.h"
 #include "apps/quorvane-cli/options.h"
 #include "apps/quorvane-cli/stream_messages.h"
+#include "host/busy_wait.h"
 #include "viadefs/plain_via_setup_view.h"
 #include "viadefs/via_setup.h"
 
@@ -73,6 +74,9 @@ int RunViadefsCommand(const std::vector<std::string>& args, CliContext& context)
 
   StreamMessages messages(context.err, false);
   const Services services{messages, context.locale, context.store};
+  // The layer count check and the import wait for a busy editor; the error
+  // stream says why, once.
+  host::BusyNoticeScope busyNotice([&messages](const std::string& text) { messages.Notice(text); });
   viadefs::PlainViaSetupView view;
   viadefs::ViaSetupForm form{view, context.host, services, context.scratchFolder, {}};
   view.Attach(form);

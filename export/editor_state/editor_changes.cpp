@@ -28,7 +28,7 @@ EditorChanges::~EditorChanges() {
         record_.queued = true;
       } else if (!StillInOriginalUnit()) {
         problems_.push_back("The editor could not be switched back to " + UnitName(*original_) +
-                            ": " + ErrorText(f) + ".");
+                            ": " + FailureReport(f, "."));
       }
     }
   }
@@ -40,7 +40,7 @@ EditorChanges::~EditorChanges() {
       if (f.number() == err::kServerUnavailable) {
         record_.queued = true;
       } else {
-        problems_.push_back("The editor could not be unlocked: " + ErrorText(f) + ".");
+        problems_.push_back("The editor could not be unlocked: " + FailureReport(f, "."));
       }
     }
   }

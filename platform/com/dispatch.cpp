@@ -34,9 +34,19 @@ void Check(HRESULT hr) {
   if (FAILED(hr)) throw Translate(hr, nullptr);
 }
 
-// A copy of v converted to type, or 13.
+bool IsNoNumber(VARTYPE type) { return type == VT_BSTR || type == VT_EMPTY || type == VT_NULL; }
+
+// A copy of v converted to type, or 13. A value by reference is read
+// through first. A number is never read out of text or out of nothing: an
+// editor that answers a string, Empty or Null where a number is due has not
+// answered the question. Conversions use the invariant locale, so that no
+// user's settings change what a number is.
 void Convert(const VARIANT& v, VARTYPE type, Variant& out) {
-  const HRESULT hr = ::VariantChangeType(out.get(), const_cast<VARIANT*>(&v), 0, type);
+  Variant plain;
+  HRESULT hr = ::VariantCopyInd(plain.get(), const_cast<VARIANT*>(&v));
+  if (FAILED(hr)) throw Failure::TypeMismatch();
+  if (type != VT_BSTR && IsNoNumber((*plain).vt)) throw Failure::TypeMismatch();
+  hr = ::VariantChangeTypeEx(out.get(), plain.get(), LOCALE_INVARIANT, 0, type);
   if (FAILED(hr)) {
     throw hr == DISP_E_OVERFLOW ? Failure::Overflow() : Failure::TypeMismatch();
   }
@@ -129,6 +139,18 @@ void PutProperty(IDispatch& object, DISPID id, const Arg& value) {
   if (FAILED(hr)) throw Translate(hr, hr == DISP_E_EXCEPTION ? exception.filled() : nullptr);
 }
 
+Failure MismatchOf(const VARIANT& v, const char* member) {
+  VARTYPE type = v.vt;
+  if (type == (VT_BYREF | VT_VARIANT) && v.pvarVal) type = v.pvarVal->vt;
+  type &= static_cast<VARTYPE>(~VT_BYREF);
+  std::string answer = type == VT_BSTR    ? "text"
+                       : type == VT_EMPTY ? "nothing"
+                       : type == VT_NULL  ? "Null"
+                                          : "a value of type " + std::to_string(type);
+  return Failure(err::kTypeMismatch,
+                 "Type mismatch: the editor answered " + std::string(member) + " with " + answer);
+}
+
 std::string ToString(const VARIANT& v) {
   if (v.vt == VT_BSTR) return Utf8FromBstr(v.bstrVal);
   Variant text;
@@ -158,6 +180,8 @@ ComPtr<IDispatch> ToDispatch(const VARIANT& v) {
   IDispatch* dispatch = nullptr;
   if (v.vt == VT_DISPATCH) {
     dispatch = v.pdispVal;
+  } else if (v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal) {
+    return ToDispatch(*v.pvarVal);
   } else if (v.vt == (VT_BYREF | VT_DISPATCH) && v.ppdispVal) {
     dispatch = *v.ppdispVal;
   } else if (v.vt == VT_UNKNOWN) {

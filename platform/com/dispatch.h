@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/failure.h"
 #include "platform/com/text.h"
 
 namespace quorvane::platform::com {
@@ -117,6 +118,9 @@ std::string ToString(const VARIANT& v);
 std::int32_t ToInt32(const VARIANT& v);
 std::int16_t ToInt16(const VARIANT& v);
 double ToDouble(const VARIANT& v);
+// The 13 of a result of member that did not convert, naming the member and
+// what it answered.
+Failure MismatchOf(const VARIANT& v, const char* member);
 // The object a result holds; null for Nothing. A result that is no object is 13.
 ComPtr<IDispatch> ToDispatch(const VARIANT& v);
 

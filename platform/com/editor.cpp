@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/busy_editor.h"
+#include "host/busy_wait.h"
 #include "host/failure.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/failure.h"
@@ -147,19 +149,26 @@ std::shared_ptr<host::Application> AttachComEditor(const host::CallTimeouts& tim
   auto session = std::make_shared<Session>(Timeouts(timeouts), readsInFlight);
   Found found;
   try {
-    found = session->Run(session->timeouts().liveness,
-                         [](DispIdCache& ids) { return FindApplication(ids); });
+    // The application object is the editor's answer: a busy editor turns
+    // the attach away like any other call.
+    host::BusyWait busy(std::chrono::milliseconds(timeouts.busyMs));
+    found = host::CallWhileBusy(busy, [&session] {
+      return session->Run(session->timeouts().liveness,
+                          [](DispIdCache& ids) { return FindApplication(ids); });
+    });
   } catch (const Failure& f) {
     // The editor vanishing while it was being found is no editor to attach.
     if (f.number() == err::kServerUnavailable) throw Failure::NoEditor();
     throw;
   }
+  std::shared_ptr<host::Application> app;
   try {
-    return std::make_shared<ComApplication>(session, found.application, found.identity);
+    app = std::make_shared<ComApplication>(session, found.application, found.identity);
   } catch (...) {
     session->Release(found.application);
     throw;
   }
+  return host::WaitWhileBusy(std::move(app), std::chrono::milliseconds(timeouts.busyMs));
 }
 
 std::string RunningEditorIdentity() {

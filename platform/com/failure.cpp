@@ -37,9 +37,15 @@ Failure FromException(const EXCEPINFO& e) {
 
 bool BreaksSession(HRESULT hr) { return hr == kServerUnavailable || hr == kCallFailed; }
 
+bool RefusedAsBusy(HRESULT hr) {
+  return hr == RPC_E_SERVERCALL_RETRYLATER || hr == RPC_E_CALL_REJECTED;
+}
+
 Failure Translate(HRESULT hr, const EXCEPINFO* excepinfo) {
   if (hr == DISP_E_EXCEPTION && excepinfo) return FromException(*excepinfo);
   if (BreaksSession(hr)) return Failure::EditorUnavailable();
+  // The editor's message filter turned the call away: it did nothing there.
+  if (RefusedAsBusy(hr)) return Failure::EditorBusy("Call was rejected by callee 0x" + Hex(hr));
   switch (hr) {
     case DISP_E_MEMBERNOTFOUND:
     case DISP_E_UNKNOWNNAME:

@@ -14,6 +14,10 @@ namespace quorvane::platform::com {
 // The editor process has gone (or never answered): the session is over.
 bool BreaksSession(HRESULT hr);
 
+// The editor is busy and turned the call away (RPC_E_SERVERCALL_RETRYLATER,
+// RPC_E_CALL_REJECTED): the call may be made again.
+bool RefusedAsBusy(HRESULT hr);
+
 // The failure of a call that returned hr. excepinfo is read only for
 // DISP_E_EXCEPTION and may be null; its strings stay the caller's to free.
 Failure Translate(HRESULT hr, const EXCEPINFO* excepinfo);

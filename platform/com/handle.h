@@ -55,7 +55,12 @@ auto ReadMember(Session& session, IDispatch* object, Kind kind, const char* name
     const std::vector<Arg> made = MakeArgs(args);
     Variant result;
     Invoke(*object, ids.Find(*object, kind, name), kGet, made, result.get());
-    return convert(*result);
+    try {
+      return convert(*result);
+    } catch (const Failure& f) {
+      if (f.number() != err::kTypeMismatch) throw;
+      throw MismatchOf(*result, name);
+    }
   });
 }
 

@@ -35,7 +35,7 @@ const char* ComName(ViaMember member) {
   return "";
 }
 
-host::ViaValue ValueOf(const VARIANT& v, ViaMember member) {
+host::ViaValue ConvertedValueOf(const VARIANT& v, ViaMember member) {
   host::ViaValue value;
   switch (member) {
     case ViaMember::kStartLayer:
@@ -52,6 +52,15 @@ host::ViaValue ValueOf(const VARIANT& v, ViaMember member) {
       break;
   }
   return value;
+}
+
+host::ViaValue ValueOf(const VARIANT& v, ViaMember member) {
+  try {
+    return ConvertedValueOf(v, member);
+  } catch (const Failure& f) {
+    if (f.number() != err::kTypeMismatch) throw;
+    throw MismatchOf(v, ComName(member));
+  }
 }
 
 struct Answer {

@@ -44,8 +44,14 @@ class ViaCursor {
         try {
           Fetch(i);
         } catch (...) {
-          if (plan.Next(i) && plan.Failed(i, CurrentFailure())) return;
-          ++i;
+          if (!plan.Next(i)) {
+            ++i;
+            continue;
+          }
+          if (plan.Failed(i, CurrentFailure())) return;
+          // Via i is fetched again: a plan that took the failure as the
+          // via's end has nothing more to ask of it, one that waits for a
+          // busy editor asks the same again.
           continue;
         }
       }
@@ -188,10 +194,13 @@ class ComViaCollection final : public host::ViaCollection, Handle {
       Variant result;
       // _NewEnum has its fixed DISPID in every collection; no lookup needed.
       Invoke(*object, DISPID_NEWENUM, kGet, {}, result.get());
-      const VARIANT& v = *result;
-      IUnknown* unknown = v.vt == VT_UNKNOWN    ? v.punkVal
-                          : v.vt == VT_DISPATCH ? v.pdispVal
-                                                : nullptr;
+      const VARIANT* v = &*result;
+      if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
+      IUnknown* unknown = v->vt == VT_UNKNOWN                                 ? v->punkVal
+                          : v->vt == VT_DISPATCH                              ? v->pdispVal
+                          : v->vt == (VT_BYREF | VT_UNKNOWN) && v->ppunkVal   ? *v->ppunkVal
+                          : v->vt == (VT_BYREF | VT_DISPATCH) && v->ppdispVal ? *v->ppdispVal
+                                                                              : nullptr;
       if (!unknown) throw Failure::TypeMismatch();
       IEnumVARIANT* e = nullptr;
       const HRESULT hr = unknown->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&e));

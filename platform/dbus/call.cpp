@@ -63,6 +63,7 @@ Failure EditorFailure(const QString& message) {
 Failure Translate(const EditorAddress& editor, const QDBusMessage& reply, int timeoutMs) {
   const QString name = reply.errorName();
   if (name == QLatin1String(dbus::kErrorName)) return EditorFailure(reply.errorMessage());
+  if (name == QLatin1String(dbus::kBusyErrorName)) return Failure::EditorBusy("the editor is busy");
   const QDBusError::ErrorType type = QDBusError(reply).type();
   if (type == QDBusError::NoReply || type == QDBusError::Timeout || type == QDBusError::TimedOut) {
     // No answer: either the editor went away while we waited, or it is alive

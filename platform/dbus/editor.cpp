@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/busy_editor.h"
 #include "host/failure.h"
 #include "platform/dbus/call.h"
 #include "platform/dbus/protocol.h"
@@ -259,8 +260,9 @@ std::shared_ptr<host::Application> AttachDbusEditor(const host::CallTimeouts& ti
     return true;
   }();
   (void)registered;
-  return std::make_shared<BusApplication>(
-      std::make_shared<Link>(FindEditor(timeouts.livenessMs), timeouts, readsInFlight));
+  return host::WaitWhileBusy(std::make_shared<BusApplication>(std::make_shared<Link>(
+                                 FindEditor(timeouts.livenessMs), timeouts, readsInFlight)),
+                             std::chrono::milliseconds(timeouts.busyMs));
 }
 
 }  // namespace quorvane::platform

@@ -23,4 +23,9 @@ inline constexpr const char* kControlInterface = "PowerPCB.Control";
 // the message "<number>\t<description>".
 inline constexpr const char* kErrorName = "PowerPCB.Error";
 
+// A busy editor refuses an automation member under this error name, with
+// the message "busy": the call did nothing and may be made again. The
+// control interface is never refused.
+inline constexpr const char* kBusyErrorName = "PowerPCB.Busy";
+
 }  // namespace quorvane::dbus

@@ -1,6 +1,9 @@
 #include "sim/com/control_object.h"
 
+#include <optional>
 #include <string>
+
+#include "host/failure.h"
 
 #include "sim/com/dispatch_object.h"
 #include "sim/model/board_writer.h"
@@ -22,12 +25,16 @@ enum : DISPID {
   kProcessId,
   kOpenBoard,
   kQuit,
+  kSetBusy,
+  kRefusedCount,
+  kSetAnswerType,
 };
 
 // The COM layer's own counters beside the model's operations.
 constexpr const char* kInvokes = "COM.Invoke";
 constexpr const char* kLookups = "COM.GetIDsOfNames";
 constexpr const char* kNexts = "COM.Next";
+constexpr const char* kFilterCalls = "COM.HandleInComingCall";
 
 class ControlObject final : public DispatchObject {
  public:
@@ -48,7 +55,10 @@ class ControlObject final : public DispatchObject {
                                          {L"HandleCount", kHandleCount},
                                          {L"ProcessId", kProcessId},
                                          {L"OpenBoard", kOpenBoard},
-                                         {L"Quit", kQuit}};
+                                         {L"Quit", kQuit},
+                                         {L"SetBusy", kSetBusy},
+                                         {L"RefusedCount", kRefusedCount},
+                                         {L"SetAnswerType", kSetAnswerType}};
     return members;
   }
 
@@ -99,6 +109,20 @@ class ControlObject final : public DispatchObject {
       case kOpenBoard:
         args.Expect(1);
         return model_.OpenBoard(args.String(0));
+      case kSetBusy:
+        args.Expect(2);
+        return model_.SetBusy(args.Int32(0), args.String(1));
+      case kRefusedCount:
+        args.Expect(0);
+        return SetInt32(result, static_cast<std::int32_t>(model_.RefusedCount()));
+      case kSetAnswerType: {
+        args.Expect(1);
+        const std::string kind = args.String(0);
+        const std::optional<AnswerType> type = AnswerTypeFromName(kind);
+        if (!type) throw Failure(err::kInvalidCall, "Unknown answer type '" + kind + "'");
+        state().answerType = *type;
+        return;
+      }
       case kQuit:
         args.Expect(0);
         // Answered first: the message loop ends once this call has returned.
@@ -112,6 +136,7 @@ class ControlObject final : public DispatchObject {
     if (operation == kInvokes) return state().invokes;
     if (operation == kLookups) return state().nameLookups;
     if (operation == kNexts) return state().enumNexts;
+    if (operation == kFilterCalls) return state().filterCalls;
     return model_.CallCount(operation);
   }
 
@@ -125,6 +150,7 @@ class ControlObject final : public DispatchObject {
     line(kInvokes, state().invokes);
     line(kLookups, state().nameLookups);
     line(kNexts, state().enumNexts);
+    line(kFilterCalls, state().filterCalls);
     return text;
   }
 

@@ -100,6 +100,7 @@ HRESULT DispatchObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
   if (result) ::VariantInit(result);
   try {
     Call(id, flags, args, result);
+    if (role_ != Role::kControl) Reshape(state_.answerType, result);
     return S_OK;
   } catch (const BadCall& bad) {
     if (result) ::VariantClear(result);
@@ -110,7 +111,15 @@ HRESULT DispatchObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* 
     return bad.hr;
   } catch (...) {
     if (result) ::VariantClear(result);
-    FillException(exception, CurrentFailure());
+    const Failure failure = CurrentFailure();
+    // A busy model that the message filter did not turn away first: the
+    // call fails the way the filter's refusal reaches a caller.
+    if (failure.busy()) {
+      return failure.description().find("rejected") != std::string::npos
+                 ? RPC_E_CALL_REJECTED
+                 : RPC_E_SERVERCALL_RETRYLATER;
+    }
+    FillException(exception, failure);
     return DISP_E_EXCEPTION;
   }
 }

@@ -25,6 +25,7 @@
 #include "host/failure.h"
 #include "sim/com/automation_objects.h"
 #include "sim/com/control_object.h"
+#include "sim/com/message_filter.h"
 #include "sim/com/registration.h"
 #include "sim/com/server_ids.h"
 #include "sim/com/text.h"
@@ -148,6 +149,10 @@ int Serve(sim::SimApplication& model, bool embedded) {
       code = rotProblem("cannot put the control object in the Running Object Table: " + Hex(hr));
     }
   }
+  // Registered for the serving only: a busy model turns calls away here.
+  sim::com::BusyFilter filter(state, model, control);
+  IMessageFilter* previous = nullptr;
+  const bool filtering = SUCCEEDED(::CoRegisterMessageFilter(&filter, &previous));
   if (code == 0) {
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -155,6 +160,7 @@ int Serve(sim::SimApplication& model, bool embedded) {
       ::DispatchMessageW(&message);
     }
   }
+  if (filtering) ::CoRegisterMessageFilter(previous, nullptr);
   if (controlCookie) ::RevokeActiveObject(controlCookie, nullptr);
   if (appCookie) ::RevokeActiveObject(appCookie, nullptr);
   if (controlClassCookie) ::CoRevokeClassObject(controlClassCookie);

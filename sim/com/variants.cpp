@@ -1,6 +1,9 @@
 #include "sim/com/variants.h"
 
+#include <objbase.h>
 #include <oleauto.h>
+
+#include <new>
 
 #include "sim/com/text.h"
 
@@ -98,6 +101,105 @@ void SetObject(VARIANT* result, IDispatch* object) {
   }
   result->vt = VT_DISPATCH;
   result->pdispVal = object;
+}
+
+}  // namespace quorvane::sim::com
+
+namespace quorvane::sim::com {
+
+std::optional<AnswerType> AnswerTypeFromName(const std::string& name) {
+  if (name == "default") return AnswerType::kDefault;
+  if (name == "i2") return AnswerType::kI2;
+  if (name == "i4") return AnswerType::kI4;
+  if (name == "i8") return AnswerType::kI8;
+  if (name == "byref") return AnswerType::kByRef;
+  if (name == "variantbyref") return AnswerType::kVariantByRef;
+  if (name == "text") return AnswerType::kText;
+  return std::nullopt;
+}
+
+namespace {
+
+bool IsInteger(VARTYPE type) { return type == VT_I2 || type == VT_I4; }
+
+void ToInteger(VARIANT* result, VARTYPE type) {
+  const long long value = result->vt == VT_I2 ? result->iVal : result->lVal;
+  if (type == VT_I2) {
+    if (value < -32768 || value > 32767) return;
+    result->iVal = static_cast<SHORT>(value);
+  } else if (type == VT_I4) {
+    result->lVal = static_cast<LONG>(value);
+  } else {
+    result->llVal = value;
+  }
+  result->vt = type;
+}
+
+}  // namespace
+
+// The referent of a value by reference, in memory the result's marshalling
+// frees (with what it holds) once the answer has gone out.
+template <typename T>
+T* Referent(T value) {
+  T* ref = static_cast<T*>(::CoTaskMemAlloc(sizeof(T)));
+  if (!ref) throw std::bad_alloc();
+  *ref = value;
+  return ref;
+}
+
+void Reshape(AnswerType type, VARIANT* result) {
+  if (!result || result->vt == VT_EMPTY) return;
+  switch (type) {
+    case AnswerType::kDefault:
+      return;
+    case AnswerType::kI2:
+    case AnswerType::kI4:
+    case AnswerType::kI8:
+      if (IsInteger(result->vt)) {
+        ToInteger(result, type == AnswerType::kI2   ? VT_I2
+                          : type == AnswerType::kI4 ? VT_I4
+                                                    : VT_I8);
+      }
+      return;
+    case AnswerType::kText:
+      if (IsInteger(result->vt) || result->vt == VT_R8) {
+        VARIANT text;
+        ::VariantInit(&text);
+        if (SUCCEEDED(::VariantChangeType(&text, result, 0, VT_BSTR))) *result = text;
+      }
+      return;
+    case AnswerType::kVariantByRef: {
+      VARIANT* ref = Referent(*result);
+      result->vt = VT_VARIANT | VT_BYREF;
+      result->pvarVal = ref;
+      return;
+    }
+    case AnswerType::kByRef:
+      break;
+  }
+  switch (result->vt) {
+    case VT_I2:
+      result->piVal = Referent(result->iVal);
+      break;
+    case VT_I4:
+      result->plVal = Referent(result->lVal);
+      break;
+    case VT_R8:
+      result->pdblVal = Referent(result->dblVal);
+      break;
+    case VT_BSTR:
+      result->pbstrVal = Referent(result->bstrVal);
+      break;
+    case VT_DISPATCH:
+      result->ppdispVal = Referent(result->pdispVal);
+      break;
+    case VT_UNKNOWN:
+      result->ppunkVal = Referent(result->punkVal);
+      break;
+    default:
+      return;  // nothing else is answered
+  }
+  result->vt = static_cast<VARTYPE>(result->vt | VT_BYREF);
 }
 
 }  // namespace quorvane::sim::com

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "sim/com/server_state.h"
+
 namespace quorvane::sim::com {
 
 // Thrown by a member for an Invoke that breaks the calling rules.
@@ -53,5 +55,10 @@ void SetInt32(VARIANT* result, std::int32_t value);
 void SetDouble(VARIANT* result, double value);
 // Takes over the object's reference.
 void SetObject(VARIANT* result, IDispatch* object);
+
+// Gives result the type the server answers in: an integer in the type asked
+// (one that does not fit stays as it was), a number as its text, or any
+// value by reference, in memory that the marshalling of the answer frees.
+void Reshape(AnswerType type, VARIANT* result);
 
 }  // namespace quorvane::sim::com

@@ -83,6 +83,10 @@ std::size_t AutomationObject::HandleCount() const {
 }
 
 void AutomationObject::ReplyFailure(const Failure& failure) {
+  if (failure.busy()) {
+    sendErrorReply(QString::fromLatin1(dbus::kBusyErrorName), QStringLiteral("busy"));
+    return;
+  }
   sendErrorReply(QString::fromLatin1(dbus::kErrorName), ReplyText(failure));
 }
 
@@ -317,6 +321,12 @@ void ControlObject::ClearFaults() { control_.ClearFaults(); }
 void ControlObject::DelayOperation(const QString& operation, int ms) {
   Serve([&] { control_.DelayOperation(S(operation), ms); });
 }
+
+void ControlObject::SetBusy(int ms, const QString& kind) {
+  Serve([&] { control_.SetBusy(ms, S(kind)); });
+}
+
+qlonglong ControlObject::RefusedCount() { return control_.RefusedCount(); }
 
 qulonglong ControlObject::HandleCount() { return automation_.HandleCount(); }
 

@@ -123,6 +123,8 @@ class ControlObject : public QObject, protected QDBusContext {
                                 const QString& description, bool exitProcess);
   Q_SCRIPTABLE void ClearFaults();
   Q_SCRIPTABLE void DelayOperation(const QString& operation, int ms);
+  Q_SCRIPTABLE void SetBusy(int ms, const QString& kind);
+  Q_SCRIPTABLE qlonglong RefusedCount();
   // Objects handed out and not yet released, to see that clients give them back.
   Q_SCRIPTABLE qulonglong HandleCount();
   // To tell a fresh stand-in from an old one that still holds the name.

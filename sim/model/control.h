@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ struct ViaDefinitionInfo {
   std::vector<std::string> stackLines;  // as in the file, e.g. "-2 0.4 R"
 };
 
+// How a busy editor refuses a call, as a server's message filter answers:
+// "retrylater" (SERVERCALL_RETRYLATER) or "rejected" (SERVERCALL_REJECTED).
+enum class BusyKind { kRetryLater, kRejected };
+std::optional<BusyKind> BusyKindFromName(const std::string& name);
+const char* BusyKindName(BusyKind kind);
+
 class Control {
  public:
   virtual ~Control() = default;
@@ -45,6 +52,12 @@ class Control {
   virtual void ClearFaults() = 0;
   virtual void DelayOperation(const std::string& operation, std::int32_t milliseconds) = 0;
   virtual void OpenBoard(const std::string& path) = 0;
+  // For that long every automation call is refused as busy, as a dialog
+  // open in the editor would have it refused; 0 ends it at once. kind names
+  // a BusyKind ("retrylater", "rejected"); any other is refused with 5.
+  virtual void SetBusy(std::int32_t milliseconds, const std::string& kind) = 0;
+  // Calls refused as busy; never part of the operations' counts.
+  virtual std::int64_t RefusedCount() const = 0;
 };
 
 }  // namespace quorvane::sim

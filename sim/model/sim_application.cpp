@@ -18,7 +18,16 @@ namespace quorvane::sim {
 
 namespace detail {
 
+std::optional<BusyKind> SimCore::RefuseIfBusy() {
+  if (std::chrono::steady_clock::now() >= busyUntil) return std::nullopt;
+  ++refused;
+  return busyKind;
+}
+
 void SimCore::Enter(Op op) {
+  if (const std::optional<BusyKind> kind = RefuseIfBusy()) {
+    throw Failure::EditorBusy(BusyKindName(*kind));
+  }
   const auto i = static_cast<std::size_t>(op);
   if (delays[i] > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delays[i]));
   const std::int64_t call = ++counts[i];
@@ -30,6 +39,16 @@ void SimCore::Enter(Op op) {
 }
 
 }  // namespace detail
+
+std::optional<BusyKind> BusyKindFromName(const std::string& name) {
+  if (name == "retrylater") return BusyKind::kRetryLater;
+  if (name == "rejected") return BusyKind::kRejected;
+  return std::nullopt;
+}
+
+const char* BusyKindName(BusyKind kind) {
+  return kind == BusyKind::kRejected ? "rejected" : "retrylater";
+}
 
 namespace {
 
@@ -138,6 +157,21 @@ void SimApplication::ClearFaults() {
   for (auto& rule : core_->faults) rule.reset();
   core_->anyFault = false;
 }
+
+void SimApplication::SetBusy(std::int32_t milliseconds, const std::string& kind) {
+  const std::optional<BusyKind> known = BusyKindFromName(kind);
+  if (!known) throw Failure(err::kInvalidCall, "Unknown kind of busy '" + kind + "'");
+  if (milliseconds < 0) {
+    throw Failure(err::kInvalidCall,
+                  "The busy time may not be negative (" + std::to_string(milliseconds) + " ms)");
+  }
+  core_->busyKind = *known;
+  core_->busyUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+}
+
+std::int64_t SimApplication::RefusedCount() const { return core_->refused; }
+
+std::optional<BusyKind> SimApplication::RefuseIfBusy() { return core_->RefuseIfBusy(); }
 
 void SimApplication::DelayOperation(const std::string& operation, std::int32_t milliseconds) {
   const Op op = KnownOperation(operation);

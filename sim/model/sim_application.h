@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,14 @@ class SimApplication : public host::Application, public Control {
   // the delay; ClearFaults leaves delays in force. An unknown operation name
   // is refused with Failure 5.
   void DelayOperation(const std::string& operation, std::int32_t milliseconds) override;
+  // Busy refuses before the delay and the count: a busy editor answers at
+  // once that it cannot take the call. A negative time is refused with 5.
+  void SetBusy(std::int32_t milliseconds, const std::string& kind) override;
+  std::int64_t RefusedCount() const override;
+  // For a transport that refuses calls before they reach the model (a COM
+  // server's message filter): the kind of refusal while busy, counted as
+  // one; nothing once the busy time is over.
+  std::optional<BusyKind> RefuseIfBusy();
 
  private:
   std::string camDir_;

@@ -4,6 +4,7 @@
 // keep it alive, so a design or via held past its application stays usable.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,9 +32,17 @@ struct SimCore {
   std::array<std::int32_t, kOpCount> delays{};
   std::int32_t lockDepth = 0;
   std::shared_ptr<OpenDesign> design;
+  // Busy until then, refusing every automation call in its way.
+  std::chrono::steady_clock::time_point busyUntil;
+  BusyKind busyKind = BusyKind::kRetryLater;
+  std::int64_t refused = 0;
 
-  // Waits out op's delay, counts the call, then fires op's fault rule if the
-  // call is past the rule's threshold. Every automation member starts with it.
+  // The kind of refusal while busy, counting it; nothing once it is over.
+  std::optional<BusyKind> RefuseIfBusy();
+  // Refuses the call while busy (Failure::EditorBusy with the kind's name),
+  // then waits out op's delay, counts the call and fires op's fault rule if
+  // the call is past the rule's threshold. Every automation member starts
+  // with it.
   void Enter(Op op);
 };
 

@@ -396,6 +396,32 @@ TEST_F(CliExeWithEditor, AnEditorBusyPastTheTimeoutIsPutBackAfterTheProgramHasEn
   EXPECT_TRUE(testsupport::DrillFiles(target.path()).empty());
 }
 
+// An editor with a dialog open when the script starts: the program waits,
+// says why once, and writes the files an idle editor gives; one that stays
+// busy past busy= ends the run with the message and nothing written.
+TEST_F(CliExeWithEditor, ABusyEditorIsWaitedForOrNamedWhenItStaysBusy) {
+  testsupport::TempFolder target;
+  sim.control().SetBusy(2600, "rejected");
+  const Finished f = RunProgram(Program(), {"drill", "--folder", target.path() + "\\"});
+  EXPECT_EQ(f.exitCode, 0) << f.err;
+  EXPECT_EQ(Lines(f.err), (std::vector<std::string>{
+                              "The editor is busy (a dialog may be open in it). Waiting...",
+                              "Completed. See the *.drl files in the design file's location."}));
+  EXPECT_EQ(testsupport::DrillFiles(target.path()), testsupport::SmallBoardDrillFiles());
+
+  testsupport::TempFolder none;
+  SetEnvironmentVariableW(L"QUORVANE_CALL_TIMEOUTS", L"busy=1000");
+  sim.control().SetBusy(3000, "retrylater");
+  const Finished busy = RunProgram(Program(), {"drill", "--folder", none.path() + "\\"});
+  EXPECT_EQ(busy.exitCode, 1) << busy.err;
+  EXPECT_EQ(Lines(busy.err),
+            std::vector<std::string>{
+                "The editor stayed busy for 1 s. Close any dialog open in it and run again."});
+  EXPECT_TRUE(testsupport::DrillFiles(none.path()).empty());
+  EXPECT_EQ(sim.control().LockDepth(), 0);
+  EXPECT_EQ(sim.control().CurrentUnit(), 2) << "the design is still in mils";
+}
+
 // A command line ended outright mid-reading (TerminateProcess, what the time
 // limit of RunProgram does) leaves the editor locked in millimetres; the next
 // run puts it back first, says so once, and writes the exact files.

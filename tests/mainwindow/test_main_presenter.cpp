@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "host/busy_editor.h"
 #include "settings/keys.h"
 #include "sim/model/sim_application.h"
 #include "tests/mainwindow/fake_main_view.h"
@@ -155,6 +157,24 @@ INSTANTIATE_TEST_SUITE_P(Stops, PresenterStopTest, ::testing::Values(
     }}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
+
+// Refresh on an editor with a dialog open: the status line says why the
+// window waits, once, then shows the summary as an idle editor gives it.
+TEST_F(PresenterTest, RefreshOnABusyEditorSaysSoOnceAndShowsTheSummary) {
+  host.attach = [this] { return host::WaitWhileBusy(editor, std::chrono::seconds(10)); };
+  host.LayoutSession.reset();
+  presenter.RefreshCommand();
+  const std::vector<std::string> idle = view.captions;
+  view.captions.clear();
+  editor->SetBusy(2300, "retrylater");
+
+  presenter.RefreshCommand();
+
+  std::vector<std::string> expected{host::kBusyNoticeText};
+  expected.push_back(idle.back());
+  EXPECT_EQ(view.captions, expected);
+  EXPECT_TRUE(messages.shown.empty());
+}
 
 }  // namespace
 }  // namespace quorvane::mainwindow

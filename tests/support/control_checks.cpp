@@ -173,4 +173,64 @@ std::vector<std::string> RefusalMisses(sim::Control& control,
   return misses;
 }
 
+std::vector<std::string> BusyMisses(host::Application& app, sim::Control& control,
+                                    std::int32_t busyMs) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<std::string> misses;
+  for (const char* kind : {"retrylater", "rejected"}) {
+    const std::string k = kind;
+    control.ResetCallCounts();
+    const std::int64_t refusedBefore = control.RefusedCount();
+    const auto started = Clock::now();
+    control.SetBusy(busyMs, kind);
+    // The control is never refused, however busy the editor.
+    (void)control.LockDepth();
+    bool answered = false;
+    try {
+      (void)app.Name();
+      answered = true;
+    } catch (const Failure& f) {
+      if (!f.busy()) misses.push_back(k + ": refused with " + ErrorText(f) + ", not as busy");
+    }
+    const auto waited = Clock::now() - started;
+    const std::int64_t refused = control.RefusedCount() - refusedBefore;
+    if (refused < 1) misses.push_back(k + ": no refusal counted");
+    if (answered && waited < std::chrono::milliseconds(busyMs)) {
+      misses.push_back(k + ": answered while busy");
+    }
+    if (control.CallCount("Application.Name") != (answered ? 1 : 0)) {
+      misses.push_back(k + ": a refused call was counted as the operation");
+    }
+    control.SetBusy(0, kind);
+    try {
+      (void)app.Name();
+    } catch (const Failure& f) {
+      misses.push_back(k + ": after SetBusy(0): " + ErrorText(f));
+    }
+  }
+  const struct {
+    std::int32_t ms;
+    const char* kind;
+    const char* want;
+  } refusals[] = {{1000, "later", "Unknown kind of busy 'later'"},
+                  {-1, "rejected", "The busy time may not be negative (-1 ms)"}};
+  for (const auto& r : refusals) {
+    try {
+      control.SetBusy(r.ms, r.kind);
+      misses.push_back(std::string("SetBusy(") + std::to_string(r.ms) + ", " + r.kind +
+                       ") was taken");
+    } catch (const Failure& f) {
+      if (f.number() != err::kInvalidCall || f.description() != r.want) {
+        misses.push_back(std::string("SetBusy: ") + ErrorText(f));
+      }
+    }
+  }
+  try {
+    (void)app.Name();
+  } catch (const Failure& f) {
+    misses.push_back("a refused SetBusy made the editor busy: " + ErrorText(f));
+  }
+  return misses;
+}
+
 }  // namespace quorvane::testsupport

@@ -33,4 +33,13 @@ std::vector<std::string> DelayMisses(host::Application& app, sim::Control& contr
 std::vector<std::string> RefusalMisses(sim::Control& control,
                                        const std::vector<std::string>& names);
 
+// SetBusy's rules through any client: for each kind, busy for busyMs, a
+// call of app (which may wait itself, or be refused) does not reach the
+// operation's count while the busy time lasts and each refusal is counted
+// apart; the control answers meanwhile; SetBusy(0) ends it; an unknown kind
+// and a negative time are refused with 5 and change nothing. One line per
+// miss.
+std::vector<std::string> BusyMisses(host::Application& app, sim::Control& control,
+                                    std::int32_t busyMs);
+
 }  // namespace quorvane::testsupport

@@ -94,6 +94,15 @@ void ControlClient::DelayOperation(const std::string& operation, std::int32_t mi
                   {QString::fromStdString(operation), QVariant::fromValue<int>(milliseconds)}));
 }
 
+void ControlClient::SetBusy(std::int32_t milliseconds, const std::string& kind) {
+  platform::ExpectEmptyReply(impl_->Call(
+      "SetBusy", {QVariant::fromValue<int>(milliseconds), QString::fromStdString(kind)}));
+}
+
+std::int64_t ControlClient::RefusedCount() const {
+  return platform::ReplyValue(impl_->Call("RefusedCount"), "x").toLongLong();
+}
+
 void ControlClient::OpenBoard(const std::string& path) {
   platform::ExpectEmptyReply(impl_->Call("OpenBoard", {QString::fromStdString(path)}));
 }

@@ -28,6 +28,8 @@ class ControlClient : public sim::Control {
   void InjectFault(const sim::FaultRule& rule) override;
   void ClearFaults() override;
   void DelayOperation(const std::string& operation, std::int32_t milliseconds) override;
+  void SetBusy(std::int32_t milliseconds, const std::string& kind) override;
+  std::int64_t RefusedCount() const override;
   // The path as the stand-in's process sees it (relative to its folder).
   void OpenBoard(const std::string& path) override;
 

@@ -25,6 +25,7 @@ struct TranslateCase {
   std::int32_t number;
   std::string description;
   bool breaks;
+  bool busy = false;
 };
 
 class TranslateTest : public ::testing::TestWithParam<TranslateCase> {};
@@ -42,6 +43,7 @@ TEST_P(TranslateTest, GivesTheNumberAndTextOfTheTable) {
   EXPECT_EQ(f.number(), c.number);
   EXPECT_EQ(f.description(), c.description);
   EXPECT_EQ(BreaksSession(c.hr), c.breaks);
+  EXPECT_EQ(f.busy(), c.busy);
 }
 
 const HRESULT kServerUnavailable = static_cast<HRESULT>(0x800706BA);
@@ -73,7 +75,12 @@ INSTANTIATE_TEST_SUITE_P(Hresults, TranslateTest, ::testing::Values(
     TranslateCase{"BadIndex", DISP_E_BADINDEX, std::nullopt, 9, "Subscript out of range", false},
     TranslateCase{"AnythingElse", E_FAIL, std::nullopt, 440, "Automation error 0x80004005", false},
     TranslateCase{"OtherRpcError", static_cast<HRESULT>(0x80010108), std::nullopt,
-                  440, "Automation error 0x80010108", false}),
+                  440, "Automation error 0x80010108", false},
+    // A busy editor's message filter: the call may be made again.
+    TranslateCase{"RetryLater", RPC_E_SERVERCALL_RETRYLATER, std::nullopt,
+                  440, "Automation error: Call was rejected by callee 0x8001010A", false, true},
+    TranslateCase{"Rejected", RPC_E_CALL_REJECTED, std::nullopt,
+                  440, "Automation error: Call was rejected by callee 0x80010001", false, true}),
     [](const ::testing::TestParamInfo<TranslateCase>& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -37,6 +37,11 @@ TEST_F(ComStandIn, ADelayByOperationNameSlowsThatOperationAndNoOther) {
 }
 
 // As on the bus, but for the COM layer's own counters, which CallCount reads.
+TEST_F(ComStandIn, BusyRefusesEveryAutomationCallAndNeverTheControl) {
+  auto app = platform::AttachComEditor();
+  EXPECT_THAT(testsupport::BusyMisses(*app, sim.control(), 300), IsEmpty());
+}
+
 TEST_F(ComStandIn, NamesThatAreNoOperationAreRefusedAsOnTheBus) {
   EXPECT_THAT(testsupport::RefusalMisses(sim.control(), {"ViaPositionX", "via.positionx", ""}),
               IsEmpty());

@@ -38,6 +38,12 @@ TEST_F(BusControl, ADelayByOperationNameSlowsThatOperationAndNoOther) {
   EXPECT_THAT(testsupport::DelayMisses(*app, control, folder.File("export.asc"), 200), IsEmpty());
 }
 
+TEST_F(BusControl, BusyRefusesEveryAutomationCallAndNeverTheControl) {
+  ControlClient control;
+  auto app = platform::AttachDbusEditor();
+  EXPECT_THAT(testsupport::BusyMisses(*app, control, 300), IsEmpty());
+}
+
 TEST_F(BusControl, CountsOneOperationNamesItsProcessAndOpensAnotherBoard) {
   ControlClient control;
   auto app = platform::AttachDbusEditor();

@@ -74,6 +74,10 @@ TEST_F(SimControlTest, ADelayedCallIsStillCountedAndFaultedAndTheDelayOutlivesCl
 
 // Only the names calls are counted under: a bus member's name, another
 // case or a COM counter is no operation of the model.
+TEST_F(SimControlTest, BusyRefusesEveryAutomationCallUntilItEnds) {
+  EXPECT_THAT(testsupport::BusyMisses(app, app, 50), IsEmpty());
+}
+
 TEST_F(SimControlTest, EveryControlMemberRefusesANameThatIsNoOperation) {
   EXPECT_THAT(testsupport::RefusalMisses(app, {"ViaPositionX", "via.positionx", "COM.Invoke", ""}),
               IsEmpty());

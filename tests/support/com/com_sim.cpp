@@ -161,6 +161,7 @@ std::int64_t ComControl::CallCount(const std::string& operation) const {
 
 void ComControl::ResetCallCounts() { impl_->Call("ResetCallCounts", {}, nullptr); }
 std::int32_t ComControl::LockDepth() const { return impl_->Number("LockDepth"); }
+std::int64_t ComControl::RefusedCount() const { return impl_->Number("RefusedCount"); }
 std::int16_t ComControl::CurrentUnit() const {
   return static_cast<std::int16_t>(impl_->Number("CurrentUnit"));
 }
@@ -209,6 +210,19 @@ void ComControl::DelayOperation(const std::string& operation, std::int32_t milli
   args.push_back(com::Arg::ByRefString(operation));
   args.push_back(com::Arg::Int32(milliseconds));
   impl_->Call("DelayOperation", args, nullptr);
+}
+
+void ComControl::SetBusy(std::int32_t milliseconds, const std::string& kind) {
+  std::vector<com::Arg> args;
+  args.push_back(com::Arg::Int32(milliseconds));
+  args.push_back(com::Arg::ByRefString(kind));
+  impl_->Call("SetBusy", args, nullptr);
+}
+
+void ComControl::SetAnswerType(const std::string& kind) {
+  std::vector<com::Arg> args;
+  args.push_back(com::Arg::ByRefString(kind));
+  impl_->Call("SetAnswerType", args, nullptr);
 }
 
 void ComControl::OpenBoard(const std::string& path) {

@@ -54,6 +54,10 @@ class ComControl : public sim::Control {
   std::int64_t CallCount(const std::string& operation) const override;
   void DelayOperation(const std::string& operation, std::int32_t milliseconds) override;
   void OpenBoard(const std::string& path) override;
+  void SetBusy(std::int32_t milliseconds, const std::string& kind) override;
+  std::int64_t RefusedCount() const override;
+  // The COM stand-in's own: the VARIANT types it answers in.
+  void SetAnswerType(const std::string& kind);
 
   std::int32_t HandleCount() const;
   std::int32_t ProcessId() const;
