@@ -46,7 +46,8 @@ const char* ZerosWord(DrillZeros zeros);
 std::string DigitsWord(const DrillFormat& format);
 std::optional<DrillUnits> UnitsFromWord(const std::string& word);
 std::optional<DrillZeros> ZerosFromWord(const std::string& word);
-// The digits of word for units; nullopt when the unit has no such choice.
+// Takes the digits of word for the format's unit; false, leaving them, when
+// the unit has no such choice.
 bool SetDigits(DrillFormat& format, const std::string& word);
 // The unit whose choice word is: "2.4" is inch, "3.3" millimetres.
 std::optional<DrillUnits> UnitsOfDigits(const std::string& word);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <system_error>
 
 #include "export/report/picture_gerber.h"
