@@ -5,6 +5,7 @@
 // and text. One member read is one round trip to the editor.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,12 @@ class Application {
   // reach the editor even after this process has ended (the bus daemon holds
   // them); false when they end with the process.
   virtual bool KeepsQueuedCalls() const { return false; }
+  // Runs done once, after every unlock and unit restore that this attach's
+  // broken session still sent has been answered, each without a failure;
+  // never when one failed or nothing was sent that way, nor when the
+  // transport cannot tell. It may run on another thread, or from the event
+  // loop, some time later.
+  virtual void WhenQueuedCallsAnswered(std::function<void()> done) { (void)done; }
 };
 
 // Unit codes of the design's `unit` member.

@@ -1,5 +1,7 @@
 #include "host/busy_editor.h"
 
+#include <functional>
+
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -212,6 +214,9 @@ class BusyApplication final : public Application, Patient {
   std::string Identity() override { return inner_->Identity(); }
   bool HasEnded(const std::string& identity) override { return inner_->HasEnded(identity); }
   bool KeepsQueuedCalls() const override { return inner_->KeepsQueuedCalls(); }
+  void WhenQueuedCallsAnswered(std::function<void()> done) override {
+    inner_->WhenQueuedCallsAnswered(std::move(done));
+  }
 
  private:
   std::shared_ptr<Application> inner_;

@@ -11,7 +11,8 @@ shift || true
 
 packages=(cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools libgtest-dev libgmock-dev
           wine wine64 fonts-wine
-          librsvg2-bin icoutils wixl msitools)
+          librsvg2-bin icoutils wixl msitools
+          fonts-dejavu-core fonts-droid-fallback)  # the PDF text's fonts, compiled in
 "$here/scripts/install-packages.sh" "${packages[@]}"
 
 # Release: the zip is what users get, and without debug information the

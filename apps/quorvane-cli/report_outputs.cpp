@@ -39,6 +39,28 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
+// The values of --map-format, in the order the usage names them.
+struct MapFormatName {
+  const char* name;
+  exporting::MapFormat format;
+};
+constexpr MapFormatName kMapFormats[] = {
+    {"svg", exporting::MapFormat::kSvg},
+    {"gerber", exporting::MapFormat::kGerber},
+    {"pdf", exporting::MapFormat::kPdf},
+    {"dxf", exporting::MapFormat::kDxf},
+};
+
+std::string MapFormatNames() {
+  std::string names;
+  const std::size_t n = std::size(kMapFormats);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) names += i + 1 == n ? " or " : ", ";
+    names += kMapFormats[i].name;
+  }
+  return names;
+}
+
 // "" when the file at path can be made or replaced.
 std::string FileProblem(const std::string& path) {
   std::error_code ec;
@@ -51,16 +73,17 @@ std::string FileProblem(const std::string& path) {
   return std::string();
 }
 
-// The name of the drill file's map in the maps' folder.
-fs::path MapName(const std::string& drill) {
+// The name of the drill file's map in the maps' folder, in the maps' format.
+fs::path MapName(const std::string& drill, exporting::MapFormat format) {
   exporting::ReportPair pair;
   pair.fileName = platform::Utf8FromPath(platform::PathFromUtf8(drill).filename());
-  return platform::PathFromUtf8(exporting::MapFileName(pair));
+  return platform::PathFromUtf8(exporting::MapFileName(pair, format));
 }
 
 // The maps' folder is made when missing, so the nearest folder that exists
 // must take new entries; an existing one must take each map file.
-std::string MapsProblem(const std::string& folder, const std::vector<std::string>& drillFiles) {
+std::string MapsProblem(const std::string& folder, exporting::MapFormat format,
+                        const std::vector<std::string>& drillFiles) {
   const fs::path path = platform::PathFromUtf8(folder);
   std::error_code ec;
   const fs::file_status status = fs::status(path, ec);
@@ -79,7 +102,7 @@ std::string MapsProblem(const std::string& folder, const std::vector<std::string
     // The maps' names are longer than the drill files': one past the limit
     // is refused before the drill files are replaced, not after.
     for (const std::string& drill : drillFiles) {
-      const std::string map = platform::Utf8FromPath(path / MapName(drill));
+      const std::string map = platform::Utf8FromPath(path / MapName(drill, format));
       try {
         exporting::CheckNameLength(map);
       } catch (...) {
@@ -89,7 +112,7 @@ std::string MapsProblem(const std::string& folder, const std::vector<std::string
     return std::string();
   }
   for (const std::string& drill : drillFiles) {
-    const std::string map = platform::Utf8FromPath(path / MapName(drill));
+    const std::string map = platform::Utf8FromPath(path / MapName(drill, format));
     if (std::string problem = FileProblem(map); !problem.empty()) return problem;
   }
   return std::string();
@@ -98,7 +121,7 @@ std::string MapsProblem(const std::string& folder, const std::vector<std::string
 }  // namespace
 
 void AddReportWords(OptionWords& words) {
-  words.valued.insert({"--report", "--html", "--stackup", "--maps", "--map-format"});
+  words.valued.insert({"--report", "--html", "--pdf", "--stackup", "--maps", "--map-format"});
   words.flags.insert("--json");
 }
 
@@ -110,23 +133,18 @@ bool TakeReportOptions(const std::map<std::string, std::string>& given, ReportRe
   };
   take("--report", request.report);
   take("--html", request.html);
+  take("--pdf", request.pdf);
   take("--stackup", request.stackup);
   take("--maps", request.maps);
   request.json = given.count("--json") > 0;
   if (const auto it = given.find("--map-format"); it != given.end()) {
-    bool known = false;
-    std::string words;
-    for (const exporting::MapFormatName& name : exporting::kMapFormats) {
-      words += std::string(words.empty() ? "" : ", ") + name.word;
-      if (it->second == name.word) {
-        request.mapFormat = name.format;
-        known = true;
-      }
-    }
-    if (!known) {
-      problem = "--map-format takes " + words + ", not '" + it->second + "'";
+    const auto known = std::find_if(std::begin(kMapFormats), std::end(kMapFormats),
+                                    [&](const MapFormatName& f) { return it->second == f.name; });
+    if (known == std::end(kMapFormats)) {
+      problem = "--map-format takes " + MapFormatNames() + ", not '" + it->second + "'";
       return false;
     }
+    request.mapFormat = known->format;
     if (!request.maps) {
       problem = "--map-format needs --maps DIR";
       return false;
@@ -139,8 +157,8 @@ bool CheckStackupName(const ReportRequest& request, std::string& problem) {
   if (!request.stackup) return true;
   const std::string extension =
       Lower(platform::Utf8FromPath(platform::PathFromUtf8(*request.stackup).extension()));
-  if (extension == ".svg" || extension == ".png") return true;
-  problem = "--stackup takes a .svg or .png file, not " + Quoted(*request.stackup);
+  if (extension == ".svg" || extension == ".png" || extension == ".pdf") return true;
+  problem = "--stackup takes a .svg, .png or .pdf file, not " + Quoted(*request.stackup);
   return false;
 }
 
@@ -149,6 +167,7 @@ std::string CheckReportOutputs(const ReportRequest& request,
   std::vector<std::pair<const char*, const std::string*>> files;
   if (request.report) files.push_back({"--report", &*request.report});
   if (request.html) files.push_back({"--html", &*request.html});
+  if (request.pdf) files.push_back({"--pdf", &*request.pdf});
   if (request.stackup) files.push_back({"--stackup", &*request.stackup});
   const std::string lead = "quorvane-cli drill: ";
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -168,7 +187,8 @@ std::string CheckReportOutputs(const ReportRequest& request,
     }
   }
   if (request.maps) {
-    if (std::string problem = MapsProblem(*request.maps, drillFiles); !problem.empty()) {
+    if (std::string problem = MapsProblem(*request.maps, request.mapFormat, drillFiles);
+        !problem.empty()) {
       return lead + "--maps: " + problem;
     }
   }
@@ -198,6 +218,10 @@ bool WriteRequestedReport(const ReportRequest& request, const exporting::RunReco
   if (request.html) {
     attempt("--html", *request.html,
             [&] { exporting::WriteReportHtml(report, record, *request.html); });
+  }
+  if (request.pdf) {
+    attempt("--pdf", *request.pdf,
+            [&] { exporting::WriteReportPdf(report, record, *request.pdf); });
   }
   if (request.stackup) {
     attempt("--stackup", *request.stackup,

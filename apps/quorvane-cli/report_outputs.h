@@ -1,7 +1,8 @@
 #pragma once
 // The report's outputs of quorvane-cli drill: --report FILE (the text),
-// --html FILE (the self-contained HTML report), --stackup FILE.svg|FILE.png,
-// --maps DIR, and --json (the report on standard output in place of the
+// --html FILE (the self-contained HTML report), --pdf FILE (the whole
+// report as one PDF), --stackup FILE.svg|FILE.png|FILE.pdf, --maps DIR in
+// the --map-format, and --json (the report on standard output in place of the
 // captions).
 
 #include <map>
@@ -19,24 +20,26 @@ namespace quorvane::cli {
 struct ReportRequest {
   std::optional<std::string> report;
   std::optional<std::string> html;
+  std::optional<std::string> pdf;
   std::optional<std::string> stackup;
   std::optional<std::string> maps;
   exporting::MapFormat mapFormat = exporting::MapFormat::kSvg;
   bool json = false;
 
-  bool any() const { return report || html || stackup || maps || json; }
+  bool any() const { return report || html || pdf || stackup || maps || json; }
 };
 
 inline constexpr const char* kReportUsage =
-    "                          [--report FILE] [--html FILE] [--stackup FILE.svg|FILE.png]\n"
-    "                          [--maps DIR] [--map-format svg|gerber|dxf] [--json]\n";
+    "                          [--report FILE] [--html FILE] [--pdf FILE]\n"
+    "                          [--stackup FILE.svg|FILE.png|FILE.pdf]\n"
+    "                          [--maps DIR] [--map-format svg|gerber|pdf|dxf] [--json]\n";
 
 void AddReportWords(OptionWords& words);
 // False, with the reason in problem, on a usage error.
 bool TakeReportOptions(const std::map<std::string, std::string>& given, ReportRequest& request,
                        std::string& problem);
 
-// False with a reason when --stackup names neither a .svg nor a .png file
+// False with a reason when --stackup names no .svg, .png or .pdf file
 // (any case): the picture's form comes from its extension alone.
 bool CheckStackupName(const ReportRequest& request, std::string& problem);
 

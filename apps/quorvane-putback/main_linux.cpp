@@ -15,7 +15,8 @@
 namespace {
 
 // Asked every few dozen milliseconds while a call waits; the daemon is asked
-// once a second whether the recorded editor still holds the editor's name.
+// once a second whether the recorded editor's unique name still has its
+// owner. Whoever holds the editor's well-known name now says nothing.
 class EditorGone {
  public:
   explicit EditorGone(std::string editor) : editor_(std::move(editor)) {}
@@ -23,11 +24,7 @@ class EditorGone {
     const auto now = std::chrono::steady_clock::now();
     if (now - asked_ < std::chrono::seconds(1)) return false;
     asked_ = now;
-    try {
-      return quorvane::platform::EditorIdentity(quorvane::platform::FindEditor(2000)) != editor_;
-    } catch (...) {
-      return true;
-    }
+    return quorvane::platform::SessionBusIdentityEnded(editor_, 2000);
   }
 
  private:
@@ -46,5 +43,5 @@ int main(int argc, char** argv) {
   const auto unbounded = quorvane::host::CallTimeouts::Uniform(INT_MAX);
   return quorvane::exporting::FinishHandedOver(
       journal, editor, [unbounded] { return quorvane::platform::AttachDbusEditor(unbounded); },
-      EditorGone(editor));
+      EditorGone(editor), quorvane::exporting::PutBackRetryFromEnvironment());
 }

@@ -17,7 +17,9 @@
 namespace {
 
 // Asked every few dozen milliseconds while a call waits; the Running Object
-// Table is asked once a second whether the recorded editor is still in it.
+// Table is asked once a second whether the recorded editor's registration
+// is still in it (it leaves with the editor's process). A frozen editor
+// keeps it: then the helper waits.
 class EditorGone {
  public:
   explicit EditorGone(std::string editor) : editor_(std::move(editor)) {}
@@ -25,7 +27,7 @@ class EditorGone {
     const auto now = std::chrono::steady_clock::now();
     if (now - asked_ < std::chrono::seconds(1)) return false;
     asked_ = now;
-    return quorvane::platform::RunningEditorIdentity() != editor_;
+    return quorvane::platform::EditorRegistrationLeft(editor_);
   }
 
  private:
@@ -47,7 +49,7 @@ int main() {
     const auto unbounded = quorvane::host::CallTimeouts::Uniform(INT_MAX);
     code = quorvane::exporting::FinishHandedOver(
         journal, args[1], [unbounded] { return quorvane::platform::AttachComEditor(unbounded); },
-        EditorGone(args[1]));
+        EditorGone(args[1]), quorvane::exporting::PutBackRetryFromEnvironment());
   }
   CoUninitialize();
   return code;

@@ -45,6 +45,22 @@ EditorChanges::~EditorChanges() {
     }
   }
   if (locked_ || original_) Save();
+  if (record_.queued && journal_) ClearOnceAnswered();
+}
+
+// A process that lives on (the window) would otherwise keep the record, and
+// with it every other program off the editor, until its next attach.
+void EditorChanges::ClearOnceAnswered() noexcept {
+  try {
+    app_.WhenQueuedCallsAnswered(
+        [journal = *journal_, owner = record_.owner, editor = record_.editor]() mutable {
+          const std::optional<JournalRecord> now = journal.Read(editor);
+          // A helper that took it over, or a later run, has its own say.
+          if (now && now->queued && now->owner == owner) journal.Clear(editor);
+        });
+  } catch (...) {
+    // The record stays for the next attach, as without this.
+  }
 }
 
 // A switch that failed may never have happened: then there is nothing to put

@@ -23,7 +23,8 @@ class EditorChanges {
   EditorChanges(host::Application& app, EditorJournal* journal, std::vector<std::string>& problems);
   // Puts back what is still changed: the unit, then the lock. A failure here
   // is noted in problems, except that of a broken session, whose calls are
-  // queued for the editor and marked so in the record.
+  // queued for the editor and marked so in the record, which is cleared
+  // once the editor has answered them.
   ~EditorChanges();
   EditorChanges(const EditorChanges&) = delete;
   EditorChanges& operator=(const EditorChanges&) = delete;
@@ -42,6 +43,7 @@ class EditorChanges {
   void Unlock();
   bool StillInOriginalUnit() noexcept;
   void Save() noexcept;
+  void ClearOnceAnswered() noexcept;
 
   host::Application& app_;
   EditorJournal* journal_;

@@ -1,5 +1,8 @@
 #include "export/editor_state/hand_over.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "export/editor_state/left_changes.h"
@@ -44,35 +47,50 @@ void HandOverLeftChanges(EditorJournal& journal, host::HostState& host, const He
   }
 }
 
+std::chrono::milliseconds PutBackRetryFromEnvironment() {
+  const char* text = std::getenv(kPutBackRetryVariable);
+  int ms = 0;
+  if (text) {
+    const std::string_view digits(text);
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), ms);
+    if (ec != std::errc() || end != digits.data() + digits.size()) ms = 0;
+  }
+  return ms > 0 ? std::chrono::milliseconds(ms) : kPutBackRetry;
+}
+
 int FinishHandedOver(EditorJournal& journal, const std::string& editor,
-                     const host::Attacher& attach, std::function<bool()> editorGone) {
+                     const host::Attacher& attach, std::function<bool()> editorGone,
+                     std::chrono::milliseconds retry) {
   std::optional<JournalRecord> record = journal.Read(editor);
   if (!record) return 0;
   record->owner = platform::CurrentProcess();
-  journal.Write(*record);
-
-  host::GiveUpScope giveUp(std::move(editorGone));
-  // No editor, or another one under its name: the recorded one has ended,
-  // and with it everything that was to be put back.
-  const auto gone = [&attach, &editor] {
-    try {
-      const std::shared_ptr<host::Application> now = attach ? attach() : nullptr;
-      return !now || now->Identity() != editor;
-    } catch (...) {
-      return true;
-    }
-  };
   try {
-    const std::shared_ptr<host::Application> app = attach ? attach() : nullptr;
-    if (!app || app->Identity() != editor) throw Failure::ObjectMissing();
-    FinishPutBack(journal, *record, *app, app->KeepsQueuedCalls());
-    return 0;
+    journal.Write(*record);
   } catch (...) {
+    return 1;
+  }
+
+  const std::function<bool()> gone = editorGone ? std::move(editorGone) : [] { return false; };
+  host::GiveUpScope giveUp(gone);
+  for (;;) {
+    try {
+      const std::shared_ptr<host::Application> app = attach ? attach() : nullptr;
+      // Another editor under the name says nothing about this one: only
+      // gone() can tell that it has ended.
+      if (app && app->Identity() == editor) {
+        // As the last try left it: what it did is struck off already.
+        const std::optional<JournalRecord> now = journal.Read(editor);
+        if (now) FinishPutBack(journal, *now, *app, app->KeepsQueuedCalls());
+        return 0;
+      }
+    } catch (...) {
+      // Frozen, busy or refusing: it is still there, so the record stays.
+    }
     if (giveUp.gaveUp() || gone()) {
       journal.Clear(editor);
       return 0;
     }
-    return 1;
+    std::this_thread::sleep_for(retry);
   }
 }
 

@@ -27,13 +27,23 @@ using HelperStarter =
 void HandOverLeftChanges(EditorJournal& journal, host::HostState& host, const HelperStarter& start,
                          std::chrono::milliseconds wait = std::chrono::seconds(3));
 
+// How long the helper pauses before it tries a frozen or refusing editor
+// again, and the variable that changes it (milliseconds, for tests):
+//   QUORVANE_PUTBACK_RETRY_MS=50
+inline constexpr std::chrono::milliseconds kPutBackRetry{1000};
+inline constexpr const char* kPutBackRetryVariable = "QUORVANE_PUTBACK_RETRY_MS";
+std::chrono::milliseconds PutBackRetryFromEnvironment();
+
 // The helper's work, for the editor whose record it was started for: takes
-// the record over, waits for the editor to answer (without a time limit: a
-// call is given up on only once editorGone says the editor has ended), puts
-// it back and clears the record. 0 when the editor was put back or is gone,
-// 1 when it refused or still does not answer (the record stays, for the
-// next attach).
+// the record over, then attaches and puts the editor back, trying again
+// after retry for as long as the editor lives. No answer, a failed attach,
+// a refused call: the editor is still there and the record stays. Only
+// editorGone, the transport's proof that the editor itself has ended (its
+// process, its registration, its name on the bus), clears the record
+// unfinished; it also ends any call waiting on that editor. 0 once the
+// editor is put back or gone, 1 when the record could not be taken over.
 int FinishHandedOver(EditorJournal& journal, const std::string& editor,
-                     const host::Attacher& attach, std::function<bool()> editorGone);
+                     const host::Attacher& attach, std::function<bool()> editorGone,
+                     std::chrono::milliseconds retry = kPutBackRetry);
 
 }  // namespace quorvane::exporting

@@ -2,8 +2,8 @@
 // A report picture as plain data: shapes and text runs in picture
 // coordinates (pixels, Y down), the picture's size and title, colours from
 // one palette. The stack-up and the drill maps are built as pictures; SVG,
-// QPainter, GDI and Gerber each draw the same picture, so the forms cannot
-// drift apart. Nothing here knows how it will be drawn.
+// QPainter, GDI, Gerber and PDF each draw the same picture, so the forms
+// cannot drift apart. Nothing here knows how it will be drawn.
 
 #include <cstddef>
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include "export/report/drill_map_gerber.h"
 #include "export/report/picture_svg.h"
 #include "export/report/report_html.h"
+#include "export/report/report_pdf.h"
 #include "export/report/report_svg.h"
 #include "export/report/report_text.h"
 #include "host/failure.h"
@@ -35,17 +36,11 @@ std::string Joined(const std::string& folder, const std::string& name) {
 // the drill files of its run.
 std::string MapText(const DrillReport& report, const RunRecord& record, std::size_t k,
                     MapFormat format) {
-  switch (format) {
-    case MapFormat::kGerber: {
-      const auto started = record.startedAt;
-      return DrillMapGerber(report, record, k, IsoWithOffset(started, LocalOffsetMinutes(started)));
-    }
-    case MapFormat::kDxf:
-      return DrillMapDxf(report, record, k);
-    case MapFormat::kSvg:
-      break;
-  }
-  return DrillMapSvg(report, record, k);
+  if (format == MapFormat::kSvg) return DrillMapSvg(report, record, k);
+  if (format == MapFormat::kPdf) return DrillMapPdf(report, record, k);
+  if (format == MapFormat::kDxf) return DrillMapDxf(report, record, k);
+  const auto started = record.startedAt;
+  return DrillMapGerber(report, record, k, IsoWithOffset(started, LocalOffsetMinutes(started)));
 }
 
 }  // namespace
@@ -55,10 +50,17 @@ std::string MapFileName(const ReportPair& pair, MapFormat format) {
   if (base.size() > 4 && base.compare(base.size() - 4, 4, ".drl") == 0) {
     base.resize(base.size() - 4);
   }
-  for (const MapFormatName& name : kMapFormats) {
-    if (name.format == format) return base + name.fileEnding;
+  switch (format) {
+    case MapFormat::kGerber:
+      return base + "-map.gbr";
+    case MapFormat::kPdf:
+      return base + "-map.pdf";
+    case MapFormat::kDxf:
+      return base + "-map.dxf";
+    case MapFormat::kSvg:
+      break;
   }
-  return base + kMapFormats[0].fileEnding;
+  return base + "-map.svg";
 }
 
 void WriteReportText(const DrillReport& report, const std::string& path) {
@@ -66,6 +68,10 @@ void WriteReportText(const DrillReport& report, const std::string& path) {
 }
 
 void WriteStackup(const DrillReport& report, const std::string& path, const PngWriter& png) {
+  if (IsPdfPath(path)) {
+    ReplaceFileContents(path, StackupPdf(report));
+    return;
+  }
   const picture::Picture stackup = StackupPicture(report);
   if (!EndsWithPng(path)) {
     ReplaceFileContents(path, picture::SvgText(stackup));
@@ -112,12 +118,22 @@ void WriteReportHtml(const DrillReport& report, const RunRecord& record, const s
   ReplaceFileContents(path, ReportHtml(report, record));
 }
 
+void WriteReportPdf(const DrillReport& report, const RunRecord& record, const std::string& path) {
+  ReplaceFileContents(path, ReportPdf(report, record));
+}
+
 bool IsHtmlPath(const std::string& path) {
   return EndsWith(path, ".html") || EndsWith(path, ".htm");
 }
 
+bool IsPdfPath(const std::string& path) { return EndsWith(path, ".pdf"); }
+
 std::vector<std::string> SaveReportAs(const DrillReport& report, const RunRecord& record,
                                       const std::string& path, MapFormat format) {
+  if (IsPdfPath(path)) {
+    WriteReportPdf(report, record, path);
+    return {path};
+  }
   if (!IsHtmlPath(path)) return SaveReportBeside(report, record, path, format);
   WriteReportHtml(report, record, path);
   return {path};

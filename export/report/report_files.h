@@ -17,32 +17,19 @@ using PngWriter = std::function<bool(const picture::Picture& picture, const std:
                                      std::string& problem)>;
 
 // The drill maps as SVG pictures (the default), as Gerber drill drawings
-// for a board maker's CAM, or as DXF drawings for a mechanical CAD.
-enum class MapFormat { kSvg, kGerber, kDxf };
+// for a board maker's CAM, as PDF pages, or as DXF drawings for a
+// mechanical CAD.
+enum class MapFormat { kSvg, kGerber, kPdf, kDxf };
 
-// Each form's word (--map-format) and the end of its files' names, in one
-// table so that a new form is one line here and its writer in MapText.
-struct MapFormatName {
-  MapFormat format;
-  const char* word;
-  const char* fileEnding;
-};
-inline constexpr MapFormatName kMapFormats[] = {
-    {MapFormat::kSvg, "svg", "-map.svg"},
-    {MapFormat::kGerber, "gerber", "-map.gbr"},
-    {MapFormat::kDxf, "dxf", "-map.dxf"},
-};
-
-// The map file of a pair: its drill file's name with the form's ending in
-// place of ".drl" (PVias1-2-map.svg), or the pair's stem when the run had
-// no name.
+// The map file of a pair: its drill file's name with "-map.svg" (or
+// "-map.gbr", "-map.pdf", "-map.dxf") in place of ".drl"
+// (PVias1-2-map.svg), or the pair's stem when the run had no name.
 std::string MapFileName(const ReportPair& pair, MapFormat format = MapFormat::kSvg);
 
 // The report's text, or its stack-up as SVG or, for a path ending in ".png"
-// (any case), as PNG through png. Each file is put in place whole. Throws
-// quorvane::Failure: 5 "Invalid procedure call or argument" for a PNG
-// without a PNG writer or one it could not write, the file errors of
-// ReplaceFileContents otherwise.
+// (any case), as PNG through png, or as PDF for one ending in ".pdf". Each file is put in place
+// whole. Throws quorvane::Failure: 5 "Invalid procedure call or argument" for a PNG without a PNG
+// writer or one it could not write, the file errors of ReplaceFileContents otherwise.
 void WriteReportText(const DrillReport& report, const std::string& path);
 void WriteStackup(const DrillReport& report, const std::string& path, const PngWriter& png);
 // One map per pair into folder (created when missing); returns the paths.
@@ -53,8 +40,13 @@ std::vector<std::string> WriteDrillMaps(const DrillReport& report, const RunReco
 // The HTML report, one self-contained file.
 void WriteReportHtml(const DrillReport& report, const RunRecord& record, const std::string& path);
 
+// The whole report as one PDF document: tables, stack-up and every map.
+void WriteReportPdf(const DrillReport& report, const RunRecord& record, const std::string& path);
+
 // True for a path ending in ".html" or ".htm", any case.
 bool IsHtmlPath(const std::string& path);
+// True for a path ending in ".pdf", any case.
+bool IsPdfPath(const std::string& path);
 
 // The windows' "Save report...": the text at textPath and beside it the
 // stack-up (<base>-stackup.svg) and the maps (<base>-<map file name>), where
@@ -64,7 +56,8 @@ std::vector<std::string> SaveReportBeside(const DrillReport& report, const RunRe
                                           MapFormat format = MapFormat::kSvg);
 
 // "Save report..." by the chosen name: the HTML report alone for an HTML
-// name, the text with the pictures beside it otherwise.
+// name, the PDF report alone for a PDF name, the text with the pictures
+// beside it otherwise.
 std::vector<std::string> SaveReportAs(const DrillReport& report, const RunRecord& record,
                                       const std::string& path, MapFormat format = MapFormat::kSvg);
 

@@ -41,11 +41,18 @@ QScrollArea* Scrolled(PictureView* picture, const QString& name) {
 }
 
 std::optional<std::string> AskSavePath(QWidget* owner, const std::string& suggested) {
-  const QString path =
-      QFileDialog::getSaveFileName(owner, QObject::tr("Save report"), Q(suggested),
-                                   QObject::tr("Text report with pictures (*.txt);;"
-                                               "HTML report (*.html *.htm)"));
+  const QString pdfFilter = QObject::tr("PDF report (*.pdf)");
+  QString chosen;
+  QString path = QFileDialog::getSaveFileName(
+      owner, QObject::tr("Save report"), Q(suggested),
+      QObject::tr("Text report with pictures (*.txt);;HTML report (*.html *.htm);;") + pdfFilter,
+      &chosen);
   if (path.isEmpty()) return std::nullopt;
+  // The PDF is chosen by the name's ending: a name typed without it under
+  // the PDF type gets it, as a native dialog would give it.
+  if (chosen == pdfFilter && !exporting::IsPdfPath(path.toStdString())) {
+    path += QStringLiteral(".pdf");
+  }
   return path.toStdString();
 }
 

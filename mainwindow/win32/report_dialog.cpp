@@ -187,11 +187,13 @@ void ReportDialog::Save() {
   std::vector<wchar_t> file(32768, L'\0');
   std::copy_n(suggested.begin(), std::min(suggested.size(), file.size() - 1), file.begin());
   // The third choice writes the drill maps as Gerber drawings for the board
-  // maker, as the Qt window's check box does.
+  // maker, as the Qt window's check box does; the fourth the whole report
+  // as one PDF.
   static const wchar_t kFilter[] =
       L"Text report with pictures (*.txt)\0*.txt\0HTML report (*.html)\0*.html;*.htm\0"
-      L"Text report with Gerber drill maps (*.txt)\0*.txt\0";
+      L"Text report with Gerber drill maps (*.txt)\0*.txt\0PDF report (*.pdf)\0*.pdf\0";
   constexpr DWORD kGerberFilter = 3;
+  constexpr DWORD kPdfFilter = 4;
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof(ofn);
   ofn.hwndOwner = hwnd_;
@@ -203,8 +205,12 @@ void ReportDialog::Save() {
   ofn.lpstrDefExt = L"txt";
   ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   if (!GetSaveFileNameW(&ofn)) return;
+  std::string path = platform::Utf8FromWide(file.data());
+  // The PDF is chosen by the name's ending; a name that kept another one
+  // under the PDF type still means the PDF.
+  if (ofn.nFilterIndex == kPdfFilter && !exporting::IsPdfPath(path)) path += ".pdf";
   const mainwindow::SaveOutcome outcome =
-      mainwindow::SaveReport(report_, *record_, platform::Utf8FromWide(file.data()),
+      mainwindow::SaveReport(report_, *record_, path,
                              ofn.nFilterIndex == kGerberFilter ? exporting::MapFormat::kGerber
                                                                : exporting::MapFormat::kSvg);
   if (outcome.saved) {

@@ -4,6 +4,7 @@
 #include <oleauto.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,9 @@ class ComApplication final : public host::Application, Handle {
       : Handle(std::move(session), app, Kind::Application), identity_(std::move(identity)) {}
 
   std::string Identity() override { return identity_; }
+  void WhenQueuedCallsAnswered(std::function<void()> done) override {
+    session()->WhenQueuedAnswered(std::move(done));
+  }
 
   std::string Name() override { return Read("Name", liveness(), AsString); }
   std::string GetConfigParamString(const std::string& section, const std::string& key,
@@ -95,19 +99,24 @@ class ComApplication final : public host::Application, Handle {
 // The moment the editor put itself into the Running Object Table, which the
 // table (not the editor) answers: a restarted editor registers anew. The
 // moniker is the one RegisterActiveObject and GetActiveObject name a class by.
-std::string IdentityOf(const CLSID& clsid) {
+// "" when the class has no registration; nullopt when the table gave no answer.
+std::optional<std::string> RegistrationOf(const CLSID& clsid) {
   ComPtr<IRunningObjectTable> table;
-  if (FAILED(::GetRunningObjectTable(0, table.out()))) return std::string();
+  if (FAILED(::GetRunningObjectTable(0, table.out()))) return std::nullopt;
   wchar_t guid[40] = {};
   ::StringFromGUID2(clsid, guid, 40);
   ComPtr<IMoniker> moniker;
-  if (FAILED(::CreateItemMoniker(L"!", guid, moniker.out()))) return std::string();
+  if (FAILED(::CreateItemMoniker(L"!", guid, moniker.out()))) return std::nullopt;
   FILETIME registered{};
-  if (table->GetTimeOfLastChange(moniker.get(), &registered) != S_OK) return std::string();
+  const HRESULT hr = table->GetTimeOfLastChange(moniker.get(), &registered);
+  if (hr == MK_E_UNAVAILABLE) return std::string();
+  if (hr != S_OK) return std::nullopt;
   const unsigned long long ticks =
       (static_cast<unsigned long long>(registered.dwHighDateTime) << 32) | registered.dwLowDateTime;
   return "com:" + Utf8FromWide(guid) + "@" + std::to_string(ticks);
 }
+
+std::string IdentityOf(const CLSID& clsid) { return RegistrationOf(clsid).value_or(""); }
 
 CLSID EditorClass() {
   CLSID clsid{};
@@ -171,12 +180,12 @@ std::shared_ptr<host::Application> AttachComEditor(const host::CallTimeouts& tim
   return host::WaitWhileBusy(std::move(app), std::chrono::milliseconds(timeouts.busyMs));
 }
 
-std::string RunningEditorIdentity() {
-  try {
-    return IdentityOf(EditorClass());
-  } catch (...) {
-    return std::string();
-  }
+bool EditorRegistrationLeft(const std::string& identity) {
+  CLSID clsid{};
+  const std::wstring progId = WideFromUtf8(host::kProgId);
+  if (FAILED(::CLSIDFromProgID(progId.c_str(), &clsid))) return false;
+  const std::optional<std::string> now = RegistrationOf(clsid);
+  return now && *now != identity;
 }
 
 }  // namespace quorvane::platform

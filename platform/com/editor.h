@@ -34,9 +34,11 @@ std::shared_ptr<host::Application> AttachComEditor(
     const host::CallTimeouts& timeouts = host::CallTimeoutsFromEnvironment(),
     unsigned readsInFlight = host::ReadsInFlightFromEnvironment(host::kDefaultComReadsInFlight));
 
-// The identity (host::Application::Identity) of the editor in the Running
-// Object Table now, "" when there is none; the table answers, so a frozen
-// editor has one too. Needs COM initialised on the calling thread.
-std::string RunningEditorIdentity();
+// True when the Running Object Table says that the registration identity
+// named has left it (the editor revoked it, or its process ended and took
+// it along): no entry for the editor's class, or a newer one. False while
+// it is there, frozen or not, and whenever the table cannot be asked.
+// Needs COM initialised on the calling thread.
+bool EditorRegistrationLeft(const std::string& identity);
 
 }  // namespace quorvane::platform

@@ -9,7 +9,9 @@
 #include <oaidl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -78,11 +80,60 @@ class Session {
   // when it wakes up, as on the bus.
   template <typename F>
   void RunOrQueue(std::chrono::milliseconds limit, F work) {
-    if (broken()) {
-      thread_.Post([work = std::move(work), ids = ids_]() mutable { work(*ids); });
+    ++queued_->handed;
+    const bool waited = !broken();
+    // Set once the caller no longer waits for it.
+    auto abandoned = std::make_shared<std::atomic<bool>>(!waited);
+    // Counted where it runs, so that one given up on is heard of when it
+    // ends after all.
+    auto counted = [work = std::move(work), queued = queued_, abandoned](DispIdCache& ids) mutable {
+      try {
+        work(ids);
+        ++queued->succeeded;
+      } catch (const Failure& f) {
+        // Turned away undone by a busy editor: a caller still waiting asks
+        // again.
+        if (f.busy() && !*abandoned) {
+          --queued->handed;
+        } else {
+          queued->failed = true;
+        }
+        throw;
+      } catch (...) {
+        queued->failed = true;
+        throw;
+      }
+    };
+    if (!waited) {
+      queued_->unwaited = true;
+      thread_.Post([counted = std::move(counted), ids = ids_]() mutable {
+        try {
+          counted(*ids);
+        } catch (...) {
+        }
+      });
       throw Failure::EditorUnavailable();
     }
-    Run(limit, std::move(work));
+    try {
+      Run(limit, std::move(counted));
+    } catch (const Failure& f) {
+      // Given up on or past its time, it still runs (or waits) there.
+      if (f.number() == err::kServerUnavailable) {
+        *abandoned = true;
+        queued_->unwaited = true;
+      }
+      throw;
+    }
+  }
+
+  // done, on the editor thread, once the work RunOrQueue was given so far
+  // has all run without a failure, some of it unwaited (see
+  // host::Application::WhenQueuedCallsAnswered).
+  void WhenQueuedAnswered(std::function<void()> done) {
+    if (!queued_->unwaited) return;
+    thread_.Post([queued = queued_, handed = queued_->handed.load(), done = std::move(done)] {
+      if (!queued->failed && queued->succeeded == handed) done();
+    });
   }
 
   // Gives an object of the editor back from the editor thread, unwaited.
@@ -97,6 +148,15 @@ class Session {
   Timeouts timeouts_;
   unsigned readsInFlight_;
   std::unique_ptr<ReadPool> pool_;
+  // What RunOrQueue left for the editor: shared with the jobs, which may
+  // outlive this.
+  struct Queued {
+    std::atomic<unsigned> handed{0};     // put back work given to RunOrQueue
+    std::atomic<unsigned> succeeded{0};  // ... that ran without a failure
+    std::atomic<bool> unwaited{false};   // some of it queued or given up on
+    std::atomic<bool> failed{false};
+  };
+  std::shared_ptr<Queued> queued_ = std::make_shared<Queued>();
   // Touched on the editor thread only; shared with jobs that may outlive this.
   std::shared_ptr<DispIdCache> ids_ = std::make_shared<DispIdCache>();
   EditorThread thread_;  // last member: it must stop before what it uses goes

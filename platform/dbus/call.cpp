@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 #include <chrono>
+#include <limits>
 #include <optional>
 
 #include "host/call_wait.h"
@@ -44,6 +45,17 @@ std::optional<bool> NameOwned(const QDBusConnection& connection, const QString& 
 
 bool HasOwner(const QDBusConnection& connection, const QString& name, int timeoutMs) {
   return NameOwned(connection, name, timeoutMs).value_or(false);
+}
+
+// The daemon's id of the bus; empty when it gave none.
+QString BusId(const QDBusConnection& connection, int timeoutMs) {
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kDaemon, kDaemonPath, kDaemon, QStringLiteral("GetId"));
+  const QDBusMessage id = connection.call(call, QDBus::Block, timeoutMs);
+  if (id.type() == QDBusMessage::ReplyMessage && id.signature() == QLatin1String("s")) {
+    return id.arguments().constFirst().toString();
+  }
+  return QString();
 }
 
 // What every identity on one bus starts with.
@@ -124,6 +136,16 @@ bool WaitForReply(QDBusPendingCall& pending) {
   return !givenUp;
 }
 
+// Tells answered from this thread's event loop how the call ended.
+void Watch(const QDBusPendingCall& pending, std::function<void(bool replied)> answered) {
+  auto* watcher = new QDBusPendingCallWatcher(pending);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
+                   [answered = std::move(answered)](QDBusPendingCallWatcher* done) {
+                     answered(!done->isError());
+                     done->deleteLater();
+                   });
+}
+
 }  // namespace
 
 std::string EditorIdentity(const EditorAddress& editor) {
@@ -139,6 +161,15 @@ bool IdentityEnded(const EditorAddress& editor, const std::string& identity) {
   // No answer proves nothing either.
   const std::optional<bool> owned = NameOwned(editor.connection, owner, editor.timeoutMs);
   return owned.has_value() && !*owned;
+}
+
+bool SessionBusIdentityEnded(const std::string& identity, int timeoutMs) {
+  EditorAddress bus;
+  bus.connection = QDBusConnection::sessionBus();
+  bus.timeoutMs = timeoutMs;
+  if (!bus.connection.isConnected()) return true;
+  bus.busId = BusId(bus.connection, timeoutMs);
+  return IdentityEnded(bus, identity);
 }
 
 EditorAddress FindEditor(int timeoutMs) {
@@ -158,22 +189,21 @@ EditorAddress FindEditor(int timeoutMs) {
   }
   editor.owner = reply.arguments().constFirst().toString();
   // The owner's name is unique only on its own bus: the bus's id goes with it.
-  QDBusMessage idCall =
-      QDBusMessage::createMethodCall(kDaemon, kDaemonPath, kDaemon, QStringLiteral("GetId"));
-  const QDBusMessage id = editor.connection.call(idCall, QDBus::Block, timeoutMs);
-  if (id.type() == QDBusMessage::ReplyMessage && id.signature() == QLatin1String("s")) {
-    editor.busId = id.arguments().constFirst().toString();
-  }
+  editor.busId = BusId(editor.connection, timeoutMs);
   return editor;
 }
 
 QDBusMessage CallEditor(const EditorAddress& editor, const char* path, const char* interface,
-                        const char* member, const QVariantList& args, int timeoutMs) {
+                        const char* member, const QVariantList& args, int timeoutMs,
+                        const std::function<void(bool replied)>& givenUp) {
   if (!editor.connection.isConnected()) throw Failure::EditorUnavailable();
   if (timeoutMs < 0) timeoutMs = editor.timeoutMs;
   QDBusPendingCall pending =
       editor.connection.asyncCall(MakeCall(editor, path, interface, member, args), timeoutMs);
-  if (!WaitForReply(pending)) throw Failure(err::kServerUnavailable, host::kGivenUpText);
+  if (!WaitForReply(pending)) {
+    if (givenUp) Watch(pending, givenUp);
+    throw Failure(err::kServerUnavailable, host::kGivenUpText);
+  }
   const QDBusMessage reply = pending.reply();
   if (reply.type() == QDBusMessage::ReplyMessage) return reply;
   throw ReplyFailure(editor, reply, timeoutMs);
@@ -188,6 +218,20 @@ void SendToEditor(const EditorAddress& editor, const char* path, const char* int
                   const char* member, const QVariantList& args) {
   if (!QCoreApplication::instance() || !editor.connection.isConnected()) return;
   editor.connection.send(MakeCall(editor, path, interface, member, args));
+}
+
+void SendToEditorAnswered(const EditorAddress& editor, const char* path, const char* interface,
+                          const char* member, const QVariantList& args,
+                          std::function<void(bool replied)> answered) {
+  if (!QCoreApplication::instance() || !editor.connection.isConnected()) {
+    answered(false);
+    return;
+  }
+  // However long the editor sleeps: the answer, or the daemon's word that
+  // it has gone, comes some time.
+  Watch(editor.connection.asyncCall(MakeCall(editor, path, interface, member, args),
+                                    std::numeric_limits<int>::max()),
+        std::move(answered));
 }
 
 QVariant ReplyValue(const QDBusMessage& reply, const char* signature) {

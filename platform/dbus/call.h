@@ -11,6 +11,7 @@
 #include <QDBusMessage>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 namespace quorvane {
 class Failure;
@@ -35,6 +36,12 @@ std::string EditorIdentity(const EditorAddress& editor);
 // another bus's, no answer) proves nothing and is false.
 bool IdentityEnded(const EditorAddress& editor, const std::string& identity);
 
+// The same proof from the session bus alone, for a process that holds no
+// attach of that editor (the put back helper). True also when the session
+// bus itself has gone: its daemon took every connection on it along, the
+// editor's too. No answer, a live name or another bus's identity: false.
+bool SessionBusIdentityEnded(const std::string& identity, int timeoutMs);
+
 // Finds the running owner of the editor's well-known name by asking the bus
 // daemon; never activates or starts anything. Throws Failure 429 when no
 // editor owns the name (or there is no session bus), 5 when the process has
@@ -50,8 +57,11 @@ EditorAddress FindEditor(int timeoutMs);
 // unavailable", an editor that does not answer in time as 462 "The editor
 // did not answer within N ms", a call given up on (host::GiveUpScope) as
 // 462 "The call to the editor was given up".
+// givenUp, when set, hears later (as SendToEditorAnswered tells) how a call
+// given up on ended after all, within its timeout.
 QDBusMessage CallEditor(const EditorAddress& editor, const char* path, const char* interface,
-                        const char* member, const QVariantList& args = {}, int timeoutMs = -1);
+                        const char* member, const QVariantList& args = {}, int timeoutMs = -1,
+                        const std::function<void(bool replied)>& givenUp = {});
 
 // The Failure an answer that is not a reply stands for, as CallEditor throws
 // it; for callers that collect answers themselves.
@@ -60,6 +70,12 @@ Failure ReplyFailure(const EditorAddress& editor, const QDBusMessage& reply, int
 // Sends without waiting for any answer; failures are ignored.
 void SendToEditor(const EditorAddress& editor, const char* path, const char* interface,
                   const char* member, const QVariantList& args);
+
+// Sends without a time limit and tells answered, from the event loop of the
+// calling thread, whether the editor replied (true) or failed the call.
+void SendToEditorAnswered(const EditorAddress& editor, const char* path, const char* interface,
+                          const char* member, const QVariantList& args,
+                          std::function<void(bool replied)> answered);
 
 // The only result of a reply, when the reply's signature is exactly the one
 // given; otherwise Failure 440.

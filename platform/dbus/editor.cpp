@@ -3,10 +3,12 @@
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QList>
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "host/busy_editor.h"
+#include "host/call_wait.h"
 #include "host/failure.h"
 #include "platform/dbus/call.h"
 #include "platform/dbus/protocol.h"
@@ -44,17 +46,31 @@ class Link {
   Link& operator=(const Link&) = delete;
 
   QDBusMessage Call(const char* member, const QVariantList& args = {}) {
+    const bool restores = RestoresEditor(member);
     if (broken_) {
-      if (RestoresEditor(member)) {
-        SendToEditor(editor_, dbus::kAutomationPath, dbus::kAutomationInterface, member, args);
-      }
+      if (restores) Queue(member, args);
       throw Failure::EditorUnavailable();
     }
+    if (restores) ++queued_->handed;
     try {
-      return CallEditor(editor_, dbus::kAutomationPath, dbus::kAutomationInterface, member, args,
-                        TimeoutOf(member));
+      QDBusMessage reply =
+          CallEditor(editor_, dbus::kAutomationPath, dbus::kAutomationInterface, member, args,
+                     TimeoutOf(member), restores ? Answered() : nullptr);
+      if (restores) Answered()(true);
+      return reply;
     } catch (const Failure& f) {
       if (f.number() == err::kServerUnavailable) broken_ = true;
+      // Given up on, its answer comes later (see Answered); otherwise its
+      // end is known now, or never.
+      if (restores) {
+        if (f.busy()) {
+          --queued_->handed;  // turned away undone; the busy wait asks again
+        } else if (f.description() == host::kGivenUpText) {
+          queued_->unwaited = true;
+        } else {
+          queued_->failed = true;
+        }
+      }
       throw;
     }
   }
@@ -70,6 +86,13 @@ class Link {
   bool ReadsOneAtATime() const { return broken_ || readsInFlight_ <= 1; }
 
   void Adopt() noexcept { ++live_; }
+
+  // See host::Application::WhenQueuedCallsAnswered; on this thread's loop.
+  void WhenQueuedAnswered(std::function<void()> done) {
+    if (!queued_->unwaited || queued_->failed) return;
+    if (queued_->AllAnswered()) return done();
+    queued_->waiting.push_back(std::move(done));
+  }
 
   std::string Identity() const { return EditorIdentity(editor_); }
   bool HasEnded(const std::string& identity) const { return IdentityEnded(editor_, identity); }
@@ -99,6 +122,28 @@ class Link {
     return timeouts_.normalMs;
   }
 
+  // Sent unwaited; the answers, when they come, are counted for
+  // WhenQueuedAnswered.
+  void Queue(const char* member, const QVariantList& args) {
+    ++queued_->handed;
+    queued_->unwaited = true;
+    SendToEditorAnswered(editor_, dbus::kAutomationPath, dbus::kAutomationInterface, member, args,
+                         Answered());
+  }
+
+  // Counts how one put back call ended.
+  std::function<void(bool)> Answered() {
+    return [queued = queued_](bool replied) {
+      if (replied) {
+        ++queued->answered;
+      } else {
+        queued->failed = true;
+      }
+      if (!queued->AllAnswered() || queued->failed) return;
+      for (auto& done : std::exchange(queued->waiting, {})) done();
+    };
+  }
+
   void Flush(bool wait) noexcept {
     if (dropped_.isEmpty()) return;
     const QVariantList args{QVariant::fromValue(dropped_)};
@@ -120,6 +165,16 @@ class Link {
   bool broken_ = false;
   long live_ = 0;
   QList<qulonglong> dropped_;
+  // Shared with the answers still to come, which may outlive this.
+  struct Queued {
+    int handed = 0;    // put back calls made
+    int answered = 0;  // ... and replied to
+    bool unwaited = false;
+    bool failed = false;
+    std::vector<std::function<void()>> waiting;
+    bool AllAnswered() const { return answered == handed; }
+  };
+  std::shared_ptr<Queued> queued_ = std::make_shared<Queued>();
 };
 
 using LinkPtr = std::shared_ptr<Link>;
@@ -245,6 +300,9 @@ class BusApplication : public host::Application {
   // The bus daemon delivers what was sent to the editor's name even after
   // the sender has gone.
   bool KeepsQueuedCalls() const override { return true; }
+  void WhenQueuedCallsAnswered(std::function<void()> done) override {
+    link_->WhenQueuedAnswered(std::move(done));
+  }
 
  private:
   LinkPtr link_;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "platform/file_access.h"
 #include "platform/win32/registry_store.h"
@@ -444,6 +445,58 @@ TEST_F(CliExeWithEditor, TheNextRunPutsBackWhatAKilledRunLeft) {
   EXPECT_EQ(testsupport::DrillFiles(target.path()), testsupport::SmallBoardDrillFiles());
   EXPECT_EQ(sim.control().LockDepth(), 0);
   EXPECT_EQ(sim.control().CurrentUnit(), 2);
+  EXPECT_TRUE(JournalEmpty());
+}
+
+// Frozen outright a moment into the reading and woken long after the command
+// line has ended: the helper it handed over to fails to attach to the
+// frozen server (0x800706BB, every 5 s or so) and waits on, for as long as
+// the editor lives; once woken, the editor is unlocked, in its own unit,
+// the record is gone and so is every Quorvane process. 8 s: a helper that
+// took a failed attach for a gone editor cleared the record within 5.
+TEST_F(CliExeWithEditor, TheHelperWaitsForAFrozenEditorAndPutsItBack) {
+  testsupport::TempFolder target;
+  SetEnvironmentVariableW(L"QUORVANE_CALL_TIMEOUTS", L"normal=1000,liveness=1000");
+  SetEnvironmentVariableW(L"QUORVANE_PUTBACK_RETRY_MS", L"100");
+  sim.control().DelayOperation("Via.StartLayer", 300);
+  Finished f;
+  std::thread cli([&] { f = RunProgram(Program(), {"drill", "--folder", target.path() + "\\"}); });
+  const bool reading = WaitFor([&] { return sim.control().CallCount("Via.StartLayer") >= 1; });
+  sim.Freeze();
+  cli.join();
+  SetEnvironmentVariableW(L"QUORVANE_PUTBACK_RETRY_MS", nullptr);
+  ASSERT_TRUE(reading);
+  EXPECT_EQ(f.exitCode, 1) << f.err;
+  EXPECT_NE(f.err.find("Error 462"), std::string::npos) << f.err;
+  EXPECT_EQ(HelpersRunning(), 1);
+  Sleep(8000);
+  EXPECT_EQ(HelpersRunning(), 1) << "the helper gave up on a frozen editor";
+  EXPECT_FALSE(JournalEmpty()) << "the record went while the editor was frozen";
+  sim.Thaw();
+  sim.control().DelayOperation("Via.StartLayer", 0);
+
+  EXPECT_TRUE(WaitFor([&] { return JournalEmpty(); }));
+  EXPECT_TRUE(WaitFor([] { return HelpersRunning() == 0; }));
+  EXPECT_EQ(sim.control().LockDepth(), 0);
+  EXPECT_EQ(sim.control().CurrentUnit(), 2) << "the design is back in mils";
+  EXPECT_TRUE(testsupport::DrillFiles(target.path()).empty());
+}
+
+// The helper waits no longer than the editor lives: a frozen editor that is
+// ended takes its registration out of the Running Object Table.
+TEST_F(CliExeWithEditor, TheHelperEndsWhenTheFrozenEditorEnds) {
+  testsupport::TempFolder target;
+  SetEnvironmentVariableW(L"QUORVANE_CALL_TIMEOUTS", L"normal=1000,liveness=1000");
+  sim.control().DelayOperation("Via.StartLayer", 300);
+  Finished f;
+  std::thread cli([&] { f = RunProgram(Program(), {"drill", "--folder", target.path() + "\\"}); });
+  const bool reading = WaitFor([&] { return sim.control().CallCount("Via.StartLayer") >= 1; });
+  sim.Freeze();
+  cli.join();
+  ASSERT_TRUE(reading);
+  ASSERT_EQ(HelpersRunning(), 1);
+  sim.Kill();
+  EXPECT_TRUE(WaitFor([] { return HelpersRunning() == 0; }));
   EXPECT_TRUE(JournalEmpty());
 }
 

@@ -27,6 +27,7 @@
 #include "tests/export/run_test_support.h"
 #include "tests/support/com/com_sim.h"
 #include "tests/support/temp_board.h"
+#include "tests/support/win32/child_process.h"
 #include "viadefs/win32/via_setup_dialog_ids.h"
 
 namespace quorvane::guiwin {
@@ -384,6 +385,46 @@ TEST_F(QuorvaneExe, CancelEndsARunOnAnEditorThatDoesNotAnswer) {
   // Answered once the busy call is over, as the queued unlock and unit are.
   sim.control().DelayOperation("Via.StartLayer", 0);
   EXPECT_TRUE(WaitFor([this] { return sim.control().LockDepth() == 0; }));
+  EXPECT_EQ(sim.control().CurrentUnit(), 2);
+  Click(main, IDC_cmdClose);
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// Cancel while the editor is frozen outright, woken some seconds later: the
+// unlock and unit restore queued behind the frozen call go through, and the
+// window, idle, lets go of the editor's record at once, so that a command
+// line run straight after is not refused ("Another drill export is
+// running.") as it was until the window's next Refresh.
+TEST_F(QuorvaneExe, AfterCancelOnAFrozenEditorACommandLineRunIsNotRefused) {
+  StartEditor();
+  WindowProgram program;
+  HWND main = WaitForDialog(kTitle);
+  ASSERT_NE(main, nullptr);
+  sim.control().DelayOperation("Via.StartLayer", 300);
+  Click(main, IDC_cmdRun);
+  ASSERT_TRUE(WaitFor([main] { return Caption(main, IDC_cmdRun) == "Cancel"; }));
+  ASSERT_TRUE(WaitFor([this] { return sim.control().CallCount("Via.StartLayer") >= 1; }));
+  sim.Freeze();
+  Click(main, IDC_cmdRun);
+  EXPECT_TRUE(WaitFor([main] { return Text(main, IDC_Label1) == "Cancelled."; }))
+      << Text(main, IDC_Label1);
+  Sleep(4000);
+  const fs::path journal = platform::PathFromUtf8(home.path() + "\\editor-journal");
+  std::error_code ec;
+  EXPECT_FALSE(fs::is_empty(journal, ec)) << "the record went while the editor was frozen";
+  sim.Thaw();
+  sim.control().DelayOperation("Via.StartLayer", 0);
+  EXPECT_TRUE(WaitFor([this] { return sim.control().LockDepth() == 0; }));
+  EXPECT_TRUE(WaitFor([&] { return fs::is_empty(journal, ec); }, 3000))
+      << "the window kept the record of an editor it has put back";
+
+  const testsupport::Finished f =
+      testsupport::RunProgram(testsupport::ThisProgramFolder() + "\\..\\bin\\quorvane-cli.exe",
+                              {"drill", "--folder", out.FolderText()});
+  EXPECT_EQ(f.exitCode, 0) << f.out << f.err;
+  EXPECT_EQ(f.err.find("Another drill export is running."), std::string::npos) << f.err;
+  EXPECT_EQ(DrillFiles().size(), 3u);
+  EXPECT_EQ(sim.control().LockDepth(), 0);
   EXPECT_EQ(sim.control().CurrentUnit(), 2);
   Click(main, IDC_cmdClose);
   EXPECT_EQ(program.WaitForExit(), 0);

@@ -304,6 +304,32 @@ TEST_F(QuorvaneExe, TheReportOfARunShowsItsRowsMapsAndSaves) {
   EXPECT_EQ(program.WaitForExit(), 0);
 }
 
+// The fourth file type: the whole report as one PDF, by a name typed
+// without its ending, set in the font the program carries.
+TEST_F(QuorvaneExe, TheReportSavesOnePdfByTheFileType) {
+  StartEditor();
+  std::string typed = out.File("job");
+  std::replace(typed.begin(), typed.end(), '/', '\\');
+  {
+    WindowProgram program;
+    const RunWindows windows = RunAndOpenReport(kReportTitle);
+    ASSERT_NE(windows.report, nullptr);
+    ASSERT_TRUE(SaveAs(windows.report, typed, L"PDF report (*.pdf)"));
+    EXPECT_TRUE(WaitFor([&] {
+      return Text(windows.report, IDC_lblReportStatus) == "Saved " + typed + ".pdf.";
+    })) << Text(windows.report, IDC_lblReportStatus);
+    Click(windows.main, IDC_cmdClose);
+    EXPECT_EQ(program.WaitForExit(), 0);
+  }
+  EXPECT_EQ(NamesStarting(out.path(), "job"), std::vector<std::string>{"job.pdf"});
+  const std::string pdf = FileText(out.File("job.pdf"));
+  EXPECT_TRUE(pdf.starts_with("%PDF-1.4\n"));
+  EXPECT_TRUE(pdf.ends_with("%%EOF\n"));
+  // Its tables on one page, the stack-up, three maps.
+  EXPECT_NE(pdf.find("/Count 5 >>"), std::string::npos);
+  EXPECT_NE(pdf.find("+DejaVuSans-Bold /Encoding /Identity-H"), std::string::npos);
+}
+
 // The third file type of the Save dialog, picked in the real common dialog:
 // the maps beside the text become Gerber drawings, the very drawings the
 // command line makes of the same board with the same settings.

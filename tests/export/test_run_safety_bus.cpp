@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QString>
+#include <QThread>
+#include <chrono>
 #include <filesystem>
 
+#include "export/editor_state/editor_journal.h"
 #include "export/run.h"
 #include "platform/dbus/editor.h"
 #include "platform/qt/run_lock.h"
@@ -171,6 +175,47 @@ TEST_F(RunSafetyTest, RemovesALinkPlantedAsTheDesignExport) {
   EXPECT_EQ(testsupport::ReadAll(precious), "keep");
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(planted)));
   EXPECT_EQ(testsupport::DrillFiles(out.path()), testsupport::SmallBoardDrillFiles());
+}
+
+// Cancel while the editor is frozen: the run ends without waiting, its
+// unlock and unit restore wait in the editor's queue, and once the thawed
+// editor has answered them the record goes by itself, so that the next run
+// (another program's too) is not refused, with no attach in between.
+TEST_F(RunSafetyTest, AfterCancelOnAFrozenEditorTheRecordGoesOnceThePutBackIsAnswered) {
+  testsupport::TempFolder journalFolder;
+  EditorJournal journal(journalFolder.path());
+  host.attach = [] { return platform::AttachDbusEditor(host::CallTimeouts::Uniform(30000)); };
+  // Frozen at the first via's poll; Cancel pressed from the next poll on.
+  class FreezingView : public StoppingView {
+   public:
+    explicit FreezingView(SimProcess& sim) : sim_(sim) {}
+    bool StopRequested() override {
+      if (++polls == 4) sim_.Freeze();
+      return polls > 4;
+    }
+
+   private:
+    SimProcess& sim_;
+  } freezing(sim);
+  RunContext context{host,    fakes.services, scratch.path() + "/", exportFolder, viaCount,
+                     nullptr, &journal};
+
+  EXPECT_EQ(cmdRun(context, inputs, freezing), RunOutcome::kCancelled);
+  ASSERT_EQ(journal.All().size(), 1u) << "the put back waits in the frozen editor's queue";
+  EXPECT_TRUE(journal.All().front().queued);
+  QThread::msleep(1500);
+  sim.Thaw();
+
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!journal.All().empty() && std::chrono::steady_clock::now() < end) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  EXPECT_TRUE(journal.All().empty()) << "the record outlived the answered put back";
+  ExpectEditorPutBack();
+  StoppingView again;
+  fakes.messages.shown.clear();
+  EXPECT_EQ(cmdRun(context, inputs, again), RunOutcome::kCompleted);
+  EXPECT_EQ(fakes.messages.shown, std::vector<std::string>{testsupport::kCompletedMessage});
 }
 
 // Every failing operation of the run, as the bus client meets it: the

@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, DrillUsageTest, ::testing::Values(
     std::vector<std::string>{"--attributes", "--no-attributes"},
     std::vector<std::string>{"--attributes=yes"},
     std::vector<std::string>{"--map-format", "gerber"},
-    std::vector<std::string>{"--maps", "m", "--map-format", "pdf"},
+    std::vector<std::string>{"--maps", "m", "--map-format", "eps"},
     std::vector<std::string>{"--units", "cm"},
     std::vector<std::string>{"--digits", "3.4"},
     std::vector<std::string>{"--units", "mm", "--digits", "2.4"},

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <sstream>
 
 #include "apps/quorvane-cli/commands.h"
@@ -157,6 +158,42 @@ TEST_F(DrillReportOptionsTest, TheJobFileListsTheGerberDrawingsOfTheRun) {
   EXPECT_EQ(testsupport::ReadBytes(job).find("Drillmap"), std::string::npos);
 }
 
+// PDF in each place a picture can go: the maps, the stack-up, and the whole
+// report (its tables on one page here, then the stack-up and three maps).
+// What the files hold is read by qpdf and poppler in the report's tests.
+TEST_F(DrillReportOptionsTest, PdfMapsStackupAndReport) {
+  const auto maps = reports.Dir() / "maps";
+  const auto pdf = reports.Dir() / "report.pdf";
+  const auto stackup = reports.Dir() / "stackup.PDF";
+  ASSERT_EQ(Drill({"--maps", maps.string(), "--map-format", "pdf", "--pdf", pdf.string(),
+                   "--stackup", stackup.string()}),
+            kExitOk)
+      << stderrText.str();
+  std::vector<std::string> mapNames;
+  for (const auto& e : std::filesystem::directory_iterator(maps)) {
+    mapNames.push_back(e.path().filename().string());
+  }
+  std::sort(mapNames.begin(), mapNames.end());
+  EXPECT_EQ(mapNames,
+            (std::vector<std::string>{"PVias1-2-map.pdf", "PVias2-3-map.pdf", "PVias3-4-map.pdf"}));
+  const std::regex pages("/Type /Pages /Kids \\[[^\\]]*\\] /Count ([0-9]+) >>");
+  auto pageCount = [&](const std::filesystem::path& file) {
+    const std::string bytes = testsupport::ReadBytes(file);
+    EXPECT_TRUE(bytes.starts_with("%PDF-1.4\n")) << file;
+    EXPECT_TRUE(bytes.ends_with("%%EOF\n")) << file;
+    std::smatch m;
+    return std::regex_search(bytes, m, pages) ? std::stoi(m[1]) : -1;
+  };
+  for (const std::string& name : mapNames) EXPECT_EQ(pageCount(maps / name), 1) << name;
+  EXPECT_EQ(pageCount(stackup), 1);
+  EXPECT_EQ(pageCount(pdf), 1 + 1 + 3);
+
+  EXPECT_EQ(Drill({"--maps", maps.string(), "--map-format", "ps"}), kExitUsage);
+  EXPECT_TRUE(stderrText.str().starts_with(
+      "quorvane-cli drill: --map-format takes svg, gerber, pdf or dxf, not 'ps'\n"))
+      << stderrText.str();
+}
+
 TEST_F(DrillReportOptionsTest, JsonTakesThePlaceOfTheCaptions) {
   ASSERT_EQ(Drill({"--json"}), kExitOk) << stderrText.str();
   QJsonParseError error;
@@ -276,6 +313,10 @@ INSTANTIATE_TEST_SUITE_P(Outputs, RefusedOutputTest, ::testing::Values(
         "quorvane-cli drill: --html: '{o}/PVias3-4.drl' is one of the run's drill files"},
     RefusedOutputCase{"HtmlInAMissingFolder", {"--html", "{r}/gone/r.html"},
         "quorvane-cli drill: --html: Error 76 Path not found ('{r}/gone/r.html')"},
+    RefusedOutputCase{"PdfOntoADrillFile", {"--pdf", "{o}/PVias1-2.drl"},
+        "quorvane-cli drill: --pdf: '{o}/PVias1-2.drl' is one of the run's drill files"},
+    RefusedOutputCase{"PdfOntoTheHtml", {"--html", "{r}/r.pdf", "--pdf", "{r}/r.pdf"},
+        "quorvane-cli drill: --pdf: '{r}/r.pdf' is also --html"},
     RefusedOutputCase{"TwoOutputsOntoOneFile", {"--report", "{r}/a.svg", "--stackup", "{r}/a.svg"},
         "quorvane-cli drill: --stackup: '{r}/a.svg' is also --report"},
     RefusedOutputCase{"MapsOntoAFile", {"--maps", "{r}/plain"},
@@ -307,8 +348,8 @@ TEST_F(DrillReportOptionsTest, AStackupOfAnotherFormIsAUsageError) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Drill({"--stackup", (reports.Dir() / name).string()}), kExitUsage);
     EXPECT_TRUE(
-        stderrText.str().starts_with("quorvane-cli drill: --stackup takes a .svg or .png "
-                                     "file, not '" +
+        stderrText.str().starts_with("quorvane-cli drill: --stackup takes a .svg, .png or "
+                                     ".pdf file, not '" +
                                      (reports.Dir() / name).string() + "'\n"))
         << stderrText.str();
     EXPECT_TRUE(reports.Entries().empty());

@@ -18,6 +18,7 @@
 #include <set>
 
 #include "export/report/report_files.h"
+#include "export/report/report_pdf.h"
 #include "export/report/report_svg.h"
 #include "export/report/report_text.h"
 #include "mainwindow/qt/picture_view.h"
@@ -32,7 +33,7 @@ class ReportWindowTest : public ::testing::Test {
  protected:
   ReportWindowTest() {
     const sim::Board board = testsupport::TestBoard(5, 200, 21, 1, false);
-    auto record = std::make_shared<exporting::RunRecord>(
+    record = std::make_shared<exporting::RunRecord>(
         testsupport::RecordChain(board, {}, out.FolderText(), fakes));
     window = std::make_unique<ReportWindow>(record, fakes.messages);
   }
@@ -45,6 +46,7 @@ class ReportWindowTest : public ::testing::Test {
 
   testsupport::TempFolder out;
   testsupport::FakeServices fakes;
+  std::shared_ptr<exporting::RunRecord> record;
   std::unique_ptr<ReportWindow> window;
 };
 
@@ -172,6 +174,18 @@ TEST_F(ReportWindowTest, SaveByAnHtmlNameWritesTheHtmlReportAlone) {
   const std::string html = testsupport::ReadBytes(path);
   EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_NE(html.find("<svg "), std::string::npos);
+  EXPECT_EQ(window->findChild<QLabel*>("lblReportStatus")->text().toStdString(),
+            "Saved " + path + ".");
+  EXPECT_TRUE(fakes.messages.shown.empty());
+}
+
+TEST_F(ReportWindowTest, SaveByAPdfNameWritesThePdfReportAlone) {
+  testsupport::TempFolder saved;
+  const std::string path = (saved.Dir() / "job.Pdf").string();
+  window->SetSavePicker([&](QWidget*, const std::string&) { return std::optional(path); });
+  window->findChild<QPushButton*>("cmdSaveReport")->click();
+  EXPECT_EQ(saved.Entries(), std::vector<std::string>{"job.Pdf"});
+  EXPECT_EQ(testsupport::ReadBytes(path), exporting::ReportPdf(window->report(), *record));
   EXPECT_EQ(window->findChild<QLabel*>("lblReportStatus")->text().toStdString(),
             "Saved " + path + ".");
   EXPECT_TRUE(fakes.messages.shown.empty());

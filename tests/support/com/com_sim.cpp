@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 #include <oleauto.h>
+#include <tlhelp32.h>
 
 #include <atomic>
 #include <chrono>
@@ -299,6 +300,7 @@ bool ComSimProcess::running() const {
 
 void ComSimProcess::Stop() {
   if (!process_) return;
+  if (frozen_) Thaw();
   if (running() && control_) {
     try {
       control_->Quit();
@@ -319,6 +321,32 @@ void ComSimProcess::Kill() {
   ::WaitForSingleObject(process_, INFINITE);
   control_.reset();
 }
+
+// Every thread of the process at once, as a hung message loop or a debugger
+// holds it: the Running Object Table still lists it, but no call is served.
+void ComSimProcess::Suspend(bool suspend) {
+  const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) throw std::runtime_error("no thread snapshot");
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Thread32First(snapshot, &entry); more;
+       more = ::Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != pid_) continue;
+    const HANDLE thread = ::OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID);
+    if (!thread) continue;
+    if (suspend) {
+      ::SuspendThread(thread);
+    } else {
+      ::ResumeThread(thread);
+    }
+    ::CloseHandle(thread);
+  }
+  ::CloseHandle(snapshot);
+  frozen_ = suspend;
+}
+
+void ComSimProcess::Freeze() { Suspend(true); }
+void ComSimProcess::Thaw() { Suspend(false); }
 
 int ComSimProcess::exitCode() const {
   DWORD code = STILL_ACTIVE;

@@ -89,6 +89,10 @@ class ComSimProcess {
   void Stop();
   // TerminateProcess, as a crash would end it.
   void Kill();
+  // Suspends every thread of it, as a hung editor; Thaw resumes them. Its
+  // control object does not answer meanwhile.
+  void Freeze();
+  void Thaw();
   int exitCode() const;
   ComControl& control();
 
@@ -97,6 +101,9 @@ class ComSimProcess {
   DWORD pid_ = 0;
   std::unique_ptr<ComControl> control_;
   std::string errorFile_;
+  bool frozen_ = false;
+
+  void Suspend(bool suspend);
 };
 
 }  // namespace quorvane::testsupport
