@@ -5,34 +5,11 @@
 //   quorvane-putback JOURNAL_FOLDER EDITOR_IDENTITY
 
 #include <QCoreApplication>
-#include <chrono>
 #include <climits>
 
 #include "export/editor_state/hand_over.h"
 #include "platform/dbus/call.h"
 #include "platform/dbus/editor.h"
-
-namespace {
-
-// Asked every few dozen milliseconds while a call waits; the daemon is asked
-// once a second whether the recorded editor's unique name still has its
-// owner. Whoever holds the editor's well-known name now says nothing.
-class EditorGone {
- public:
-  explicit EditorGone(std::string editor) : editor_(std::move(editor)) {}
-  bool operator()() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - asked_ < std::chrono::seconds(1)) return false;
-    asked_ = now;
-    return quorvane::platform::SessionBusIdentityEnded(editor_, 2000);
-  }
-
- private:
-  std::string editor_;
-  std::chrono::steady_clock::time_point asked_{};
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
@@ -43,5 +20,9 @@ int main(int argc, char** argv) {
   const auto unbounded = quorvane::host::CallTimeouts::Uniform(INT_MAX);
   return quorvane::exporting::FinishHandedOver(
       journal, editor, [unbounded] { return quorvane::platform::AttachDbusEditor(unbounded); },
-      EditorGone(editor), quorvane::exporting::PutBackRetryFromEnvironment());
+      // Whoever holds the editor's well-known name now says nothing: the
+      // daemon is asked whether the recorded unique name still has its owner.
+      quorvane::exporting::AtMostOncePerSecond(
+          [editor] { return quorvane::platform::SessionBusIdentityEnded(editor, 2000); }),
+      quorvane::exporting::PutBackRetryFromEnvironment());
 }

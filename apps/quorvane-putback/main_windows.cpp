@@ -6,36 +6,12 @@
 
 #include <objbase.h>
 
-#include <chrono>
 #include <climits>
 #include <string>
 
 #include "export/editor_state/hand_over.h"
 #include "platform/com/editor.h"
 #include "platform/win32/console.h"
-
-namespace {
-
-// Asked every few dozen milliseconds while a call waits; the Running Object
-// Table is asked once a second whether the recorded editor's registration
-// is still in it (it leaves with the editor's process). A frozen editor
-// keeps it: then the helper waits.
-class EditorGone {
- public:
-  explicit EditorGone(std::string editor) : editor_(std::move(editor)) {}
-  bool operator()() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - asked_ < std::chrono::seconds(1)) return false;
-    asked_ = now;
-    return quorvane::platform::EditorRegistrationLeft(editor_);
-  }
-
- private:
-  std::string editor_;
-  std::chrono::steady_clock::time_point asked_{};
-};
-
-}  // namespace
 
 int main() {
   const std::vector<std::string> args = quorvane::platform::CommandLineWords();
@@ -49,7 +25,11 @@ int main() {
     const auto unbounded = quorvane::host::CallTimeouts::Uniform(INT_MAX);
     code = quorvane::exporting::FinishHandedOver(
         journal, args[1], [unbounded] { return quorvane::platform::AttachComEditor(unbounded); },
-        EditorGone(args[1]), quorvane::exporting::PutBackRetryFromEnvironment());
+        // The registration leaves the Running Object Table with the editor's
+        // process; a frozen editor keeps it, and then the helper waits.
+        quorvane::exporting::AtMostOncePerSecond(
+            [editor = args[1]] { return quorvane::platform::EditorRegistrationLeft(editor); }),
+        quorvane::exporting::PutBackRetryFromEnvironment());
   }
   CoUninitialize();
   return code;

@@ -9,7 +9,7 @@
 
 #include "export/editor_state/hand_over.h"
 #include "host/session.h"
-#include "mainwindow/win32/main_dialog.h"
+#include "mainwindow/win32/ostrel_main.h"
 #include "platform/app_paths.h"
 #include "platform/com/editor.h"
 #include "platform/put_back_helper.h"

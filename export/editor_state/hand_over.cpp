@@ -58,6 +58,18 @@ std::chrono::milliseconds PutBackRetryFromEnvironment() {
   return ms > 0 ? std::chrono::milliseconds(ms) : kPutBackRetry;
 }
 
+std::function<bool()> AtMostOncePerSecond(std::function<bool()> editorEnded) {
+  std::chrono::steady_clock::time_point asked{};
+  return [editorEnded = std::move(editorEnded), asked]() mutable {
+    const auto now = std::chrono::steady_clock::now();
+    if (asked != std::chrono::steady_clock::time_point{} && now - asked < std::chrono::seconds(1)) {
+      return false;
+    }
+    asked = now;
+    return editorEnded();
+  };
+}
+
 int FinishHandedOver(EditorJournal& journal, const std::string& editor,
                      const host::Attacher& attach, std::function<bool()> editorGone,
                      std::chrono::milliseconds retry) {

@@ -34,6 +34,11 @@ inline constexpr std::chrono::milliseconds kPutBackRetry{1000};
 inline constexpr const char* kPutBackRetryVariable = "QUORVANE_PUTBACK_RETRY_MS";
 std::chrono::milliseconds PutBackRetryFromEnvironment();
 
+// The transport's test that the editor has ended, asked at most once a
+// second however often the waits poll it: each answer costs the system a
+// round trip, and the waits poll every few dozen milliseconds.
+std::function<bool()> AtMostOncePerSecond(std::function<bool()> editorEnded);
+
 // The helper's work, for the editor whose record it was started for: takes
 // the record over, then attaches and puts the editor back, trying again
 // after retry for as long as the editor lives. No answer, a failed attach,

@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "mainwindow/win32/drill_format_menu.h"
-#include "mainwindow/win32/main_dialog_ids.h"
+#include "mainwindow/win32/ostrel_main_ids.h"
 #include "platform/file_access.h"
 #include "platform/win32/registry_store.h"
 #include "platform/win32/text.h"
@@ -28,7 +28,7 @@
 #include "tests/support/com/com_sim.h"
 #include "tests/support/temp_board.h"
 #include "tests/support/win32/child_process.h"
-#include "viadefs/win32/via_setup_dialog_ids.h"
+#include "viadefs/win32/frm_viasetup_ids.h"
 
 namespace quorvane::guiwin {
 namespace {

@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <sstream>
 
-#include "mainwindow/win32/main_dialog_ids.h"
-#include "mainwindow/win32/report_dialog_ids.h"
+#include "mainwindow/win32/ostrel_main_ids.h"
+#include "mainwindow/win32/report_window_ids.h"
 #include "tests/e2e/quorvane_fixture.h"
 #include "tests/e2e/window_driver.h"
 #include "tests/support/win32/child_process.h"

@@ -11,8 +11,8 @@
 #include <cwctype>
 #include <set>
 
-#include "mainwindow/win32/main_dialog_ids.h"
-#include "mainwindow/win32/report_dialog.h"
+#include "mainwindow/win32/ostrel_main_ids.h"
+#include "mainwindow/win32/report_window.h"
 #include "tests/e2e/quorvane_fixture.h"
 #include "tests/e2e/window_driver.h"
 #include "tests/support/fake_services.h"

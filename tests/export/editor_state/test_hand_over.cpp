@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,6 +139,19 @@ TEST(HandOverWithoutRecord, EndsAtOnce) {
                 [] { return false; }, std::chrono::milliseconds(1)),
             0);
   EXPECT_EQ(tries, 0);
+}
+
+// The waits poll every few dozen milliseconds; the system is asked once,
+// and its answer that the editor has ended is passed on.
+TEST(AtMostOncePerSecond, AsksTheSystemOnceForManyPolls) {
+  int asked = 0;
+  std::function<bool()> poll = AtMostOncePerSecond([&asked] {
+    ++asked;
+    return asked == 1;
+  });
+  EXPECT_TRUE(poll());
+  for (int i = 0; i < 20; ++i) EXPECT_FALSE(poll());
+  EXPECT_EQ(asked, 1);
 }
 
 }  // namespace

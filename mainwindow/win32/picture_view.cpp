@@ -1,4 +1,4 @@
-#include "mainwindow/win32/picture_pane.h"
+#include "mainwindow/win32/picture_view.h"
 
 #include <windowsx.h>
 

@@ -1,14 +1,14 @@
-#include "mainwindow/win32/main_dialog.h"
+#include "mainwindow/win32/ostrel_main.h"
 
 #include <commctrl.h>
 
 #include "mainwindow/win32/drill_format_menu.h"
-#include "mainwindow/win32/main_dialog_ids.h"
-#include "mainwindow/win32/report_dialog.h"
+#include "mainwindow/win32/ostrel_main_ids.h"
+#include "mainwindow/win32/report_window.h"
 #include "platform/win32/text.h"
 #include "platform/win32/window_chrome.h"
 #include "platform/win32/window_services.h"
-#include "viadefs/win32/via_setup_dialog.h"
+#include "viadefs/win32/frm_viasetup.h"
 
 namespace quorvane::windows {
 namespace {

@@ -1,9 +1,9 @@
-#include "viadefs/win32/via_setup_dialog.h"
+#include "viadefs/win32/frm_viasetup.h"
 
 #include "platform/win32/text.h"
 #include "platform/win32/window_chrome.h"
 #include "platform/win32/window_services.h"
-#include "viadefs/win32/via_setup_dialog_ids.h"
+#include "viadefs/win32/frm_viasetup_ids.h"
 
 namespace quorvane::windows {
 namespace {

@@ -1,4 +1,4 @@
-#include "mainwindow/win32/report_dialog.h"
+#include "mainwindow/win32/report_window.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -8,8 +8,8 @@
 
 #include "export/report/report_svg.h"
 #include "mainwindow/report_presenter.h"
-#include "mainwindow/win32/picture_pane.h"
-#include "mainwindow/win32/report_dialog_ids.h"
+#include "mainwindow/win32/picture_view.h"
+#include "mainwindow/win32/report_window_ids.h"
 #include "platform/win32/text.h"
 #include "platform/win32/window_chrome.h"
 #include "platform/win32/window_services.h"
