@@ -89,6 +89,15 @@ std::string ToolSizeText(double sizeMm, const DrillFormat& format, const Service
   }
 }
 
+std::int64_t CoordinateUnits(double v) {
+  const double t = v * 1000.0 + 0.0005;
+  const double n = std::floor(t);
+  // 2^63 is exact as a double; everything in [-2^63, 2^63) fits.
+  constexpr double kLimit = 9223372036854775808.0;
+  if (!(n >= -kLimit && n < kLimit)) throw Failure::Overflow();
+  return static_cast<std::int64_t>(n);
+}
+
 std::string DoubleToString(double d, const Services& services) {
   bool reported = false;
   return FormatDrillSize(d, services, reported);

@@ -1,6 +1,7 @@
 #include "export/layer_pairs.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -63,9 +64,13 @@ class PairsReading final : public host::ViaReadPlan {
   std::optional<ViaMember> Next(std::size_t i) override {
     ViaReading& r = readings_[i];
     if (r.state == ViaReading::State::kWaiting) {
+      // After a unit check that failed no via is started; those not read
+      // by now count as unread.
+      if (abandoned_) return std::nullopt;
       if (observer_.stop && observer_.stop()) throw RunStopped{};
-      r.state = ViaReading::State::kReading;
       r.asked = ViaMember::kStartLayer;
+      if (!UnitStillRight(i)) return std::nullopt;
+      r.state = ViaReading::State::kReading;
     }
     if (r.state != ViaReading::State::kReading) return std::nullopt;
     return r.asked;
@@ -132,6 +137,26 @@ class PairsReading final : public host::ViaReadPlan {
     return failure.number() == err::kServerUnavailable || failure.busy();
   }
 
+  // Between via reads, so that the answer lies in the editor's order among
+  // them: a unit that differs at any check spoils every position around it.
+  bool UnitStillRight(std::size_t i) {
+    if (!observer_.unitChanged) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastUnitCheck_ < kUnitCheckInterval) return true;
+    lastUnitCheck_ = now;
+    bool changed = false;
+    try {
+      changed = observer_.unitChanged();
+    } catch (...) {
+      // A unit that cannot be read vouches for nothing read after it.
+      Failed(i, CurrentFailure());
+      abandoned_ = true;
+      return false;
+    }
+    if (changed) throw RunReported{{kUnitChangedText}};
+    return true;
+  }
+
   // Throws the reports when some via was not read.
   void Check() const {
     if (read_ == readings_.size()) return;
@@ -177,6 +202,8 @@ class PairsReading final : public host::ViaReadPlan {
   std::size_t firstVia_ = 0;
   std::optional<std::string> firstReport_;
   std::optional<Failure> busy_;
+  std::chrono::steady_clock::time_point lastUnitCheck_ = std::chrono::steady_clock::now();
+  bool abandoned_ = false;
   std::unordered_map<std::string, std::shared_ptr<const std::string>> names_;
 };
 

@@ -2,6 +2,7 @@
 // The layer pair table of one export run: every via of the design split into
 // the adjacent layer pairs it crosses, one hit per pair.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,7 +72,21 @@ struct ReadObserver {
   std::function<void(std::int32_t done, std::int32_t total)> progress = {};
   // Polled before each via's first read; true ends the building with RunStopped.
   std::function<bool()> stop = {};
+  // Asked before a via's first read once kUnitCheckInterval of reading has
+  // passed since it was last asked: true when the design's unit is no longer
+  // the one the reading is in (another program switched it, maybe only for
+  // a moment), which ends the building with RunReported. A check that
+  // fails ends the reading as a failed via does.
+  std::function<bool()> unitChanged = {};
 };
+
+// Under the 100 ms in which a unit switched and switched back must be seen.
+inline constexpr std::chrono::milliseconds kUnitCheckInterval{80};
+
+// Why a reading is thrown away when the unit changed under it.
+inline constexpr const char* kUnitChangedText =
+    "The editor's unit changed during the reading; the vias read are not used and no drill files "
+    "were written.";
 
 // Builds the table of the design's n electrical layers (n-1 entries, tools
 // empty). Reads every via once: StartLayer and EndLayer as IsLayer does, then

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 
+#include "host/call_wait.h"
 #include "host/failure.h"
 #include "platform/file_access.h"
 
@@ -61,6 +62,8 @@ bool ReadViaTypes(host::HostState& host, const std::string& scratchFolder,
     if (!design) throw Failure::ObjectMissing();
     design->ExportASCII(path, 32);
   } catch (...) {
+    // Given up on because the run is to stop: the run says "Cancelled.".
+    if (host::CallGivenUp()) return false;
     const Failure failure = CurrentFailure();
     const std::string file = IsFileFailure(failure) ? " (" + path + ")" : std::string();
     services.messages.Show(ErrorText(failure) + file + " in function 'ReadViaTypes'.");

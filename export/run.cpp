@@ -18,6 +18,7 @@
 #include "export/job_file.h"
 #include "export/layer_pairs.h"
 #include "export/read_back.h"
+#include "export/run_checks.h"
 #include "export/run_end.h"
 #include "export/run_lock_hold.h"
 #include "export/stale_files.h"
@@ -114,9 +115,7 @@ void RecordDesign(RunRecord& record, host::Design& design) {
   }
 }
 
-constexpr const char* kUnitChangedText =
-    "The editor's unit changed during the reading; the vias read are not used and no drill files "
-    "were written.";
+constexpr const char* kCheckOnlyText = "Check only: no drill file was written.";
 
 RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view,
                      std::vector<std::string>& putBackProblems) {
@@ -136,6 +135,7 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   }
 
   if (!ReadViaTypes(context.host, context.scratchFolder, services)) {
+    if (host::CallGivenUp()) throw RunStopped{};
     return EndWith(view, services, "Failed to recognize through vias from Layout.");
   }
 
@@ -159,6 +159,9 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
     return EndWith(view, services, "The value for 'Partial vias less than' must be numeric.");
   }
   settings::SavepaSettingDbl(services, settings::keys::kPartialmaxsize, *limit);
+  std::string refusal;
+  const std::optional<CheckLimits> checkLimits = RunCheckLimits(inputs, services.locale, refusal);
+  if (!checkLimits) return EndWith(view, services, refusal);
 
   const double offsetX = OffsetValue(services.locale, inputs.offsetX);
   const double offsetY = OffsetValue(services.locale, inputs.offsetY);
@@ -176,6 +179,9 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
     view.SetProgress(done, total);
   };
   observer.stop = [&view] { return view.StopRequested(); };
+  // Another program (or a run that lost its lock) may switch the unit under
+  // the reading, if only for a moment: the positions are then in another.
+  observer.unitChanged = [&design] { return design->unit() != host::units::kMillimetres; };
   std::vector<LayerPair> pairs = BuildLayerPairs(*design, offsetX, offsetY, observer);
   // Another program (or a run that lost its lock) may have switched the unit
   // under the reading: the positions are then in some other unit.
@@ -203,34 +209,41 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   }
 
   reported |= !CollectDrillSizes(pairs, partialOnly ? host::kTrue : host::kFalse, *limit, services);
-  std::vector<std::string> attributeLines;
-  if (inputs.attributes) {
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-      attributeLines.push_back(DrillAttributeLines(attributes, i, pairs.size()));
-    }
-  }
-  // The job file lists the set, so it is one file of the set: replaced with
-  // the drill files or, like them, not at all.
+  DrillChecks checks;
+  SetChanges setChanges;
+  const bool checked = CheckSet(pairs, names, *checkLimits, context.exportFolder, inputs.prefix,
+                                services, checks, setChanges);
   std::string jobFile;
-  SetFile job;
-  if (inputs.attributes) {
-    jobFile = context.exportFolder + JobFileName(inputs.prefix);
-    job = {jobFile, JobFileText(RunJobFile(attributes, LayerNamesFromLabels(pairs), names,
-                                           context.exportFolder, inputs.drawingsFolder))};
-  }
   std::size_t filesDone = 0;
-  const bool written = WriteFiles(
-      pairs, names, services,
-      [&view](std::int32_t done, std::int32_t total) { view.SetProgress(done, total); }, &filesDone,
-      attributeLines, jobFile.empty() ? nullptr : &job, inputs.format);
-  reported |= !written;
-  // Placed last, the job file is there only when every drill file is.
-  if (filesDone <= names.size()) jobFile.clear();
-  filesDone = std::min(filesDone, names.size());
   std::vector<std::string> stale;
-  if (written) {
-    stale = StaleDrillFiles(context.exportFolder, inputs.prefix, names);
-    if (!stale.empty()) services.messages.Show(StaleFilesText(stale));
+  bool written = false;
+  if (!inputs.dryRun) {
+    std::vector<std::string> attributeLines;
+    if (inputs.attributes) {
+      for (std::size_t i = 0; i < pairs.size(); ++i) {
+        attributeLines.push_back(DrillAttributeLines(attributes, i, pairs.size()));
+      }
+    }
+    // The job file lists the set, so it is one file of the set: replaced with
+    // the drill files or, like them, not at all.
+    SetFile job;
+    if (inputs.attributes) {
+      jobFile = context.exportFolder + JobFileName(inputs.prefix);
+      job = {jobFile, JobFileText(RunJobFile(attributes, LayerNamesFromLabels(pairs), names,
+                                             context.exportFolder, inputs.drawingsFolder))};
+    }
+    written = WriteFiles(
+        pairs, names, services,
+        [&view](std::int32_t done, std::int32_t total) { view.SetProgress(done, total); },
+        &filesDone, attributeLines, jobFile.empty() ? nullptr : &job, inputs.format);
+    reported |= !written;
+    // Placed last, the job file is there only when every drill file is.
+    if (filesDone <= names.size()) jobFile.clear();
+    filesDone = std::min(filesDone, names.size());
+    if (written) {
+      stale = StaleDrillFiles(context.exportFolder, inputs.prefix, names);
+      if (!stale.empty()) services.messages.Show(StaleFilesText(stale));
+    }
   }
   const bool anyHit = AnyHit(pairs);
   const bool anyKept = AnyTool(pairs);
@@ -244,8 +257,13 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
 
   // A writer that failed while putting its files in place has replaced the
   // ones before the failure; the report says which.
-  if (context.record && filesDone > 0) {
+  const std::string findings = checked ? FindingsSentence(checks) : std::string();
+  if (context.record && (filesDone > 0 || inputs.dryRun)) {
     RunRecord& record = *context.record;
+    record.dryRun = inputs.dryRun;
+    record.checked = checked;
+    record.checks = std::move(checks);
+    record.changes = std::move(setChanges);
     record.options = {context.exportFolder, inputs.prefix, partialOnly, *limit, offsetX, offsetY,
                       inputs.attributes,    inputs.format};
     record.jobFile = jobFile;
@@ -257,6 +275,12 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
 
   if (reported) {
     view.SetStatusCaption("Completed with errors.");
+    // A check only has written nothing to be incomplete.
+    if (inputs.dryRun) {
+      services.messages.Show(
+          closingText(std::string(kCheckOnlyText) + (findings.empty() ? "" : "\r\n") + findings));
+      return RunOutcome::kCompletedWithErrors;
+    }
     services.messages.Show(
         closingText(filesDone == 0 && !written
                         ? "Export finished with errors. No drill file was replaced."
@@ -270,9 +294,11 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
                                        " leaves no via in any file."));
     return RunOutcome::kNothingKept;
   }
-  std::string closing = anyHit ? "Completed. See the *.drl files in the design file's location."
-                               : "No vias in current design.";
+  std::string closing = inputs.dryRun ? kCheckOnlyText
+                        : anyHit ? "Completed. See the *.drl files in the design file's location."
+                                 : "No vias in current design.";
   if (!jobFile.empty()) closing += "\r\nJob file: " + FileNamesOf({jobFile}).front();
+  if (!findings.empty()) closing += "\r\n" + findings;
   services.messages.Show(closingText(closing));
   return RunOutcome::kCompleted;
 }
@@ -292,9 +318,10 @@ void ShowAll(const Services& services, const std::vector<std::string>& texts) {
 std::optional<RunOutcome> PutBackFirst(RunContext& context) {
   if (!context.journal) return std::nullopt;
   const LeftOutcome left = PutBackLeftChanges(*context.journal, *context.host.LayoutSession);
-  // Put back, it is news about the editor, not a failure of this run.
+  // Put back, or a record set aside, it is news about the editor, not a
+  // failure of this run.
   for (const std::string& text : left.messages) {
-    if (left.state == LeftState::kPutBack) {
+    if (left.state != LeftState::kFailed && left.state != LeftState::kHeld) {
       context.services.messages.Notice(text);
     } else {
       context.services.messages.Show(text);
@@ -322,7 +349,7 @@ bool TakeExportFolderText(RunInputs& inputs, const Services& services, RunView& 
 }
 
 RunOutcome Cancelled(RunView& view) {
-  view.SetStatusCaption("Cancelled.");
+  view.SetStatusCaption(kCancelledText);
   return RunOutcome::kCancelled;
 }
 

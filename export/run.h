@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ struct RunInputs {
   // Where this run's Gerber drill drawings go (--maps DIR --map-format
   // gerber), for the job file to list them; "" for none.
   std::string drawingsFolder = {};
+  // The drill checks' limits as the Options fields or --min-hole-spacing and
+  // --max-stack give them, texts in the locale; unset: the defaults.
+  std::optional<std::string> minHoleSpacing = {};
+  std::optional<std::string> maxStack = {};
+  // Check only, or --dry-run: the whole run with its report, its checks and
+  // the changes against the set in the folder, and no drill file written.
+  bool dryRun = false;
 };
 
 // What the run changes in its window besides the summary. The status caption
@@ -91,8 +99,9 @@ struct RunContext {
   // The record of what the run changes in the editor, for whoever comes next
   // if this process cannot put it back; null keeps none (tests).
   EditorJournal* journal = nullptr;
-  // Given, a run that wrote files leaves here what it wrote, for the report;
-  // any other run leaves it empty (no pairs).
+  // Given, a run that wrote files (or, checking only, would have) leaves
+  // here what it wrote, for the report; any other run leaves it empty (no
+  // pairs).
   RunRecord* record = nullptr;
   // Asked with the drill files' paths once they are known and before any of
   // them is touched; a text back ends the run with that message and nothing
@@ -102,6 +111,8 @@ struct RunContext {
 
 // What a run refused by the RunLock shows.
 inline constexpr const char* kAnotherRunText = "Another drill export is running.";
+// The status of a run that a Cancel or a stop signal ended.
+inline constexpr const char* kCancelledText = "Cancelled.";
 // What a run without an editor shows; the window's start-up shows it too.
 inline constexpr const char* kNoSessionText =
     "No Layout session detected. Please check and click 'Refresh'.";

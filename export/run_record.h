@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "export/drill_checks.h"
 #include "export/drill_format.h"
 #include "export/layer_pairs.h"
+#include "export/set_changes.h"
 #include "platform/services.h"
 
 namespace quorvane::exporting {
@@ -43,6 +45,13 @@ struct RunRecord {
   std::int64_t viasRead = -1;           // vias the run enumerated; -1 when not known
   std::vector<std::string> staleFiles;  // names in the folder this run did not write
   std::string jobFile;                  // full path of the job file written; "" for none
+  // Check only: the set was made and checked, and nothing written.
+  bool dryRun = false;
+  // The checks of the files as written and what they change against the set
+  // they replace; checked is false when the run could not make them.
+  bool checked = false;
+  DrillChecks checks;
+  SetChanges changes;
 };
 
 // The size texts the writer put on each tool line: the same conversion the

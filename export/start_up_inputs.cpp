@@ -1,5 +1,6 @@
 #include "export/start_up_inputs.h"
 
+#include "export/check_settings.h"
 #include "export/drill_format_setting.h"
 #include "settings/keys.h"
 #include "settings/settings.h"
@@ -35,6 +36,10 @@ class InputsTarget : public StartUpTarget {
   }
   void SetAttributes(bool attributes) override { inputs_.attributes = attributes; }
   void SetDrillFormat(const DrillFormat& format) override { inputs_.format = format; }
+  void SetCheckLimits(const std::string& minHoleSpacing, const std::string& maxStack) override {
+    inputs_.minHoleSpacing = minHoleSpacing;
+    inputs_.maxStack = maxStack;
+  }
 
  private:
   RunInputs& inputs_;
@@ -53,6 +58,9 @@ bool FillStartUpInputs(host::Application& app, const Services& services, StartUp
   target.SetOffsets("0", "0");
   target.SetAttributes(settings::GetpaSettingBool(services, settings::keys::kX2attributes));
   target.SetDrillFormat(ReadStoredDrillFormat(services));
+  const CheckLimits limits = StoredCheckLimits(services);
+  target.SetCheckLimits(MinHoleSpacingText(services.locale, limits.minHoleSpacing),
+                        MaxStackText(limits.maxStack));
   return !reported;
 }
 

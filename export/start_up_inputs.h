@@ -26,6 +26,11 @@ class StartUpTarget {
   virtual void SetAttributes(bool attributes) = 0;
   // The stored drill file format, last of all.
   virtual void SetDrillFormat(const DrillFormat& format) { (void)format; }
+  // The drill checks' stored limits, as texts in the locale.
+  virtual void SetCheckLimits(const std::string& minHoleSpacing, const std::string& maxStack) {
+    (void)minHoleSpacing;
+    (void)maxStack;
+  }
 };
 
 // The prefix is the stored "FNprefix", or "PVias" when that is empty; an

@@ -12,7 +12,9 @@ GiveUpScope::GiveUpScope(std::function<bool()> check, std::chrono::milliseconds 
 }
 
 GiveUpScope::GiveUpScope(std::chrono::milliseconds grace)
-    : GiveUpScope(innermost ? innermost->check_ : std::function<bool()>(), grace) {}
+    : GiveUpScope(innermost ? innermost->check_ : std::function<bool()>(), grace) {
+  inherited_ = true;
+}
 
 GiveUpScope::~GiveUpScope() { innermost = outer_; }
 
@@ -27,9 +29,16 @@ bool GiveUpWaiting(std::chrono::steady_clock::duration waited) {
   }
   asking = false;
   if (!stop || waited < scope->grace_) return false;
-  // The scope the run looks at hears of it too.
-  for (GiveUpScope* s = scope; s; s = s->outer_) s->gaveUp_ = true;
+  // The scope whose check it was hears of it too; a scope further out with
+  // a check of its own (the program's, for stop signals) does not, so a
+  // Cancelled run leaves nothing given up for the commands after it.
+  for (GiveUpScope* s = scope; s; s = s->outer_) {
+    s->gaveUp_ = true;
+    if (!s->inherited_) break;
+  }
   return true;
 }
+
+bool CallGivenUp() { return innermost && innermost->gaveUp_; }
 
 }  // namespace quorvane::host

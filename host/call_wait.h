@@ -30,14 +30,17 @@ class GiveUpScope {
   GiveUpScope(const GiveUpScope&) = delete;
   GiveUpScope& operator=(const GiveUpScope&) = delete;
 
-  // True once a call was given up on inside this scope.
+  // True once a call was given up on inside this scope (or inside a scope
+  // that took its check from this one).
   bool gaveUp() const { return gaveUp_; }
 
  private:
   friend bool GiveUpWaiting(std::chrono::steady_clock::duration waited);
+  friend bool CallGivenUp();
   std::function<bool()> check_;
   std::chrono::milliseconds grace_;
   GiveUpScope* outer_;
+  bool inherited_ = false;  // made with the check of the scope around it
   bool gaveUp_ = false;
 };
 
@@ -47,6 +50,11 @@ class GiveUpScope {
 // scope, and while a check is already being asked (a window event handled
 // by a check may itself wait for a call).
 bool GiveUpWaiting(std::chrono::steady_clock::duration waited);
+
+// True once a call was given up on inside the innermost scope of this
+// thread: for a routine that reports its own failures, whose 462 is then
+// the stop's doing and not news for the user.
+bool CallGivenUp();
 
 // The description of the 462 of a call given up on.
 inline constexpr const char* kGivenUpText = "The call to the editor was given up";

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "export/check_settings.h"
 #include "export/drill_format_setting.h"
 #include "export/editor_state/left_changes.h"
 #include "export/run_lock_hold.h"
@@ -47,6 +48,9 @@ class StartUpBoxes : public exporting::StartUpTarget {
   }
   void SetPartialOnly(bool partialOnly) override { view_.SetPartialOnlyChecked(partialOnly); }
   void SetAttributes(bool attributes) override { view_.SetAttributesChecked(attributes); }
+  void SetCheckLimits(const std::string& minHoleSpacing, const std::string& maxStack) override {
+    view_.SetCheckLimitTexts(minHoleSpacing, maxStack);
+  }
   void SetOffsets(const std::string& x, const std::string& y) override {
     view_.SetText(Control::TxbOffsetX, x);
     view_.SetText(Control::TxbOffsetY, y);
@@ -57,6 +61,15 @@ class StartUpBoxes : public exporting::StartUpTarget {
   MainView& view_;
   std::function<void(const exporting::DrillFormat&)> format_;
 };
+
+// The drill checks' Options entries into the run's inputs.
+void AddCheckInputs(const MainView& view, exporting::RunInputs& inputs) {
+  inputs.dryRun = view.CheckOnlyChecked();
+  if (view.HasCheckLimitFields()) {
+    inputs.minHoleSpacing = view.MinHoleSpacingText();
+    inputs.maxStack = view.MaxStackText();
+  }
+}
 
 }  // namespace
 
@@ -197,6 +210,7 @@ void MainPresenter::RunCommand() {
   inputs.prefix = view_.Text(Control::txbFnamePrefix);
   inputs.attributes = view_.AttributesChecked();
   inputs.format = format_;
+  AddCheckInputs(view_, inputs);
   exporting::RunContext context{host_,        services_, platform_.scratchFolder,
                                 ExportFolder, ViaCount,  platform_.runLock};
   context.journal = platform_.journal;
@@ -276,6 +290,17 @@ void MainPresenter::DrillZerosChosen(exporting::DrillZeros zeros) {
   exporting::DrillFormat format = format_;
   format.zeros = zeros;
   TakeDrillFormat(format);
+}
+
+void MainPresenter::CheckLimitsEdited() {
+  if (loading()) return;
+  if (const auto spacing =
+          exporting::MinHoleSpacingValue(services_.locale, view_.MinHoleSpacingText())) {
+    exporting::StoreMinHoleSpacing(services_, *spacing);
+  }
+  if (const auto depth = exporting::MaxStackValue(services_.locale, view_.MaxStackText())) {
+    exporting::StoreMaxStack(services_, *depth);
+  }
 }
 
 void MainPresenter::SetMainWindowVisible(bool visible) { view_.SetVisible(visible); }

@@ -65,6 +65,9 @@ class MainPresenter : public viadefs::MainWindowLink {
   void DrillUnitsChosen(exporting::DrillUnits units);
   void DrillDigitsChosen(const std::string& digits);
   void DrillZerosChosen(exporting::DrillZeros zeros);
+  // A drill checks' limit field edited by the user: stored when it is a fit
+  // value; the run refuses any other with the field's message.
+  void CheckLimitsEdited();
 
   // The window's own close control. During a run it counts as Cancel and the
   // window stays; true when the window may close.

@@ -85,6 +85,19 @@ class MainView {
   virtual void SetReportAvailable(bool available) { (void)available; }
   // Opens the report window on the run's record, in place of one already open.
   virtual void OpenReport(std::shared_ptr<const exporting::RunRecord> record) { (void)record; }
+  // The drill checks' Options entries: "Check only" (a run that writes no
+  // file) and the two limits' fields. A view without them runs with the
+  // stored limits and writes its files.
+  virtual bool CheckOnlyChecked() const { return false; }
+  virtual bool HasCheckLimitFields() const { return false; }
+  virtual std::string MinHoleSpacingText() const { return std::string(); }
+  virtual std::string MaxStackText() const { return std::string(); }
+  // Set from code, as the boxes are; the edit handlers do not run.
+  virtual void SetCheckLimitTexts(const std::string& minHoleSpacing, const std::string& maxStack) {
+    (void)minHoleSpacing;
+    (void)maxStack;
+  }
+
   // Ends the program at once, without running another handler.
   virtual void EndProgram() = 0;
 };

@@ -40,7 +40,10 @@ std::vector<ReportRow> ReportRows(const DrillReport& r) {
     const ReportPair& p = r.pairs[k];
     const int pair = static_cast<int>(k);
     ReportRow file = Row(p.stem + "  " + p.topName + " --- " + p.bottomName, N(p.hits),
-                         p.fileName + (p.written ? "" : " (not written)"), pair);
+                         p.fileName + (p.written  ? ""
+                                       : r.dryRun ? " (check only)"
+                                                  : " (not written)"),
+                         pair);
     for (const ReportTool& t : p.tools) {
       file.children.push_back(Row("T" + N(t.number), N(t.hits),
                                   t.sizeText + " " + exporting::UnitSymbol(o.format), pair));

@@ -8,7 +8,8 @@ shift || true
 
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools
           libgtest-dev libgmock-dev dbus dbus-bin xvfb xauth xdg-utils libgl-dev
-          qt6-svg-dev libdbus-1-dev clang-format git fonts-dejavu-core fonts-droid-fallback)
+          qt6-svg-dev libdbus-1-dev clang-format git fonts-dejavu-core fonts-droid-fallback
+          libxtst6)
 "$here/scripts/install-packages.sh" "${packages[@]}"
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"

@@ -11,6 +11,10 @@ inline constexpr const char* kPartialonly = "partialonly";
 inline constexpr const char* kPartialmaxsize = "partialmaxsize";
 // Options > Write file attributes.
 inline constexpr const char* kX2attributes = "x2attributes";
+// Options > Minimum hole spacing and Options > Maximum stack: the drill
+// checks' limits.
+inline constexpr const char* kMinholespacing = "minholespacing";
+inline constexpr const char* kMaxstack = "maxstack";
 
 // Options > Drill file format: the words of drill_format.h.
 inline constexpr const char* kDrillunits = "drillunits";

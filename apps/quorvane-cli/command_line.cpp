@@ -1,5 +1,6 @@
 #include "apps/quorvane-cli/command_line.h"
 
+#include "host/call_wait.h"
 #include "quorvane_version.h"
 
 namespace quorvane::cli {
@@ -27,6 +28,10 @@ int RunCommandLine(const std::vector<std::string>& words, CliContext& context) {
     return kExitOk;
   }
   const std::vector<std::string> args(words.begin() + 1, words.end());
+  // Every call of the command, the start-up's and the import's as much as
+  // the run's, is given up on once a stop signal came: a frozen editor must
+  // not hold a stopped program for a call's timeout.
+  host::GiveUpScope stopped([&context] { return context.stopSignal && context.stopSignal() != 0; });
   if (command == "drill") return RunDrillCommand(args, context);
   if (command == "viadefs") return RunViadefsCommand(args, context);
   context.err << "quorvane-cli: unknown command '" << command << "'\n" << kUsage;

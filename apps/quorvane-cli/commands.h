@@ -2,8 +2,9 @@
 // The subcommands of quorvane-cli. Each runs the same code as its window,
 // against a view that prints: messages to err, status captions and results
 // to out. Exit codes: 0 completed without a reported failure, 1 ended with a
-// message or a failure, 2 usage error, 128 + N a drill run stopped by signal N
-// (nothing written, editor unlocked, unit restored).
+// message or a failure, 2 usage error, 3 (only with --fail-on-findings) a
+// completed drill run whose checks found something, 128 + N a drill run
+// stopped by signal N (nothing written, editor unlocked, unit restored).
 
 #include <functional>
 #include <ostream>
@@ -37,6 +38,9 @@ struct CliContext {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+// With --fail-on-findings: a completed drill run whose checks found
+// something.
+inline constexpr int kExitFindings = 3;
 
 // What a command says when no editor runs. The windows' texts for this point
 // at a button to press; here the editor has to be started first.

@@ -12,6 +12,8 @@
 #include "apps/quorvane-cli/options.h"
 #include "apps/quorvane-cli/report_outputs.h"
 #include "apps/quorvane-cli/stream_messages.h"
+#include "export/report/drill_report.h"
+#include "export/report/report_checks.h"
 #include "export/run.h"
 #include "export/run_lock_hold.h"
 #include "export/start_up_inputs.h"
@@ -28,7 +30,9 @@ constexpr const char* kDrillUsage =
     "                          [--max SIZE] [--offset-x X] [--offset-y Y] [--yes]\n"
     "                          [--attributes | --no-attributes]\n"
     "                          [--units mm|inch] [--digits 3.3|4.3|2.4|2.5]\n"
-    "                          [--zeros leading-omitted|trailing-omitted|decimal-point]\n";
+    "                          [--zeros leading-omitted|trailing-omitted|decimal-point]\n"
+    "                          [--dry-run] [--checks] [--fail-on-findings]\n"
+    "                          [--min-hole-spacing MM] [--max-stack N]\n";
 
 std::string Usage() { return std::string(kDrillUsage) + kReportUsage; }
 
@@ -44,15 +48,20 @@ struct DrillOptions {
   std::optional<exporting::DrillUnits> units;
   std::optional<std::string> digits;
   std::optional<exporting::DrillZeros> zeros;
+  std::optional<std::string> minHoleSpacing;  // unset: the stored limit
+  std::optional<std::string> maxStack;
   bool yes = false;
+  bool dryRun = false;
+  bool checks = false;  // the findings and changes on standard output
+  bool failOnFindings = false;
   ReportRequest report;
 };
 
 OptionWords DrillWords() {
-  OptionWords words{
-      {"--folder", "--prefix", "--max", "--offset-x", "--offset-y", "--units", "--digits",
-       "--zeros"},
-      {"--partial-only", "--no-partial-only", "--attributes", "--no-attributes", "--yes"}};
+  OptionWords words{{"--folder", "--prefix", "--max", "--offset-x", "--offset-y",
+                     "--min-hole-spacing", "--max-stack", "--units", "--digits", "--zeros"},
+                    {"--partial-only", "--no-partial-only", "--attributes", "--no-attributes",
+                     "--yes", "--dry-run", "--checks", "--fail-on-findings"}};
   AddReportWords(words);
   return words;
 }
@@ -120,6 +129,8 @@ bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
   take("--max", options.max);
   take("--offset-x", options.offsetX);
   take("--offset-y", options.offsetY);
+  take("--min-hole-spacing", options.minHoleSpacing);
+  take("--max-stack", options.maxStack);
   if (given.count("--partial-only") && given.count("--no-partial-only")) {
     problem = "--partial-only and --no-partial-only exclude each other";
     return false;
@@ -134,6 +145,13 @@ bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
   if (given.count("--no-partial-only")) options.partialOnly = false;
   options.yes = given.count("--yes") > 0;
   if (!TakeFormatOptions(given, options, problem)) return false;
+  options.dryRun = given.count("--dry-run") > 0;
+  options.checks = given.count("--checks") > 0;
+  options.failOnFindings = given.count("--fail-on-findings") > 0;
+  if (options.checks && given.count("--json")) {
+    problem = "--checks and --json both want standard output";
+    return false;
+  }
   return TakeReportOptions(given, options.report, problem) &&
          CheckStackupName(options.report, problem);
 }
@@ -197,6 +215,12 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
 
   StreamMessages messages(context.err, options.yes);
   const Services services{messages, context.locale, context.store};
+  const auto stopSignal = [&context] { return context.stopSignal ? context.stopSignal() : 0; };
+  // Stopped before the run began, the command ends as a stopped run does.
+  const auto cancelled = [&context, &options](int signal) {
+    if (!options.report.json) context.out << exporting::kCancelledText << std::endl;
+    return 128 + signal;
+  };
 
   // Held from before the start-up fill to the end, so that a refused run has
   // not even stored its --prefix.
@@ -213,12 +237,17 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
         messages.Show(exporting::kAnotherRunText);
         return kExitFailed;
       }
-      if (!host::ConnectToLayout(context.host.LayoutSession, context.host.attach)) {
+      const bool attached = host::ConnectToLayout(context.host.LayoutSession, context.host.attach);
+      // A stop while the start-up waited gave its call up: that is no failure
+      // to report, the program ends as the signal asked.
+      if (const int signal = stopSignal(); signal != 0) return cancelled(signal);
+      if (!attached) {
         messages.Show(kNoEditorText);
         return kExitFailed;
       }
       startUpWhole = exporting::FillStartUpInputs(*context.host.LayoutSession, services, inputs);
     } catch (...) {
+      if (const int signal = stopSignal(); signal != 0) return cancelled(signal);
       messages.Show(FailureReport(CurrentFailure(), "."));
       return kExitFailed;
     }
@@ -243,6 +272,10 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   if (options.max) inputs.sizeLimit = *options.max;
   if (options.offsetX) inputs.offsetX = *options.offsetX;
   if (options.offsetY) inputs.offsetY = *options.offsetY;
+  // For this run only: the stored limits are the window's Options fields.
+  if (options.minHoleSpacing) inputs.minHoleSpacing = *options.minHoleSpacing;
+  if (options.maxStack) inputs.maxStack = *options.maxStack;
+  inputs.dryRun = options.dryRun;
 
   std::string exportFolder;
   std::int32_t viaCount = 0;
@@ -250,32 +283,39 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   exporting::RunContext run{context.host, services, context.scratchFolder, exportFolder, viaCount};
   run.journal = context.journal;
   exporting::RunRecord record;
+  if (options.report.any() || options.checks || options.failOnFindings) run.record = &record;
   if (options.report.any()) {
-    run.record = &record;
     run.checkOutputs = [&options](const std::vector<std::string>& drillFiles) {
       return CheckReportOutputs(options.report, drillFiles);
     };
   }
-  // With --json, standard output carries the report alone.
+  // With --json, standard output carries the report alone; with --checks,
+  // the findings and changes alone.
   std::ostringstream held;
-  StreamRunView view(options.report.json ? held : context.out, messages, context.stopSignal);
+  StreamRunView view(options.report.json || options.checks ? held : context.out, messages,
+                     context.stopSignal);
   const exporting::RunOutcome outcome = exporting::cmdRun(run, inputs, view);
   // A signal ends the program as the signal itself would have, by its
   // number, even when it came too late to stop the writing.
-  if (const int signal = context.stopSignal ? context.stopSignal() : 0; signal != 0) {
-    return 128 + signal;
-  }
+  if (const int signal = stopSignal(); signal != 0) return 128 + signal;
   // From what the start-up and the run returned, whatever the messages said
   // on the way and whether each was a box or a notice.
   int code = startUpWhole ? RunExitCode(outcome) : kExitFailed;
+  const bool recorded = !record.pairs.empty();
+  if (options.checks && recorded) {
+    context.out << exporting::ChecksLines(exporting::BuildDrillReport(record)) << std::flush;
+  }
   if (options.report.any()) {
-    if (record.pairs.empty()) {
+    if (!recorded) {
       context.err << "quorvane-cli drill: no report: the run wrote no drill files\n";
       code = kExitFailed;
     } else if (!WriteRequestedReport(options.report, record, context.png, context.out,
                                      context.err)) {
       code = kExitFailed;
     }
+  }
+  if (options.failOnFindings && code == kExitOk && recorded && record.checks.AnyFinding()) {
+    code = kExitFindings;
   }
   return code;
 }

@@ -1,6 +1,7 @@
 // quorvane-cli viadefs: the via setup dialog's load, the given options entered
 // into their boxes, then "Save to Layout", all through the dialog's handlers.
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -58,6 +59,28 @@ bool ParseOptions(const std::vector<std::string>& args, ViadefsOptions& options,
   return true;
 }
 
+// The dialog's messages, said only until a stop signal came: after it, what
+// fails is a call given up on because of the stop, which is no news.
+class MessagesUntilStopped : public Messages {
+ public:
+  MessagesUntilStopped(Messages& messages, std::function<int()> stopSignal)
+      : messages_(messages), stopSignal_(std::move(stopSignal)) {}
+  void Show(const std::string& text) override {
+    if (!stopped()) messages_.Show(text);
+  }
+  bool AskOkCancel(const std::string& text) override {
+    return !stopped() && messages_.AskOkCancel(text);
+  }
+  void Notice(const std::string& text) override {
+    if (!stopped()) messages_.Notice(text);
+  }
+  int stopped() const { return stopSignal_ ? stopSignal_() : 0; }
+
+ private:
+  Messages& messages_;
+  std::function<int()> stopSignal_;
+};
+
 }  // namespace
 
 int RunViadefsCommand(const std::vector<std::string>& args, CliContext& context) {
@@ -72,7 +95,8 @@ int RunViadefsCommand(const std::vector<std::string>& args, CliContext& context)
     return kExitUsage;
   }
 
-  StreamMessages messages(context.err, false);
+  StreamMessages stream(context.err, false);
+  MessagesUntilStopped messages(stream, context.stopSignal);
   const Services services{messages, context.locale, context.store};
   // The layer count check and the import wait for a busy editor; the error
   // stream says why, once.
@@ -82,6 +106,12 @@ int RunViadefsCommand(const std::vector<std::string>& args, CliContext& context)
   view.Attach(form);
 
   viadefs::LoadViaSetup(form);
+  // Between the steps a stop ends the command as the drill run ends, by
+  // 128 + the signal; the import is not started after it.
+  if (const int signal = messages.stopped(); signal != 0) return 128 + signal;
+  // A load that generated nothing (no editor, too few layers, an editor that
+  // did not answer) would only ask the editor the same again.
+  const bool generated = form.state.table.DefCount > 0;
   // Entered as the user would type them: each stores its setting as an edit of
   // its box does, and a text that is no number stores nothing.
   if (options.prefix) view.SetPrefixText(*options.prefix);
@@ -89,7 +119,8 @@ int RunViadefsCommand(const std::vector<std::string>& args, CliContext& context)
   if (options.excludeTopToBottom) view.SetExcludeChecked(*options.excludeTopToBottom);
   // Names and spans follow the prefix and the exclusion only after a
   // regeneration; a command line that gives them means them for this save.
-  if (options.prefix || options.excludeTopToBottom) viadefs::Regenerate(form);
+  if (generated && (options.prefix || options.excludeTopToBottom)) viadefs::Regenerate(form);
+  if (const int signal = messages.stopped(); signal != 0) return 128 + signal;
 
   if (!view.saveEnabled()) {
     // The button is disabled: the note says why nothing can be saved.
@@ -99,7 +130,9 @@ int RunViadefsCommand(const std::vector<std::string>& args, CliContext& context)
   }
   // The save's own result, not whether something was said: a notice must
   // not fail a save, nor a failure pass for want of a message.
-  if (!viadefs::SaveToLayout(form)) return kExitFailed;
+  const bool saved = viadefs::SaveToLayout(form);
+  if (const int signal = messages.stopped(); signal != 0) return 128 + signal;
+  if (!saved) return kExitFailed;
   for (const std::string& name : view.list()) context.out << name << '\n';
   return kExitOk;
 }

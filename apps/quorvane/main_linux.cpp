@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "export/editor_state/hand_over.h"
+#include "host/call_wait.h"
 #include "host/session.h"
 #include "mainwindow/qt/ostrel_main.h"
 #include "platform/app_paths.h"
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
   quorvane::platform::EndProgramOnSignal(stopSignals, [&window] {
     if (window) window->StopRun();
   });
+  // Every call the window makes (its start-up, Refresh, Browse, the via
+  // setup), not only a run's, is given up on once a stop signal came.
+  quorvane::host::GiveUpScope stopped([&stopSignals] { return stopSignals.requested(); });
   quorvane::platform::UserRunLock runLock;
   quorvane::exporting::EditorJournal journal(
       quorvane::platform::EditorJournalFolder().toStdString());

@@ -29,6 +29,7 @@ EditorChanges::~EditorChanges() {
       } else if (!StillInOriginalUnit()) {
         problems_.push_back("The editor could not be switched back to " + UnitName(*original_) +
                             ": " + FailureReport(f, "."));
+        record_.reported = true;
       }
     }
   }
@@ -41,6 +42,7 @@ EditorChanges::~EditorChanges() {
         record_.queued = true;
       } else {
         problems_.push_back("The editor could not be unlocked: " + FailureReport(f, "."));
+        record_.reported = true;
       }
     }
   }

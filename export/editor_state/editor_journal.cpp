@@ -35,6 +35,7 @@ std::string Text(const JournalRecord& record) {
   if (record.unit) text << "unit " << *record.unit << '\n';
   if (record.locked) text << "locked\n";
   if (record.queued) text << "queued\n";
+  if (record.reported) text << "reported\n";
   return text.str();
 }
 
@@ -61,6 +62,8 @@ std::optional<JournalRecord> Parse(const std::string& text) {
       record.locked = true;
     } else if (word == "queued") {
       record.queued = true;
+    } else if (word == "reported") {
+      record.reported = true;
     }
   }
   if (!owner || !editor) return std::nullopt;
@@ -84,11 +87,40 @@ void WriteAll(std::FILE* file, const std::string& text, const std::string& path)
   if (!ok || !closed) throw NotWritten(path);
 }
 
-// A record is a few lines; anything much larger is not one of ours.
-std::string ReadText(const std::string& path) {
-  std::string text;
+// What kind of thing is at path, when it is not a plain file; looked at
+// without following a link and before anything opens it, since opening a
+// pipe would wait for a writer, deaf to the signals that should stop us.
+std::optional<std::string> NotAPlainFile(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(path, ec);
+  if (ec || status.type() == fs::file_type::not_found) return std::nullopt;
+  switch (status.type()) {
+    case fs::file_type::regular:
+      return std::nullopt;
+    case fs::file_type::directory:
+      return "a folder";
+    case fs::file_type::symlink:
+      return "a link";
+    case fs::file_type::fifo:
+      return "a pipe";
+    case fs::file_type::socket:
+      return "a socket";
+    case fs::file_type::character:
+    case fs::file_type::block:
+      return "a device";
+    default:
+      return "not a plain file";
+  }
+}
+
+// A record is a few lines; anything much larger is not one of ours. Only a
+// plain file is opened.
+std::optional<std::string> ReadText(const std::string& path) {
+  if (NotAPlainFile(platform::PathFromUtf8(path))) return std::nullopt;
   std::FILE* file = platform::OpenFile(path, "rb");
-  if (!file) return text;
+  if (!file) return std::nullopt;
+  std::string text;
   char buffer[512];
   std::size_t n = 0;
   while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() < 64 * 1024) {
@@ -107,9 +139,42 @@ std::string EditorJournal::PathOf(const std::string& editor) const {
 }
 
 std::optional<JournalRecord> EditorJournal::Read(const std::string& editor) const {
-  std::optional<JournalRecord> record = Parse(ReadText(PathOf(editor)));
+  const std::optional<std::string> text = ReadText(PathOf(editor));
+  std::optional<JournalRecord> record = text ? Parse(*text) : std::nullopt;
   if (record && record->editor != editor) return std::nullopt;
   return record;
+}
+
+std::optional<std::string> EditorJournal::Unreadable(const std::string& editor) const {
+  const std::string path = PathOf(editor);
+  if (const std::optional<std::string> kind = NotAPlainFile(platform::PathFromUtf8(path))) {
+    return kind;
+  }
+  std::error_code ec;
+  if (!std::filesystem::exists(platform::PathFromUtf8(path), ec) || ec) return std::nullopt;
+  const std::optional<std::string> text = ReadText(path);
+  if (!text) return "it cannot be opened";
+  if (text->empty()) return "it is empty";
+  const std::optional<JournalRecord> record = Parse(*text);
+  if (!record) return "it is not a record Quorvane wrote";
+  if (record->editor != editor) return "it names another editor";
+  return std::nullopt;
+}
+
+std::string EditorJournal::SetAside(const std::string& editor) {
+  namespace fs = std::filesystem;
+  const std::string path = PathOf(editor);
+  // Beside the records under a name the journal never reads, never over an
+  // earlier one: the user may want to look at each.
+  for (int n = 1; n < 1000; ++n) {
+    const std::string aside = path + ".unreadable" + (n == 1 ? "" : "-" + std::to_string(n));
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(platform::PathFromUtf8(aside), ec))) continue;
+    fs::rename(platform::PathFromUtf8(path), platform::PathFromUtf8(aside), ec);
+    if (ec) throw Failure(err::kPathFileAccess, "Path/File access error: " + path);
+    return aside;
+  }
+  throw Failure(err::kPathFileAccess, "Path/File access error: " + path);
 }
 
 std::vector<JournalRecord> EditorJournal::All() const {
@@ -118,7 +183,8 @@ std::vector<JournalRecord> EditorJournal::All() const {
   for (const auto& entry :
        std::filesystem::directory_iterator(platform::PathFromUtf8(folder_), ec)) {
     if (entry.path().extension() != ".journal") continue;
-    std::optional<JournalRecord> record = Parse(ReadText(platform::Utf8FromPath(entry.path())));
+    const std::optional<std::string> text = ReadText(platform::Utf8FromPath(entry.path()));
+    std::optional<JournalRecord> record = text ? Parse(*text) : std::nullopt;
     // Only a record in its own editor's file is one that Read and Clear reach.
     if (record && entry.path().filename() == FileNameOf(record->editor)) {
       records.push_back(std::move(*record));

@@ -23,6 +23,9 @@ struct JournalRecord {
   // The unlock and the unit restore were sent but not answered: they wait in
   // the editor's queue behind a call it never answered.
   bool queued = false;
+  // The run itself told the user what it could not put back: whoever puts
+  // it back later must not say that the run ended abruptly.
+  bool reported = false;
 };
 
 class EditorJournal {
@@ -31,8 +34,17 @@ class EditorJournal {
   explicit EditorJournal(std::string folder);
 
   // nullopt when the editor has no record (or one that cannot be read, which
-  // is no record anyone could act on).
+  // is no record anyone could act on). Only a plain file is ever opened: a
+  // pipe, a device or a link in a record's place is not a record.
   std::optional<JournalRecord> Read(const std::string& editor) const;
+  // Why the editor's record is there but is none that Read can give (a
+  // folder, a pipe, a link, an empty file, text Quorvane did not write);
+  // nullopt when it is readable or absent. Such a file would stop every run
+  // from making its record, for good.
+  std::optional<std::string> Unreadable(const std::string& editor) const;
+  // Moves the editor's record aside, out of the journal's way but kept for
+  // the user, and returns where it went. Throws Failure 75.
+  std::string SetAside(const std::string& editor);
   // A new record, made only when the editor has none: false when one exists.
   // Throws Failure 75 when the file cannot be made.
   bool Create(const JournalRecord& record);

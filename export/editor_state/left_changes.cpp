@@ -56,6 +56,12 @@ void ClearEndedEditors(EditorJournal& journal, host::Application& app,
   }
 }
 
+// Who left the editor so: a run that said so itself, or one that could not.
+std::string LeftBy(const JournalRecord& record) {
+  return record.reported ? " by an earlier run that could not put it back"
+                         : " by a run that ended abruptly";
+}
+
 std::string PutBackText(const Done& done, const JournalRecord& record) {
   if (!done.unlocked && !done.leftIn) return std::string();
   std::string left = "The editor was left";
@@ -64,7 +70,28 @@ std::string PutBackText(const Done& done, const JournalRecord& record) {
   std::string now;
   if (done.leftIn) now = "put it back in " + UnitName(*record.unit);
   if (done.unlocked) now += (now.empty() ? "" : " and ") + std::string("unlocked it");
-  return left + " by a run that ended abruptly; Quorvane has " + now + ".";
+  return left + LeftBy(record) + "; Quorvane has " + now + ".";
+}
+
+// A record that cannot be read would keep every run from making its own, for
+// good. It is moved aside, kept for the user, and named. False when it could
+// not even be moved: then nothing can go on.
+bool SetAsideUnreadable(EditorJournal& journal, const std::string& editor, LeftOutcome& outcome) {
+  const std::optional<std::string> why = journal.Unreadable(editor);
+  if (!why) return true;
+  const std::string path = journal.PathOf(editor);
+  try {
+    const std::string aside = journal.SetAside(editor);
+    outcome.messages.push_back("The editor's journal record '" + path + "' cannot be read (" +
+                               *why + "); Quorvane has moved it to '" + aside +
+                               "' and goes on without it.");
+    return true;
+  } catch (...) {
+    outcome.state = LeftState::kFailed;
+    outcome.messages.push_back("The editor's journal record '" + path + "' cannot be read (" +
+                               *why + ") nor moved aside: " + ErrorText(CurrentFailure()) + ".");
+    return false;
+  }
 }
 
 }  // namespace
@@ -86,6 +113,7 @@ LeftOutcome PutBackLeftChanges(EditorJournal& journal, host::Application& app) {
   LeftOutcome outcome;
   const std::string editor = app.Identity();
   ClearEndedEditors(journal, app, editor);
+  if (!SetAsideUnreadable(journal, editor, outcome)) return outcome;
   const std::optional<JournalRecord> record = journal.Read(editor);
   if (!record) return outcome;
   const bool mine = record->owner == platform::CurrentProcess();
@@ -106,15 +134,12 @@ LeftOutcome PutBackLeftChanges(EditorJournal& journal, host::Application& app) {
     outcome.state = LeftState::kFailed;
     const std::optional<JournalRecord> left = journal.Read(editor);
     if (left && left->locked && locked) {
-      outcome.messages.push_back(
-          "The editor was left locked by a run that ended abruptly and "
-          "could not be unlocked: " +
-          ErrorText(f) + ".");
+      outcome.messages.push_back("The editor was left locked" + LeftBy(*record) +
+                                 " and could not be unlocked: " + ErrorText(f) + ".");
     } else if (record->unit) {
-      outcome.messages.push_back(
-          "The editor was left by a run that ended abruptly and could not "
-          "be switched back to " +
-          UnitName(*record->unit) + ": " + ErrorText(f) + ".");
+      outcome.messages.push_back("The editor was left" + LeftBy(*record) +
+                                 " and could not be switched back to " + UnitName(*record->unit) +
+                                 ": " + ErrorText(f) + ".");
     } else {
       outcome.messages.push_back(ErrorText(f) + ".");
     }

@@ -10,8 +10,11 @@
 #include <variant>
 
 #include "export/drill_format.h"
+#include "export/drill_writer.h"
+#include "export/report/map_findings.h"
 #include "export/report/picture_svg.h"
 #include "export/report/report_svg.h"
+#include "export/written_hits.h"
 
 namespace quorvane::exporting {
 namespace {
@@ -102,7 +105,8 @@ Text Label(std::string id, double x, double y, std::string text, double size = 0
 
 }  // namespace
 
-Picture DrillMapPicture(const DrillReport& report, const RunRecord& record, std::size_t index) {
+Picture DrillMapPicture(const DrillReport& report, const RunRecord& record, std::size_t index,
+                        std::optional<std::size_t> highlight) {
   const ReportPair& row = report.pairs.at(index);
   const LayerPair& pair = record.pairs.at(index);
 
@@ -126,8 +130,13 @@ Picture DrillMapPicture(const DrillReport& report, const RunRecord& record, std:
   auto pageX = [&](double x) { return originX + (x - e.minX) * scale; };
   auto pageY = [&](double y) { return originY - (y - e.minY) * scale; };
 
+  // The findings' holes are ringed; a map without findings stays as it was.
+  const std::vector<Finding> findings = ReportFindings(report);
+  const std::vector<MapMark> marks = MapMarks(findings, index);
+
   const double legendX = plotX + plotWidth + 24;
-  const double legendHeight = 50 + kLegendRow * static_cast<double>(row.tools.size() + 1);
+  const double legendHeight =
+      50 + kLegendRow * static_cast<double>(row.tools.size() + 1 + (marks.empty() ? 0 : 1));
   const double width = legendX + kLegendWidth;
   const double height = std::max(plotY + plotHeight + 40, plotY + legendHeight) + kMargin;
 
@@ -138,6 +147,11 @@ Picture DrillMapPicture(const DrillReport& report, const RunRecord& record, std:
               std::to_string(row.topLayer) + " " + row.topName + " to " +
               std::to_string(row.bottomLayer) + " " + row.bottomName + ", " +
               std::to_string(row.hits) + (row.hits == 1 ? " hit" : " hits");
+  // A screen reader, and a test driving the window, hears which finding the
+  // window has selected.
+  if (highlight && *highlight < findings.size()) {
+    pic.title += "; selected: " + findings[*highlight].what + " " + findings[*highlight].place;
+  }
   // The heading is cut where long layer names would run it out of the
   // picture; the title keeps the whole text.
   const auto headingChars = static_cast<std::size_t>((width - 1.5 * kMargin) / kHeadingCharWidth);
@@ -149,6 +163,15 @@ Picture DrillMapPicture(const DrillReport& report, const RunRecord& record, std:
   pic.symbolTable = true;
   for (std::size_t j = 0; j < row.tools.size(); ++j) {
     pic.symbols.push_back({"sym-T" + std::to_string(j + 1), SymbolShapes(j)});
+  }
+  // The rings are symbols too, so that a drawing at board scale puts them on
+  // the hole's own coordinate.
+  const std::size_t ring = pic.symbols.size();
+  if (!marks.empty()) {
+    pic.symbols.push_back(
+        {"sym-finding", {{Circle{0, 0, 8, Paint{Ink::kNone, Ink::kMarker, 1.8, 0, 0}}}}});
+    pic.symbols.push_back(
+        {"sym-selected", {{Circle{0, 0, 13, Paint{Ink::kNone, Ink::kMarker, 3, 0, 0}}}}});
   }
 
   std::size_t hitCount = 0;
@@ -184,6 +207,22 @@ Picture DrillMapPicture(const DrillReport& report, const RunRecord& record, std:
   }
   pic.Add(GroupEnd{}, true);
 
+  if (!marks.empty()) {
+    pic.Add(GroupStart{"findings", "", ""}, true);
+    for (const MapMark& m : marks) {
+      const Finding& f = findings[m.finding];
+      pic.Add(GroupStart{"finding-" + std::to_string(m.finding + 1), "finding",
+                         f.what + " " + f.place});
+      const double x = WrittenMillimetres(m.x);
+      const double y = WrittenMillimetres(m.y);
+      pic.Add(Use{ring, pageX(x), pageY(y), Point{x, y}});
+      if (highlight && *highlight == m.finding)
+        pic.Add(Use{ring + 1, pageX(x), pageY(y), Point{x, y}});
+      pic.Add(GroupEnd{}, true);
+    }
+    pic.Add(GroupEnd{}, true);
+  }
+
   pic.Add(GroupStart{"legend", "", ""}, true);
   double y = plotY + 14;
   Text heading = Label("", legendX, y, "Tools");
@@ -205,6 +244,15 @@ Picture DrillMapPicture(const DrillReport& report, const RunRecord& record, std:
   if (row.tools.empty()) {
     y += kLegendRow;
     pic.Add(Label("", legendX, y, "No hits in this file."), true);
+  }
+  if (!marks.empty()) {
+    y += kLegendRow;
+    pic.Add(GroupStart{"legend-findings", "legend-entry", ""});
+    pic.Add(Use{ring, legendX + 6, y - 4, std::nullopt});
+    pic.Add(Label("", legendX + 20, y,
+                  std::to_string(marks.size()) + (marks.size() == 1 ? " ring" : " rings") +
+                      " around the drill checks' findings"));
+    pic.Add(GroupEnd{}, true);
   }
   y += kLegendRow + 8;
   pic.Add(Label("", legendX, y, "Frame: all hits of all pairs, after offsets", kSmall), true);

@@ -99,6 +99,10 @@ DrillReport BuildDrillReport(const RunRecord& record) {
   report.staleFiles = record.staleFiles;
   report.viasRead = record.viasRead;
   report.jobFile = LastPart(record.jobFile);
+  report.dryRun = record.dryRun;
+  report.checked = record.checked;
+  report.checks = record.checks;
+  report.changes = record.changes;
 
   const std::int32_t pairCount = static_cast<std::int32_t>(record.pairs.size());
   report.pairs.reserve(record.pairs.size());
@@ -149,7 +153,8 @@ DrillReport BuildDrillReport(const RunRecord& record) {
       row.hits += t.hits;
       row.tools.push_back(std::move(t));
     }
-    if (row.written) report.totals.fileHits += row.hits;
+    // Checking only, the totals tell what the set would hold.
+    if (row.written || record.dryRun) report.totals.fileHits += row.hits;
 
     for (const ViaHit& hit : pair.Hits) {
       // Only the via's first pair looks at it any further; every via has

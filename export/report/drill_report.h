@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "export/drill_checks.h"
 #include "export/run_record.h"
+#include "export/set_changes.h"
 
 namespace quorvane::exporting {
 
@@ -87,6 +89,12 @@ struct DrillReport {
   std::vector<std::string> staleFiles;
   ReportExtent extent;
   std::string jobFile;  // the job file's name when one was written
+  bool dryRun = false;  // check only: no file was written
+  // The checks of the files and the changes against the set they replace;
+  // both empty when checked is false.
+  bool checked = false;
+  DrillChecks checks;
+  SetChanges changes;
 };
 
 DrillReport BuildDrillReport(const RunRecord& record);

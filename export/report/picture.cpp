@@ -37,6 +37,8 @@ Rgb ColourOf(Ink ink) {
       return {0x8c, 0x56, 0x4b};
     case Ink::kTool7:
       return {0xe3, 0x77, 0xc2};
+    case Ink::kMarker:
+      return {0xe0, 0x00, 0x00};
   }
   return {0, 0, 0};
 }

@@ -33,6 +33,7 @@ enum class Ink : std::uint8_t {
   kTool5,
   kTool6,
   kTool7,
+  kMarker,  // the rings around the drill checks' findings
 };
 
 struct Rgb {

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "export/report/map_findings.h"
 #include "export/report/picture_svg.h"
+#include "export/report/report_checks.h"
 #include "export/report/report_escape.h"
 #include "export/report/report_svg.h"
 
@@ -87,6 +89,64 @@ std::string Plural(std::int64_t n, const char* one, const char* many) {
   return N(n) + " " + (n == 1 ? one : many);
 }
 
+// The drill checks: each finding a row, the stacks per depth, and the
+// limits they were made with.
+std::string ChecksSection(const DrillReport& r) {
+  std::string out = "<h2 id=\"checks\">Checks</h2>\n";
+  if (!r.checked) return out + "<p>The checks could not be made.</p>\n";
+  const DrillChecks& c = r.checks;
+  out += "<p>Minimum hole spacing " +
+         E(c.limits.minHoleSpacing > 0 ? NumberText(c.limits.minHoleSpacing) + " mm" : "0 (off)") +
+         ", stacks named above " + E(c.limits.maxStack > 0 ? N(c.limits.maxStack) : "none") +
+         ". Each finding is ringed on the drill maps.</p>\n";
+  const std::vector<Finding> findings = ReportFindings(r);
+  if (findings.empty()) {
+    out += "<p class=\"check\">No double hits, no holes too close, no stack above the limit.</p>\n";
+  } else {
+    std::string body;
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+      const Finding& f = findings[i];
+      body += Row(
+          {{N(static_cast<std::int64_t>(i + 1)), true}, {f.what}, {f.file}, {f.place}, {f.detail}});
+    }
+    out += Table("Findings", {{"#", true}, {"Check"}, {"File"}, {"Coordinate"}, {"Detail"}}, body);
+  }
+  std::string body;
+  for (std::size_t depth = 1; depth < c.stacks.size(); ++depth) {
+    if (c.stacks[depth] > 0) {
+      body += Row({{N(static_cast<std::int64_t>(depth)), true}, {N(c.stacks[depth]), true}});
+    }
+  }
+  if (!body.empty())
+    out += Table("Stacks per depth", {{"Stack depth", true}, {"Stacks", true}}, body);
+  return out;
+}
+
+// What the run changes against the set of this prefix the folder held.
+std::string ChangesSection(const DrillReport& r) {
+  std::string out = "<h2 id=\"changes\">Changes</h2>\n";
+  if (!r.checked) return out + "<p>The changes could not be made.</p>\n";
+  const SetChanges& ch = r.changes;
+  if (!ch.earlierSet)
+    return out + "<p>There was no earlier set of this prefix in the folder.</p>\n";
+  std::string body;
+  for (const FileChange& f : ch.files) {
+    body += Row({{f.file},
+                 {N(f.added), true},
+                 {N(f.removed), true},
+                 {N(f.resized), true},
+                 {N(f.unchanged), true}});
+  }
+  for (const std::string& f : ch.newFiles) body += Row({{f}, {"new file"}});
+  for (const std::string& f : ch.goneFiles) body += Row({{f}, {"no longer written"}});
+  for (const std::string& f : ch.unreadable) body += Row({{f}, {"not our drill file: skipped"}});
+  return out +
+         Table(
+             "Changes",
+             {{"File"}, {"Added", true}, {"Removed", true}, {"Resized", true}, {"Unchanged", true}},
+             body);
+}
+
 }  // namespace
 
 std::string ReportHtml(const DrillReport& r, const RunRecord& record) {
@@ -132,7 +192,9 @@ std::string ReportHtml(const DrillReport& r, const RunRecord& record) {
   for (const ReportPair& p : r.pairs) {
     body += Row({{p.stem},
                  {p.fileName},
-                 {p.written ? "written" : "not written"},
+                 {p.written  ? "written"
+                  : r.dryRun ? "check only"
+                             : "not written"},
                  {N(p.hits), true},
                  {N(p.crossings), true},
                  {N(static_cast<std::int64_t>(p.tools.size())), true},
@@ -208,6 +270,9 @@ std::string ReportHtml(const DrillReport& r, const RunRecord& record) {
     for (const std::string& name : r.staleFiles) body += Row({{name}, {"not written by this run"}});
     out += Table("Stale files", {{"File"}, {"State"}}, body);
   }
+
+  out += ChecksSection(r);
+  out += ChangesSection(r);
 
   out += "<h2 id=\"stackup\">Stack-up</h2>\n";
   const picture::Picture stackup = StackupPicture(r);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "export/report/map_findings.h"
 #include "export/report/picture_pdf.h"
 #include "export/report/report_pdf_tables.h"
 #include "export/report/report_svg.h"
@@ -10,6 +11,61 @@ namespace quorvane::exporting {
 namespace {
 
 std::string N(std::int64_t n) { return std::to_string(n); }
+
+// The drill checks' findings and the changes against the earlier set, as
+// the HTML page has them.
+void AddChecksTables(const DrillReport& r, std::vector<PageTable>& tables) {
+  if (!r.checked) {
+    tables.push_back({"Checks", {}, {}, "The checks could not be made.", false});
+    return;
+  }
+  PageTable checks{"Checks", {{"Check"}, {"File"}, {"Coordinate"}, {"Detail"}}, {}, "", false};
+  for (const Finding& f : ReportFindings(r)) {
+    checks.rows.push_back({{{f.what}, {f.file}, {f.place}, {f.detail}}});
+  }
+  const CheckLimits& limits = r.checks.limits;
+  checks.note =
+      "Minimum hole spacing " +
+      (limits.minHoleSpacing > 0 ? NumberText(limits.minHoleSpacing) + " mm" : "0 (off)") +
+      ", stacks named above " + (limits.maxStack > 0 ? N(limits.maxStack) : "none") +
+      (checks.rows.empty() ? ": nothing found." : "; each finding is ringed on its map.");
+  if (checks.rows.empty()) checks.head.clear();
+  tables.push_back(checks);
+
+  PageTable stacks{"Stacks", {{"Stack depth", true}, {"Stacks", true}}, {}, "", false};
+  for (std::size_t depth = 1; depth < r.checks.stacks.size(); ++depth) {
+    if (r.checks.stacks[depth] == 0) continue;
+    stacks.rows.push_back(
+        {{{N(static_cast<std::int64_t>(depth)), true}, {N(r.checks.stacks[depth]), true}}});
+  }
+  if (!stacks.rows.empty()) tables.push_back(stacks);
+
+  const SetChanges& ch = r.changes;
+  if (!ch.earlierSet) {
+    tables.push_back(
+        {"Changes", {}, {}, "There was no earlier set of this prefix in the folder.", false});
+    return;
+  }
+  PageTable changes{
+      "Changes",
+      {{"File"}, {"Added", true}, {"Removed", true}, {"Resized", true}, {"Unchanged", true}},
+      {},
+      "",
+      false};
+  for (const FileChange& f : ch.files) {
+    changes.rows.push_back({{{f.file},
+                             {N(f.added), true},
+                             {N(f.removed), true},
+                             {N(f.resized), true},
+                             {N(f.unchanged), true}}});
+  }
+  for (const std::string& f : ch.newFiles) changes.rows.push_back({{{f}, {"new file"}}});
+  for (const std::string& f : ch.goneFiles) changes.rows.push_back({{{f}, {"no longer written"}}});
+  for (const std::string& f : ch.unreadable) {
+    changes.rows.push_back({{{f}, {"not our drill file: skipped"}}});
+  }
+  tables.push_back(changes);
+}
 
 std::vector<PageTable> Tables(const DrillReport& r) {
   const RunOptions& o = r.options;
@@ -110,6 +166,7 @@ std::vector<PageTable> Tables(const DrillReport& r) {
     }
     tables.push_back(stale);
   }
+  AddChecksTables(r, tables);
   return tables;
 }
 

@@ -5,6 +5,7 @@
 // and tests can find them.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "export/report/drill_report.h"
@@ -15,9 +16,13 @@ namespace quorvane::exporting {
 picture::Picture StackupPicture(const DrillReport& report);
 
 // The map of pair index of the record; the report gives the names, the tool
-// sizes and the extent that every map shares.
+// sizes and the extent that every map shares, and the drill checks' findings
+// in the pair, each hole of them ringed. highlight, when given, is the
+// finding (an index into ReportFindings) a window has selected: its holes
+// get a second, wider ring.
 picture::Picture DrillMapPicture(const DrillReport& report, const RunRecord& record,
-                                 std::size_t index);
+                                 std::size_t index,
+                                 std::optional<std::size_t> highlight = std::nullopt);
 
 // A drill map drawn at board scale (Gerber, DXF) with its frame's corner
 // labels reading the board coordinates where the frame itself is drawn:

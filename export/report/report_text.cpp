@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "export/report/report_checks.h"
 #include "export/report/report_escape.h"
 
 namespace quorvane::exporting {
@@ -62,6 +63,7 @@ std::string ReportText(const DrillReport& r) {
       {"units", UnitsWord(o.format.units)},
       {"digits", DigitsWord(o.format)},
       {"zeros", ZerosWord(o.format.zeros)},
+      {"check-only", r.dryRun ? "on" : "off"},
   };
   if (!r.jobFile.empty()) head.push_back({"job-file", ReportWord(r.jobFile)});
   AppendTable(out, head);
@@ -79,9 +81,10 @@ std::string ReportText(const DrillReport& r) {
   // One table for all pairs, so that every file's figures line up.
   rows.clear();
   for (const ReportPair& p : r.pairs) {
-    rows.push_back({"file", p.stem, p.written ? "written" : "not-written", Number(p.hits),
-                    Number(p.crossings), Number(static_cast<std::int64_t>(p.tools.size())),
-                    ReportWord(p.fileName), ReportWord(p.topName), ReportWord(p.bottomName)});
+    const char* state = p.written ? "written" : r.dryRun ? "check-only" : "not-written";
+    rows.push_back({"file", p.stem, state, Number(p.hits), Number(p.crossings),
+                    Number(static_cast<std::int64_t>(p.tools.size())), ReportWord(p.fileName),
+                    ReportWord(p.topName), ReportWord(p.bottomName)});
     for (const ReportTool& t : p.tools) {
       rows.push_back(
           {"tool", p.stem, "T" + Number(t.number), ReportWord(t.sizeText), Number(t.hits)});
@@ -129,6 +132,7 @@ std::string ReportText(const DrillReport& r) {
     for (const std::string& name : r.staleFiles) rows.push_back({"stale", ReportWord(name)});
     AppendTable(out, rows);
   }
+  out += ChecksText(r);
   out += "end\n";
   return out;
 }
@@ -228,7 +232,10 @@ std::string ReportJson(const DrillReport& r) {
     if (i > 0) s += ',';
     s += JsonString(r.staleFiles[i]);
   }
-  s += "]}\n";
+  s += "],\"checkOnly\":";
+  s += r.dryRun ? "true" : "false";
+  s += ChecksJson(r);
+  s += "}\n";
   return s;
 }
 

@@ -1,11 +1,17 @@
 #include "mainwindow/qt/ostrel_main.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QWidgetAction>
 
 #include "mainwindow/qt/drill_format_menu.h"
 #include "platform/app_paths.h"
@@ -17,6 +23,26 @@ namespace quorvane::mainwindow {
 namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// A labelled text field standing in a menu, as Options holds the checks'
+// limits.
+QLineEdit* AddMenuField(QMenu* menu, const QString& name, const QString& label) {
+  auto* action = new QWidgetAction(menu);
+  auto* holder = new QWidget(menu);
+  auto* layout = new QHBoxLayout(holder);
+  layout->setContentsMargins(24, 2, 8, 2);
+  auto* caption = new QLabel(label, holder);
+  auto* field = new QLineEdit(holder);
+  field->setObjectName(name);
+  field->setAccessibleName(label);
+  field->setMaximumWidth(80);
+  caption->setBuddy(field);
+  layout->addWidget(caption, 1);
+  layout->addWidget(field);
+  action->setDefaultWidget(holder);
+  menu->addAction(action);
+  return field;
+}
 
 }  // namespace
 
@@ -41,11 +67,43 @@ OstrelMain::OstrelMain(host::HostState& host, const Services& services, std::str
   progress_->setVisible(false);
   ui_->statusBar->addPermanentWidget(progress_, 1);
   drillFormat_ = new DrillFormatMenu(ui_->menuOptions, presenter_);
+  AddCheckOptions();
   ConnectControls();
   presenter_.StartUp();
 }
 
 OstrelMain::~OstrelMain() = default;
+
+void OstrelMain::AddCheckOptions() {
+  QMenu* menu = ui_->menuOptions;
+  menu->addSeparator();
+  checkOnly_ = menu->addAction(tr("Chec&k only: write no drill file"));
+  checkOnly_->setObjectName(QStringLiteral("mnuCheckOnly"));
+  checkOnly_->setCheckable(true);
+  minHoleSpacing_ =
+      AddMenuField(menu, QStringLiteral("txbMinHoleSpacing"), tr("Minimum hole spacing (mm)"));
+  maxStack_ = AddMenuField(menu, QStringLiteral("txbMaxStack"), tr("Maximum stack"));
+  MainPresenter* p = &presenter_;
+  // textEdited: what start-up puts there is the store's already.
+  connect(minHoleSpacing_, &QLineEdit::textEdited, this, [p] { p->CheckLimitsEdited(); });
+  connect(maxStack_, &QLineEdit::textEdited, this, [p] { p->CheckLimitsEdited(); });
+}
+
+bool OstrelMain::CheckOnlyChecked() const { return checkOnly_ && checkOnly_->isChecked(); }
+
+std::string OstrelMain::MinHoleSpacingText() const {
+  return minHoleSpacing_ ? minHoleSpacing_->text().toStdString() : std::string();
+}
+
+std::string OstrelMain::MaxStackText() const {
+  return maxStack_ ? maxStack_->text().toStdString() : std::string();
+}
+
+void OstrelMain::SetCheckLimitTexts(const std::string& minHoleSpacing,
+                                    const std::string& maxStack) {
+  if (minHoleSpacing_) minHoleSpacing_->setText(Q(minHoleSpacing));
+  if (maxStack_) maxStack_->setText(Q(maxStack));
+}
 
 void OstrelMain::ConnectControls() {
   MainPresenter* p = &presenter_;
@@ -162,7 +220,16 @@ void OstrelMain::SetProgress(std::int32_t done, std::int32_t total) {
   progress_->setValue(done);
 }
 
-void OstrelMain::ProcessEvents() { QCoreApplication::processEvents(); }
+void OstrelMain::ProcessEvents() {
+  // The waits for the editor hand the window system's events over without
+  // user input; on X the toolkit then keeps the clicks it read aside and
+  // looks at them again only once the loop is woken, which a frozen editor
+  // never does. Woken here, a Cancel click is always among the events.
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+    dispatcher->wakeUp();
+  }
+  QCoreApplication::processEvents();
+}
 
 void OstrelMain::closeEvent(QCloseEvent* event) {
   if (presenter_.CloseRequested()) {

@@ -81,6 +81,13 @@ class OstrelMain : public QMainWindow, private MainView {
   void EndProgram() override;
   void SetReportAvailable(bool available) override;
   void OpenReport(std::shared_ptr<const exporting::RunRecord> record) override;
+  bool CheckOnlyChecked() const override;
+  bool HasCheckLimitFields() const override { return true; }
+  std::string MinHoleSpacingText() const override;
+  std::string MaxStackText() const override;
+  void SetCheckLimitTexts(const std::string& minHoleSpacing, const std::string& maxStack) override;
+  // Options > Check only and the two limits' fields of the drill checks.
+  void AddCheckOptions();
 
   QWidget* Widget(Control control) const;
   QLineEdit* Box(Control box) const;
@@ -93,6 +100,9 @@ class OstrelMain : public QMainWindow, private MainView {
   std::function<void()> endProgram_;
   QProgressBar* progress_ = nullptr;        // in the status bar, shown during a run
   DrillFormatMenu* drillFormat_ = nullptr;  // Options > Drill file format
+  QAction* checkOnly_ = nullptr;
+  QLineEdit* minHoleSpacing_ = nullptr;
+  QLineEdit* maxStack_ = nullptr;
   QPointer<ReportWindow> reportWindow_;
   MainPresenter presenter_;
 };

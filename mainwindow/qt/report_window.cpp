@@ -13,9 +13,11 @@
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "export/report/map_findings.h"
 #include "export/report/report_svg.h"
 #include "mainwindow/qt/picture_view.h"
 #include "mainwindow/qt/report_items.h"
@@ -97,8 +99,17 @@ ReportWindow::ReportWindow(std::shared_ptr<const exporting::RunRecord> record, M
   tabs_->addTab(Scrolled(stackup_, tr("Stack-up")), tr("S&tack-up"));
   tabs_->addTab(Scrolled(map_, tr("Drill map")), tr("&Drill map"));
 
+  // The findings under the tree, so that the map beside them shows the one
+  // selected.
+  checks_ = MakeChecksTable();
+  auto* left = new QSplitter(Qt::Vertical);
+  left->addWidget(tree_);
+  left->addWidget(checks_);
+  left->setStretchFactor(0, 3);
+  left->setStretchFactor(1, 1);
+
   auto* splitter = new QSplitter(Qt::Horizontal);
-  splitter->addWidget(tree_);
+  splitter->addWidget(left);
   splitter->addWidget(tabs_);
   splitter->setStretchFactor(0, 2);
   splitter->setStretchFactor(1, 3);
@@ -132,7 +143,8 @@ ReportWindow::ReportWindow(std::shared_ptr<const exporting::RunRecord> record, M
   layout->addWidget(splitter, 1);
   layout->addLayout(buttons);
 
-  setTabOrder(tree_, tabs_);
+  setTabOrder(tree_, checks_);
+  setTabOrder(checks_, tabs_);
   setTabOrder(tabs_, gerberMaps_);
   setTabOrder(gerberMaps_, save_);
   setTabOrder(save_, close_);
@@ -142,6 +154,8 @@ ReportWindow::ReportWindow(std::shared_ptr<const exporting::RunRecord> record, M
             const QVariant pair = current.data(kPairIndexRole);
             if (pair.isValid()) ShowPair(pair.toInt());
           });
+  connect(checks_, &QTableWidget::currentCellChanged, this,
+          [this](int row) { FindingSelected(row); });
   connect(save_, &QPushButton::clicked, this, &ReportWindow::SaveCommand);
   connect(close_, &QPushButton::clicked, this, &QWidget::close);
   connect(escape, &QShortcut::activated, this, &QWidget::close);
@@ -158,12 +172,48 @@ ReportWindow::ReportWindow(std::shared_ptr<const exporting::RunRecord> record, M
 
 ReportWindow::~ReportWindow() = default;
 
-void ReportWindow::ShowPair(int index) {
+void ReportWindow::ShowPair(int index, int highlight) {
   if (index < 0 || static_cast<std::size_t>(index) >= report_.pairs.size()) return;
-  if (index == shownPair_) return;
-  map_->SetPicture(exporting::DrillMapPicture(report_, *record_, static_cast<std::size_t>(index)));
+  if (index == shownPair_ && highlight == highlight_) return;
+  std::optional<std::size_t> selected;
+  if (highlight >= 0) selected = static_cast<std::size_t>(highlight);
+  map_->SetPicture(
+      exporting::DrillMapPicture(report_, *record_, static_cast<std::size_t>(index), selected));
   tabs_->setTabText(1, Q(DrillMapTabText(report_, index)));
   shownPair_ = index;
+  highlight_ = highlight;
+}
+
+QTableWidget* ReportWindow::MakeChecksTable() {
+  const std::vector<exporting::Finding> findings = exporting::ReportFindings(report_);
+  auto* table = new QTableWidget(static_cast<int>(findings.size()), 4);
+  table->setObjectName(QStringLiteral("tblChecks"));
+  table->setAccessibleName(tr("Checks"));
+  table->setAccessibleDescription(
+      tr("The drill checks' findings. Select one to see it ringed on its drill map."));
+  table->setHorizontalHeaderLabels({tr("Check"), tr("File"), tr("Coordinate"), tr("Detail")});
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table->setSelectionMode(QAbstractItemView::SingleSelection);
+  table->verticalHeader()->setVisible(false);
+  table->horizontalHeader()->setStretchLastSection(true);
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    const exporting::Finding& f = findings[i];
+    const std::string cells[] = {f.what, f.file, f.place, f.detail};
+    for (int c = 0; c < 4; ++c) {
+      table->setItem(static_cast<int>(i), c, new QTableWidgetItem(Q(cells[c])));
+    }
+  }
+  return table;
+}
+
+void ReportWindow::FindingSelected(int row) {
+  const std::vector<exporting::Finding> findings = exporting::ReportFindings(report_);
+  if (row < 0 || static_cast<std::size_t>(row) >= findings.size()) return;
+  const exporting::Finding& f = findings[static_cast<std::size_t>(row)];
+  if (f.pairs.empty()) return;
+  ShowPair(static_cast<int>(f.pairs.front()), row);
+  tabs_->setCurrentIndex(1);
 }
 
 void ReportWindow::SaveCommand() {

@@ -18,6 +18,7 @@ class QLabel;
 class QPushButton;
 class QStandardItemModel;
 class QTabWidget;
+class QTableWidget;
 class QTreeView;
 
 namespace quorvane::mainwindow {
@@ -40,9 +41,13 @@ class ReportWindow : public QWidget {
   const exporting::DrillReport& report() const { return report_; }
   // The pair whose map is shown; -1 before any.
   int shownPair() const { return shownPair_; }
+  // The finding highlighted on that map; -1 for none.
+  int highlightedFinding() const { return highlight_; }
 
  private:
-  void ShowPair(int index);
+  void ShowPair(int index, int highlight = -1);
+  QTableWidget* MakeChecksTable();
+  void FindingSelected(int row);
   void SaveCommand();
 
   std::shared_ptr<const exporting::RunRecord> record_;
@@ -51,6 +56,7 @@ class ReportWindow : public QWidget {
   SavePicker picker_;
   std::unique_ptr<QStandardItemModel> model_;
   QTreeView* tree_ = nullptr;
+  QTableWidget* checks_ = nullptr;  // the drill checks' findings, one a row
   QTabWidget* tabs_ = nullptr;
   PictureView* stackup_ = nullptr;
   PictureView* map_ = nullptr;
@@ -59,6 +65,7 @@ class ReportWindow : public QWidget {
   QCheckBox* gerberMaps_ = nullptr;  // the maps saved as Gerber drawings, not SVG
   QPushButton* close_ = nullptr;
   int shownPair_ = -1;
+  int highlight_ = -1;
 };
 
 }  // namespace quorvane::mainwindow

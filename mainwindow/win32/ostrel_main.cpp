@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "mainwindow/win32/check_limits_dialog.h"
 #include "mainwindow/win32/drill_format_menu.h"
 #include "mainwindow/win32/ostrel_main_ids.h"
 #include "mainwindow/win32/report_window.h"
@@ -180,6 +181,10 @@ void MainDialog::Command(int id, int code) {
                     MF_BYCOMMAND | (AttributesChecked() ? MF_UNCHECKED : MF_CHECKED));
       presenter_.AttributesClicked();
       break;
+    case IDM_mnuCheckOnly:
+    case IDM_mnuCheckLimits:
+      CheckOptionsCommand(id);
+      break;
     case IDCANCEL:
       // Escape: Cancel while a run is going, nothing otherwise.
       if (presenter_.running()) presenter_.RunCommand();
@@ -188,6 +193,26 @@ void MainDialog::Command(int id, int code) {
       mainwindow::DrillFormatCommand(static_cast<UINT>(id), presenter_);
       break;
   }
+}
+
+void MainDialog::CheckOptionsCommand(int id) {
+  if (id == IDM_mnuCheckOnly) {
+    // A menu item does not tick itself; the click turns it over.
+    CheckMenuItem(GetMenu(hwnd_), IDM_mnuCheckOnly,
+                  MF_BYCOMMAND | (CheckOnlyChecked() ? MF_UNCHECKED : MF_CHECKED));
+  } else if (EditCheckLimits(instance_, hwnd_, minHoleSpacing_, maxStack_)) {
+    presenter_.CheckLimitsEdited();
+  }
+}
+
+bool MainDialog::CheckOnlyChecked() const {
+  return (GetMenuState(GetMenu(hwnd_), IDM_mnuCheckOnly, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+void MainDialog::SetCheckLimitTexts(const std::string& minHoleSpacing,
+                                    const std::string& maxStack) {
+  minHoleSpacing_ = minHoleSpacing;
+  maxStack_ = maxStack;
 }
 
 HWND MainDialog::Item(Control control) const { return GetDlgItem(hwnd_, ControlId(control)); }

@@ -67,6 +67,13 @@ class MainDialog : private mainwindow::MainView {
   void EndProgram() override;
   void SetReportAvailable(bool available) override;
   void OpenReport(std::shared_ptr<const exporting::RunRecord> record) override;
+  bool CheckOnlyChecked() const override;
+  bool HasCheckLimitFields() const override { return true; }
+  std::string MinHoleSpacingText() const override { return minHoleSpacing_; }
+  std::string MaxStackText() const override { return maxStack_; }
+  void SetCheckLimitTexts(const std::string& minHoleSpacing, const std::string& maxStack) override;
+  // Options > Check only and Options > Drill check limits...
+  void CheckOptionsCommand(int id);
 
   HWND Item(mainwindow::Control control) const;
 
@@ -79,6 +86,9 @@ class MainDialog : private mainwindow::MainView {
   std::wstring runCaption_;  // cmdRun's caption in the template, with its mnemonic
   std::unique_ptr<ViaSetupDialog> viaSetup_;
   std::unique_ptr<ReportDialog> report_;
+  // The drill checks' limits as the limits dialog last left them.
+  std::string minHoleSpacing_;
+  std::string maxStack_;
   mainwindow::MainPresenter presenter_;
 };
 

@@ -30,3 +30,9 @@
 #define IDC_runProgress 1022
 #define IDC_cmdReport 1023
 #define IDM_mnuWriteAttributes 1024
+// Options > Check only, Options > Drill check limits... and its dialog.
+#define IDM_mnuCheckOnly 1025
+#define IDM_mnuCheckLimits 1026
+#define IDD_dlgCheckLimits 106
+#define IDC_txbMinHoleSpacing 1301
+#define IDC_txbMaxStack 1302

@@ -117,6 +117,7 @@ void ReportDialog::Init() {
   HWND tree = GetDlgItem(hwnd_, IDC_tvwReport);
   HTREEITEM firstFile = nullptr;
   AddRows(tree, TVI_ROOT, mainwindow::ReportRows(report_), 0, &firstFile);
+  FillChecks();
   ShowTab(0);
   // The first file is selected, so the map is never empty and the tree has
   // its keyboard position from the start.
@@ -149,7 +150,11 @@ void ReportDialog::Layout() {
     SetWindowPos(GetDlgItem(hwnd_, id), nullptr, x, y, std::max(0, w), std::max(0, h),
                  SWP_NOZORDER | SWP_NOACTIVATE);
   };
-  place(IDC_tvwReport, margin, margin, treeW, bottom - 2 * margin + margin / 2);
+  // The findings under the tree, a quarter of its height.
+  const int leftH = bottom - 2 * margin + margin / 2;
+  const int checksH = leftH / 4;
+  place(IDC_tvwReport, margin, margin, treeW, leftH - checksH - margin / 2);
+  place(IDC_lstChecks, margin, margin + leftH - checksH, treeW, checksH);
   const int right = margin + treeW + margin;
   HWND tabs = GetDlgItem(hwnd_, IDC_tabPictures);
   RECT tabRect{0, 0, 0, 0};
@@ -173,13 +178,35 @@ void ReportDialog::ShowTab(int tab) {
   SetPanePicture(pane, tab == 0 ? &stackup_ : (shownPair_ >= 0 ? &map_ : nullptr));
 }
 
-void ReportDialog::ShowPair(int index) {
+void ReportDialog::ShowPair(int index, int highlight) {
   if (index < 0 || static_cast<std::size_t>(index) >= report_.pairs.size()) return;
-  if (index == shownPair_) return;
-  map_ = exporting::DrillMapPicture(report_, *record_, static_cast<std::size_t>(index));
+  if (index == shownPair_ && highlight == highlight_) return;
+  std::optional<std::size_t> selected;
+  if (highlight >= 0) selected = static_cast<std::size_t>(highlight);
+  map_ = exporting::DrillMapPicture(report_, *record_, static_cast<std::size_t>(index), selected);
   shownPair_ = index;
+  highlight_ = highlight;
   SetTabText(GetDlgItem(hwnd_, IDC_tabPictures), 1, mainwindow::DrillMapTabText(report_, index));
   if (tab_ == 1) ShowTab(1);
+}
+
+void ReportDialog::FillChecks() {
+  findings_ = exporting::ReportFindings(report_);
+  HWND list = GetDlgItem(hwnd_, IDC_lstChecks);
+  for (const exporting::Finding& f : findings_) {
+    const std::wstring line =
+        WideFromUtf8(f.what + "  " + f.file + "  " + f.place + "  " + f.detail);
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  }
+}
+
+void ReportDialog::FindingSelected() {
+  const LRESULT row = SendMessageW(GetDlgItem(hwnd_, IDC_lstChecks), LB_GETCURSEL, 0, 0);
+  if (row < 0 || static_cast<std::size_t>(row) >= findings_.size()) return;
+  const exporting::Finding& f = findings_[static_cast<std::size_t>(row)];
+  if (f.pairs.empty()) return;
+  ShowPair(static_cast<int>(f.pairs.front()), static_cast<int>(row));
+  ShowTab(1);
 }
 
 void ReportDialog::Save() {
@@ -256,6 +283,9 @@ INT_PTR ReportDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
           return TRUE;
         case IDC_keyDrillMap:
           ShowTab(1);
+          return TRUE;
+        case IDC_lstChecks:
+          if (HIWORD(wParam) == LBN_SELCHANGE) FindingSelected();
           return TRUE;
         case IDC_cmdSaveReport:
           if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 1) Save();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "export/report/drill_report.h"
+#include "export/report/map_findings.h"
 #include "export/report/picture.h"
 #include "platform/services.h"
 
@@ -34,7 +35,9 @@ class ReportDialog {
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Init();
   void Layout();
-  void ShowPair(int index);
+  void ShowPair(int index, int highlight = -1);
+  void FillChecks();
+  void FindingSelected();
   void ShowTab(int tab);
   void Save();
   void Close();
@@ -48,6 +51,8 @@ class ReportDialog {
   exporting::picture::Picture stackup_;
   exporting::picture::Picture map_;
   int shownPair_ = -1;
+  int highlight_ = -1;  // the finding ringed twice on the map; -1 none
+  std::vector<exporting::Finding> findings_;
   int tab_ = 0;
 };
 

@@ -15,3 +15,5 @@
 // Its keys without a control of their own: Alt+T and Alt+D choose a picture.
 #define IDC_keyStackup 1207
 #define IDC_keyDrillMap 1208
+// The drill checks' findings, one a line, under the tree.
+#define IDC_lstChecks 1209

@@ -27,12 +27,18 @@ extern "C" void OnStopSignal(int signal) {
   }
 }
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal another process (or the system, for the limits) may send
+// whose default would end the program with the editor still locked: each
+// asks the run to stop instead. The faults of the program itself (SIGSEGV
+// and the like) cannot be answered that way and keep their default.
+constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGALRM, SIGUSR1,
+                            SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGPOLL};
 
 }  // namespace
 
 struct StopSignals::Impl {
   struct sigaction previous[std::size(kSignals)] = {};
+  struct sigaction previousPipe = {};
   int wakeRead = -1;
   std::unique_ptr<QSocketNotifier> notifier;
 };
@@ -56,12 +62,19 @@ StopSignals::StopSignals() : impl_(std::make_unique<Impl>()) {
   for (std::size_t i = 0; i < std::size(kSignals); ++i) {
     ::sigaction(kSignals[i], &action, &impl_->previous[i]);
   }
+  // A reader that went away (quorvane-cli ... | head -1) is a write that
+  // fails, which the program reports, not a signal that ends it mid-run.
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, &impl_->previousPipe);
 }
 
 StopSignals::~StopSignals() {
   for (std::size_t i = 0; i < std::size(kSignals); ++i) {
     ::sigaction(kSignals[i], &impl_->previous[i], nullptr);
   }
+  ::sigaction(SIGPIPE, &impl_->previousPipe, nullptr);
   impl_->notifier.reset();
   if (wakeWrite >= 0) ::close(wakeWrite);
   if (impl_->wakeRead >= 0) ::close(impl_->wakeRead);

@@ -1,7 +1,10 @@
 #pragma once
-// SIGINT, SIGTERM and SIGHUP turned from "end the process now" into a request
-// to stop: a run asked this way stops between two editor calls and leaves
+// SIGINT, SIGTERM, SIGHUP and every other signal whose default would end the
+// process (SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM,
+// SIGPROF, SIGPOLL) turned from "end the process now" into a request to
+// stop: a run asked this way stops between two editor calls and leaves
 // through its guards, so the editor is never left locked or in millimetres.
+// SIGPIPE is ignored: a reader that went away makes writes fail instead.
 // Shared by the command line (which polls) and the window (which is called
 // back from its event loop).
 

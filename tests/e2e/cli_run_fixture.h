@@ -134,7 +134,11 @@ class CliRunSafetyTest : public ::testing::Test {
   }
 
   static Finished Finish(QProcess& process, int timeoutMs = 60000) {
-    EXPECT_TRUE(process.waitForFinished(timeoutMs)) << "still running after " << timeoutMs << " ms";
+    // One that has ended already (a test waited on it meanwhile) is finished.
+    if (process.state() != QProcess::NotRunning) {
+      EXPECT_TRUE(process.waitForFinished(timeoutMs))
+          << "still running after " << timeoutMs << " ms";
+    }
     Finished f;
     f.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     f.out = process.readAllStandardOutput().toStdString();

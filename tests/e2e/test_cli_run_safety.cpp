@@ -94,13 +94,18 @@ TEST_P(StopSignal, EndsTheRunThroughItsGuardsWithExit128PlusTheSignal) {
   ExpectEditorPutBack();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StopSignal,
-                         ::testing::Values(SignalCase{"Int", SIGINT, 1},
-                                           SignalCase{"Term", SIGTERM, 1},
-                                           SignalCase{"Hup", SIGHUP, 1},
-                                           SignalCase{"IntTwice", SIGINT, 2},
-                                           SignalCase{"TermThrice", SIGTERM, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Every signal whose default would end the program goes through the guards.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(
+    SignalCase{"Int", SIGINT, 1},         SignalCase{"Term", SIGTERM, 1},
+    SignalCase{"Hup", SIGHUP, 1},         SignalCase{"IntTwice", SIGINT, 2},
+    SignalCase{"TermThrice", SIGTERM, 3}, SignalCase{"Quit", SIGQUIT, 1},
+    SignalCase{"Alrm", SIGALRM, 1},       SignalCase{"Usr1", SIGUSR1, 1},
+    SignalCase{"Usr2", SIGUSR2, 1},       SignalCase{"Xcpu", SIGXCPU, 1},
+    SignalCase{"Xfsz", SIGXFSZ, 1},       SignalCase{"Vtalrm", SIGVTALRM, 1},
+    SignalCase{"Prof", SIGPROF, 1},       SignalCase{"Poll", SIGPOLL, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // A second CLI while one runs is refused before it touches anything, its
 // --prefix included; the first run names its files from its own prefix even

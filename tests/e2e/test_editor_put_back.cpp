@@ -2,11 +2,14 @@
 // the export: killed outright mid-run, ended while the editor is frozen, a
 // second run from a session with another environment, the unit switched
 // back under the reading, a stop while a call waits on a frozen editor, a
-// stop signal while the window's start-up box is open.
+// stop signal while the window's start-up box is open, a pipe planted in
+// the journal.
 
 #include <QStringList>
 #include <chrono>
 #include <csignal>
+
+#include <sys/stat.h>
 
 #include "platform/dbus/editor.h"
 #include "tests/e2e/cli_run_fixture.h"
@@ -153,28 +156,56 @@ TEST_F(PutBackTest, TheJournalRefusesASecondRunOnTheSameEditor) {
   ExpectEditorPutBack();
 }
 
-// Another program switching the design back to mils under the reading
-// gives positions in mils: the reading is thrown away, nothing is written.
-TEST_F(PutBackTest, AUnitChangedDuringTheReadingWritesNothing) {
-  StartSim(quorvane::testsupport::WriteSmallBoard(boards));
+// Another program switching the design's unit under the reading gives
+// positions in that unit, even when it switches back half a second later:
+// the reading is thrown away, nothing is written.
+struct UnitSwitch {
+  const char* name;
+  const char* readsInFlight;
+  std::int16_t to;
+  int backAfterMs;  // 0: stays switched
+};
+
+void PrintTo(const UnitSwitch& c, std::ostream* os) { *os << c.name; }
+
+class UnitChangedDuringTheReading : public PutBackTest,
+                                    public ::testing::WithParamInterface<UnitSwitch> {};
+
+TEST_P(UnitChangedDuringTheReading, WritesNothing) {
+  const UnitSwitch& c = GetParam();
+  StartSim(GeneratedBoard(300));
   PlantOldFile();
-  control->DelayOperation("Via.PositionX", 300);
-  extraEnv = {{"QUORVANE_READS_IN_FLIGHT", "1"}};
+  control->DelayOperation("Via.PositionX", 5);
+  extraEnv = {{"QUORVANE_READS_IN_FLIGHT", c.readsInFlight}};
   auto run = Start(Folder());
-  ASSERT_TRUE(WaitFor([&] { return Calls("Via.PositionX") >= 1; }));
+  ASSERT_TRUE(WaitFor([&] { return Calls("Via.PositionX") >= 20; }));
   {
     const auto other = quorvane::platform::AttachDbusEditor();
-    other->ActiveDocument()->setUnit(kMils);
+    other->ActiveDocument()->setUnit(c.to);
+    // Back, unless the run has put its own unit back meanwhile.
+    if (c.backAfterMs > 0 && !run->waitForFinished(c.backAfterMs) &&
+        other->ActiveDocument()->unit() == c.to) {
+      other->ActiveDocument()->setUnit(quorvane::host::units::kMillimetres);
+    }
   }
-  control->DelayOperation("Via.PositionX", 0);
   const Finished f = Finish(*run);
+  control->DelayOperation("Via.PositionX", 0);
   EXPECT_EQ(f.exitCode, 1);
-  EXPECT_EQ(f.err,
-            "The editor's unit changed during the reading; the vias read are not used and no drill "
-            "files were written.\n");
+  EXPECT_TRUE(
+      f.err.ends_with("The editor's unit changed during the reading; the vias read are "
+                      "not used and no drill files were written.\n"))
+      << f.err;
   ExpectOnlyTheOldFile();
   ExpectEditorPutBack();
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Switches, UnitChangedDuringTheReading, ::testing::Values(
+    UnitSwitch{"ToMilsOneAtATime", "1", kMils, 0},
+    UnitSwitch{"ToInchesAndBackInFlight", "64", quorvane::host::units::kInches, 500},
+    UnitSwitch{"ToInchesAndBackOneAtATime", "1", quorvane::host::units::kInches, 500}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
 
 // Frozen past the timeout: the command line reports the timeout and ends;
 // its unlock and unit restore wait in the editor's queue, and the helper it
@@ -251,6 +282,26 @@ TEST_P(StopOnAFrozenCall, EndsTheRunWithoutWaitingOutTheCall) {
 INSTANTIATE_TEST_SUITE_P(Signals, StopOnAFrozenCall,
                          ::testing::Values(FrozenStop{"Int", SIGINT}, FrozenStop{"Term", SIGTERM}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A pipe in the place of the editor's record, as the editor's journal would
+// name it: never opened (it would wait for a writer, holding the run lock,
+// deaf to signals), moved aside and named, and the run goes on.
+TEST_F(PutBackTest, APipeInTheRecordsPlaceIsMovedAsideAndTheRunGoesOn) {
+  StartSim(quorvane::testsupport::WriteSmallBoard(boards));
+  const std::string identity = quorvane::platform::AttachDbusEditor()->Identity();
+  const std::string record = quorvane::exporting::EditorJournal(JournalFolder()).PathOf(identity);
+  fs::create_directories(JournalFolder());
+  ASSERT_EQ(::mkfifo(record.c_str(), 0600), 0);
+
+  const Finished f = Finish(*Start(Folder()), 20000);
+
+  EXPECT_EQ(f.exitCode, 0) << f.err;
+  EXPECT_EQ(f.err, "The editor's journal record '" + record +
+                       "' cannot be read (a pipe); Quorvane has moved it to '" + record +
+                       ".unreadable' and goes on without it.\n" + kCompleted);
+  EXPECT_TRUE(fs::is_fifo(record + ".unreadable"));
+  ExpectEditorPutBack();
+}
 
 // The start-up box ("No Layout session detected...") is a place the window
 // waits too: a stop signal ends the program with it open.

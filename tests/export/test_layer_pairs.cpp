@@ -301,6 +301,40 @@ TEST_F(BuildLayerPairsTest, ReportsProgressPerViaAndStopsBeforeTheNextVia) {
   EXPECT_EQ(sim.CallCounts().at("Via.StartLayer"), 2);
 }
 
+// The unit is asked again while the reading goes on, between two vias: a
+// unit another program switched ends the reading, and one that cannot be
+// read ends it as a failed via, with nothing read after it.
+TEST_F(BuildLayerPairsTest, TheUnitIsCheckedDuringTheReading) {
+  std::vector<Span> spans(40, Span{"v", 1, 4, 0.2, 0, 0});
+  Open(BoardOf(4, spans));
+  sim.DelayOperation("Via.StartLayer", 5);  // 200 ms of reading
+  int checks = 0;
+  ReadObserver observer;
+  observer.unitChanged = [&checks] { return ++checks == 2; };
+  try {
+    BuildLayerPairs(*design, 0, 0, observer);
+    ADD_FAILURE() << "the reading went on";
+  } catch (const RunReported& ended) {
+    EXPECT_EQ(ended.reports, std::vector<std::string>{kUnitChangedText});
+  }
+  EXPECT_EQ(checks, 2);
+  EXPECT_LT(sim.CallCounts().at("Via.StartLayer"), 40);
+
+  observer.unitChanged = []() -> bool { throw Failure(70, "Permission denied"); };
+  try {
+    BuildLayerPairs(*design, 0, 0, observer);
+    ADD_FAILURE() << "the reading went on";
+  } catch (const RunReported& ended) {
+    ASSERT_EQ(ended.reports.size(), 2u);
+    EXPECT_EQ(ended.reports[0], "Error 70 Permission denied in function 'IsLayer'.");
+    EXPECT_TRUE(
+        ended.reports[1].ends_with(" of 40 vias could not be read. No drill files were "
+                                   "written."))
+        << ended.reports[1];
+  }
+  sim.DelayOperation("Via.StartLayer", 0);
+}
+
 struct IsLayerCase {
   std::int32_t start;
   std::int32_t end;

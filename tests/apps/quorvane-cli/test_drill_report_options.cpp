@@ -186,7 +186,9 @@ TEST_F(DrillReportOptionsTest, PdfMapsStackupAndReport) {
   };
   for (const std::string& name : mapNames) EXPECT_EQ(pageCount(maps / name), 1) << name;
   EXPECT_EQ(pageCount(stackup), 1);
-  EXPECT_EQ(pageCount(pdf), 1 + 1 + 3);
+  // Two pages of tables (the checks and the changes run onto the second),
+  // the stack-up, the three maps.
+  EXPECT_EQ(pageCount(pdf), 2 + 1 + 3);
 
   EXPECT_EQ(Drill({"--maps", maps.string(), "--map-format", "ps"}), kExitUsage);
   EXPECT_TRUE(stderrText.str().starts_with(

@@ -17,6 +17,7 @@
 #include "export/report/report_svg.h"
 #include "tests/export/report/picture_board.h"
 #include "tests/export/report/report_fixture.h"
+#include "tests/export/run_test_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace quorvane::exporting {
@@ -348,6 +349,26 @@ TEST_F(PdfReaders, TheReportHoldsItsTablesThenEveryPicture) {
               std::string::npos)
         << k;
   }
+}
+
+TEST_F(PdfReaders, TheReportHoldsTheChecksAndTheChanges) {
+  // Mils: two via types stacked at one spot share pair 2-3; two 8 mil
+  // drills 4 mil apart overlap in pair 1-2.
+  const sim::Board board = testsupport::MakeBoard(
+      4, {{1, 3, 4, 1000, 1000}, {2, 4, 6, 1000, 1000}, {1, 2, 8, 0, 0}, {1, 2, 8, 4, 0}});
+  testsupport::FakeServices fakes;
+  const RunRecord record = testsupport::RecordChain(board, {}, out.FolderText(), fakes);
+  const fs::path file = out.Dir() / "report.pdf";
+  WriteReportPdf(BuildDrillReport(record), record, file.string());
+  ExpectSound(file);
+  const std::string text = Text(file, 0, true);
+  EXPECT_NE(text.find("Checks Check File Coordinate Detail"), std::string::npos) << text;
+  EXPECT_NE(text.find("double-hit PVias2-3.drl X25400Y25400 T1,T2 (V0,V1)"), std::string::npos);
+  EXPECT_NE(text.find("too-close PVias1-2.drl X0Y0 X101Y0 edge -0.102 mm, T2,T2"),
+            std::string::npos);
+  EXPECT_NE(text.find("Changes There was no earlier set of this prefix in the folder."),
+            std::string::npos)
+      << text;
 }
 
 }  // namespace

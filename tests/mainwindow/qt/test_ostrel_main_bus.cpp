@@ -12,6 +12,7 @@
 #include <iostream>
 #include <set>
 
+#include "host/call_wait.h"
 #include "mainwindow/qt/ostrel_main.h"
 #include "platform/dbus/editor.h"
 #include "settings/keys.h"
@@ -178,6 +179,49 @@ TEST_F(WindowTest, CancelEndsARunOnAFrozenEditorWithoutWaitingOutTheCall) {
   EXPECT_EQ(control.CurrentUnit(), 2);
   EXPECT_TRUE(testsupport::DrillFiles(out.path()).empty());
 }
+
+// A stop (the program's signal scope asked) while Refresh or Browse waits on
+// a frozen editor gives the call up within a second instead of its minute,
+// and attaches nothing afresh to wait on once more.
+struct CommandCase {
+  const char* name;
+  const char* button;
+  const char* message;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+class StopWhileACommandWaits : public WindowTest,
+                               public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(StopWhileACommandWaits, GivesTheCallUpWithinASecond) {
+  testsupport::SimProcess sim({.board = board, .camDir = camDir});
+  host.attach = [] { return platform::AttachDbusEditor(host::CallTimeouts::Uniform(60000)); };
+  Open();
+  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  bool stop = false;
+  host::GiveUpScope program([&stop] { return stop; });
+  sim.Freeze();
+  QTimer::singleShot(300, window.get(), [&stop] { stop = true; });
+  const auto clicked = std::chrono::steady_clock::now();
+
+  Click(GetParam().button);
+
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - clicked)
+                      .count();
+  sim.Thaw();
+  EXPECT_LT(ms, 2000) << GetParam().button << " returned " << ms << " ms after the click";
+  EXPECT_EQ(Shown(), std::vector<std::string>{GetParam().message});
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Commands, StopWhileACommandWaits, ::testing::Values(
+    CommandCase{"Refresh", "cmdRefresh", "No Layout session detected."},
+    CommandCase{"Browse", "cmdBrowse",
+                "Error 462 The call to the editor was given up in function 'cmdBrowse'."}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
 
 }  // namespace
 }  // namespace quorvane::testsupport

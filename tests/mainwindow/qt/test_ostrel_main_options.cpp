@@ -30,7 +30,8 @@ TEST_F(OptionsMenuTest, TheMenuBarHoldsOptionsWithTheAttributesItemFirst) {
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(options->title(), QStringLiteral("&Options"));
   ASSERT_TRUE(window->menuBar()->actions().contains(options->menuAction()));
-  ASSERT_FALSE(options->actions().empty());
+  // The drill checks' entries follow it (test_ostrel_main_checks).
+  ASSERT_GE(options->actions().size(), 1);
   QAction* item = options->actions().front();
   EXPECT_EQ(item, Item());
   EXPECT_EQ(item->text(), QStringLiteral("Write file &attributes"));

@@ -1,0 +1,107 @@
+// The drill checks' share of a run as a user has it: the whole export run
+// (cmdRun) against layout-sim over the bus on a generated board, and the
+// same checks and changes the run made, timed again on the run's own table
+// against the set the run replaced. Prints figures; checks nothing.
+//
+//   dbus-run-session -- build/bin/bench_drill_checks_bus [--layers L] [--vias V] [--rounds R]
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "bench/bus_bench_support.h"
+#include "export/run.h"
+#include "export/run_checks.h"
+#include "platform/dbus/editor.h"
+#include "settings/keys.h"
+#include "sim/generator/board_generator.h"
+#include "sim/model/board_writer.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/temp_board.h"
+
+namespace {
+
+using quorvane::bench::Clock;
+using quorvane::bench::Median;
+using quorvane::bench::MsSince;
+namespace ex = quorvane::exporting;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  quorvane::sim::GeneratorOptions options;
+  options.layers = 12;
+  options.vias = 20000;
+  int rounds = 3;
+  quorvane::bench::ReadBoardArguments(argc, argv, options, rounds);
+  quorvane::bench::UseLayoutSimBeside();
+
+  try {
+    quorvane::testsupport::TempFolder folder;
+    quorvane::testsupport::TempFolder out;
+    quorvane::testsupport::TempFolder scratch;
+    const std::string board = folder.File("generated.asc");
+    quorvane::sim::WriteBoard(quorvane::sim::GenerateBoard(options), board);
+    quorvane::testsupport::SimProcess sim({.board = board});
+
+    quorvane::host::HostState host;
+    host.attach = [] {
+      return quorvane::platform::AttachDbusEditor(quorvane::host::CallTimeouts::Uniform(60000));
+    };
+    quorvane::testsupport::FakeServices fake;
+    fake.store.values[quorvane::settings::keys::kFNprefix] = "PVias";
+    ex::RunInputs inputs;
+    inputs.exportFolder = out.path() + "/";
+    inputs.prefix = "PVias";
+    inputs.sizeLimit = "0";
+    inputs.offsetX = "0.5";
+    inputs.offsetY = "-0.5";
+    ex::NullRunView view;
+
+    std::vector<double> runs;
+    std::vector<double> checks;
+    std::size_t hits = 0;
+    for (int r = 0; r <= rounds; ++r) {
+      std::string exportFolder;
+      std::int32_t viaCount = 0;
+      ex::RunContext context{host, fake.services, scratch.path() + "/", exportFolder, viaCount};
+      ex::RunRecord record;
+      context.record = &record;
+      const auto start = Clock::now();
+      if (ex::cmdRun(context, inputs, view) != ex::RunOutcome::kCompleted) {
+        std::printf("run did not complete\n");
+      }
+      const double runMs = MsSince(start);
+      // Against the set this run has just written, as the next run will be.
+      ex::DrillChecks made;
+      ex::SetChanges changes;
+      const auto checkStart = Clock::now();
+      ex::CheckSet(record.pairs, record.fileNames, record.checks.limits, exportFolder, "PVias",
+                   fake.services, made, changes);
+      const double checkMs = MsSince(checkStart);
+      hits = 0;
+      for (const auto& p : record.pairs) hits += p.Hits.size();
+      if (r == 0) continue;  // attach, and warm the stand-in and the files once
+      runs.push_back(runMs);
+      checks.push_back(checkMs);
+    }
+    const double run = Median(runs);
+    const double check = Median(checks);
+    std::printf("board: %d layers, %d vias, %zu hits; %d rounds over the bus (median)\n",
+                options.layers, options.vias, hits, rounds);
+    std::printf("whole run            %10.1f ms\n", run);
+    std::printf("checks and changes   %10.1f ms   share of the run %.2f%%\n", check,
+                check / run * 100);
+  } catch (const quorvane::Failure& f) {
+    std::fprintf(stderr, "bench_drill_checks_bus: %s\n", quorvane::ErrorText(f).c_str());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_drill_checks_bus: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
