@@ -51,13 +51,25 @@ fs::path RealTarget(const fs::path& target) {
   }
 }
 
+// Only a regular file is ever replaced. The rename would take a device, a
+// pipe, a socket or a folder's place just as it takes a file's (a drill file
+// linked to /dev/null would replace the system's /dev/null when run as
+// root), and opening one to probe it could block or act on the device. So
+// the type is looked at first, without opening anything.
+void RequireRegularOrAbsent(const fs::path& target) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(target, ec);
+  if (ec || !fs::exists(status) || fs::is_regular_file(status)) return;
+  throw Failure(err::kPathFileAccess, kNotARegularFileText);
+}
+
 // Root may write anything, so the write bits themselves are looked at too:
 // a file without any is read-only for everyone.
 void RequireWritable(const fs::path& target) {
+  RequireRegularOrAbsent(target);
   std::error_code ec;
   const fs::file_status status = fs::status(target, ec);
   if (ec || !fs::exists(status)) return;
-  if (fs::is_directory(status)) throw FileFailure(std::errc::is_a_directory);
   const fs::perms writeBits =
       fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   if ((status.permissions() & writeBits) == fs::perms::none)
@@ -124,11 +136,14 @@ void WriteNewFile(const std::string& path, const std::string& contents) {
   }
 }
 
-// The user's choice of who may read and write the old file carries over.
+// The user's choice of who may read and write the old file carries over,
+// and so does who owns it, as far as the process may give it (the group
+// first, since a change of owner clears set-id bits the mode then restores).
 void TakePermissions(const std::string& temporary, const fs::path& target) {
   std::error_code ec;
   const fs::file_status status = fs::status(target, ec);
   if (ec || !fs::is_regular_file(status)) return;
+  platform::TakeOwner(temporary, platform::Utf8FromPath(target));
   fs::permissions(platform::PathFromUtf8(temporary), status.permissions() & fs::perms::mask,
                   fs::perm_options::replace, ec);
   if (ec) throw FileFailure(ec);
@@ -147,18 +162,46 @@ void FileSetReplacement::Stage(const std::string& path, const std::string& conte
   const std::string targetText = platform::Utf8FromPath(target);
   RequireLengthFits(targetText);
   RequireWritable(target);
+  RequireNotStaged(target);
   const std::string temporary = TemporaryName(target);
   RequireLengthFits(temporary);
   const bool existed = Exists(target);
   WriteNewFile(temporary, contents);
-  staged_.push_back({temporary, targetText, existed});
+  staged_.push_back({temporary, targetText, existed, path});
   TakePermissions(temporary, target);
+}
+
+// Two files of the set that are one file (a drill file linked to another,
+// a job file linked to a drill file): the later rename would take the
+// earlier's text away, and the set would lack a file it claims to have.
+void FileSetReplacement::RequireNotStaged(const fs::path& target) const {
+  std::error_code ec;
+  const fs::path place = fs::weakly_canonical(target, ec);
+  for (const Staged& file : staged_) {
+    std::error_code other;
+    const fs::path earlier = fs::weakly_canonical(platform::PathFromUtf8(file.target), other);
+    // Hard links are two files to the set: each name is replaced on its own.
+    if (!ec && !other &&
+        platform::SamePathText(platform::Utf8FromPath(place), platform::Utf8FromPath(earlier))) {
+      throw Failure(err::kPathFileAccess,
+                    "The same file as " +
+                        platform::Utf8FromPath(platform::PathFromUtf8(file.given).filename()));
+    }
+  }
 }
 
 void FileSetReplacement::PutInPlace() {
   for (; placed_ < staged_.size(); ++placed_) {
     const Staged& file = staged_[placed_];
     std::error_code ec;
+    // Looked at once more: the milliseconds since the check are enough for
+    // another program to put a pipe or a device in the file's place.
+    try {
+      RequireRegularOrAbsent(platform::PathFromUtf8(file.target));
+    } catch (...) {
+      for (std::size_t i = placed_; i < staged_.size(); ++i) RemoveQuietly(staged_[i].temporary);
+      throw;
+    }
     fs::rename(platform::PathFromUtf8(file.temporary), platform::PathFromUtf8(file.target), ec);
     if (ec) {
       for (std::size_t i = placed_; i < staged_.size(); ++i) RemoveQuietly(staged_[i].temporary);
@@ -177,6 +220,10 @@ void CheckReplaceable(const std::string& path) {
   RequireLengthFits(probe);
   WriteNewFile(probe, std::string());
   RemoveQuietly(probe);
+}
+
+std::string ResolvedTarget(const std::string& path) {
+  return platform::Utf8FromPath(RealTarget(platform::PathFromUtf8(path)));
 }
 
 void CheckNameLength(const std::string& path) { RequireLengthFits(path); }

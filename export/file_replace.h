@@ -12,12 +12,18 @@
 // not be done in one step and a failure would leave it half written.
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace quorvane::exporting {
 
-// Throws quorvane::Failure: 76 "Path not found" when the folder is missing,
+// The description of the failure for a target that is a device, a pipe, a
+// socket or a folder, after links: only regular files are replaced.
+inline constexpr const char* kNotARegularFileText = "Not a regular file";
+
+// Throws quorvane::Failure: 75 kNotARegularFileText for a target that is not
+// a regular file (after links), 76 "Path not found" when the folder is missing,
 // 75 with the limit in its description when the name or the whole path is
 // longer than the folder takes, 70 "Permission denied" when an existing file
 // of that name is read-only or not ours to write (checked first, since the
@@ -29,6 +35,11 @@ void ReplaceFileContents(const std::string& path, const std::string& contents);
 // same checks, and a file made and removed again in its folder, so that a
 // folder closed to us is found too. Throws its failures.
 void CheckReplaceable(const std::string& path);
+
+// The file a replacement of path writes: path, or for a symbolic link the
+// file at the end of its chain (which need not exist yet). Throws Failure
+// for a chain that loops.
+std::string ResolvedTarget(const std::string& path);
 
 // Throws the 75 failure of ReplaceFileContents when the name or the whole
 // path of the file at path is longer than its folder takes; the folder
@@ -64,7 +75,10 @@ class FileSetReplacement {
     std::string temporary;  // UTF-8, beside target
     std::string target;     // UTF-8, the file the rename replaces
     bool existed = false;   // target was there when staged
+    std::string given;      // UTF-8, the path as Stage was given it
   };
+  // Throws when target is the file of a path staged before.
+  void RequireNotStaged(const std::filesystem::path& target) const;
   std::vector<Staged> staged_;
   std::size_t placed_ = 0;
 };

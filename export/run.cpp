@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "export/drill_name_length.h"
 #include "export/drill_prefix.h"
 #include "export/drill_tools.h"
 #include "export/drill_writer.h"
@@ -158,7 +159,9 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   if (!limit) {
     return EndWith(view, services, "The value for 'Partial vias less than' must be numeric.");
   }
-  settings::SavepaSettingDbl(services, settings::keys::kPartialmaxsize, *limit);
+  if (inputs.storeSizeLimit) {
+    settings::SavepaSettingDbl(services, settings::keys::kPartialmaxsize, *limit);
+  }
   std::string refusal;
   const std::optional<CheckLimits> checkLimits = RunCheckLimits(inputs, services.locale, refusal);
   if (!checkLimits) return EndWith(view, services, refusal);
@@ -202,8 +205,11 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   // The last chance to stop: once writing has begun, the files are finished
   // as a set, since a half-new set is worse than either whole one.
   StopPoint(view);
+  // The job file is a file of the set too; the outputs must not meet it.
+  const std::string jobPath =
+      inputs.attributes ? context.exportFolder + JobFileName(inputs.prefix) : std::string();
   if (context.checkOutputs) {
-    if (const std::string problem = context.checkOutputs(names); !problem.empty()) {
+    if (const std::string problem = context.checkOutputs(names, jobPath); !problem.empty()) {
       return EndWith(view, services, problem);
     }
   }
@@ -241,7 +247,9 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
     if (filesDone <= names.size()) jobFile.clear();
     filesDone = std::min(filesDone, names.size());
     if (written) {
-      stale = StaleDrillFiles(context.exportFolder, inputs.prefix, names);
+      std::vector<std::string> ours = names;
+      if (!jobFile.empty()) ours.push_back(jobFile);
+      stale = StaleDrillFiles(context.exportFolder, inputs.prefix, ours);
       if (!stale.empty()) services.messages.Show(StaleFilesText(stale));
     }
   }
@@ -379,6 +387,11 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
   }
   RunInputs given = inputs;
   if (!TakeExportFolderText(given, context.services, view)) return RunOutcome::kEnded;
+  if (const std::optional<std::string> refusal =
+          DrillNameLengthRefusal(given.exportFolder, given.prefix, 0, given.attributes)) {
+    context.services.messages.Show(*refusal);
+    return RunOutcome::kEnded;
+  }
   // A Cancel or a signal while the editor does not answer ends the call
   // waited for, not only the run at its next via.
   host::GiveUpScope giveUp([&view] { return view.StopRequested(); });
@@ -395,6 +408,12 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
   try {
     if (const std::optional<RunOutcome> refused = PutBackFirst(context)) return *refused;
     host::ShowDesignSummary(host, context.viaCount, view);
+    // The last pair's name is the longest; the summary has just read how
+    // many layers there are, and the editor is not locked yet.
+    if (const std::optional<std::string> refusal = DrillNameLengthRefusal(
+            given.exportFolder, given.prefix, host.CurrentLayerCount, given.attributes)) {
+      return EndWith(view, context.services, *refusal);
+    }
     const RunOutcome outcome = RunLocked(context, given, view, putBackProblems);
     ShowAll(context.services, putBackProblems);
     return outcome;

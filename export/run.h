@@ -36,6 +36,10 @@ struct RunInputs {
   // Where this run's Gerber drill drawings go (--maps DIR --map-format
   // gerber), for the job file to list them; "" for none.
   std::string drawingsFolder = {};
+  // False when sizeLimit is the 0 shown for a stored limit that could not be
+  // read, untouched since: the run then uses it without storing it over the
+  // text the user may still mend.
+  bool storeSizeLimit = true;
   // The drill checks' limits as the Options fields or --min-hole-spacing and
   // --max-stack give them, texts in the locale; unset: the defaults.
   std::optional<std::string> minHoleSpacing = {};
@@ -103,10 +107,13 @@ struct RunContext {
   // here what it wrote, for the report; any other run leaves it empty (no
   // pairs).
   RunRecord* record = nullptr;
-  // Asked with the drill files' paths once they are known and before any of
-  // them is touched; a text back ends the run with that message and nothing
-  // written. The command line checks its report outputs here.
-  std::function<std::string(const std::vector<std::string>& drillFiles)> checkOutputs = {};
+  // Asked with the drill files' paths and the job file's ("" for none) once
+  // they are known and before any of them is touched; a text back ends the
+  // run with that message and nothing written. The command line checks its
+  // report outputs here, once more: it checked them by the files' form
+  // before the editor was asked anything.
+  std::function<std::string(const std::vector<std::string>& drillFiles, const std::string& jobFile)>
+      checkOutputs = {};
 };
 
 // What a run refused by the RunLock shows.

@@ -29,6 +29,7 @@ class InputsTarget : public StartUpTarget {
   void SetExportFolder(const std::string& text) override { inputs_.exportFolder = text; }
   void SetPrefix(const std::string& text) override { inputs_.prefix = text; }
   void SetSizeLimit(const std::string& text) override { inputs_.sizeLimit = text; }
+  void SizeLimitUnread(const std::string&) override { inputs_.storeSizeLimit = false; }
   void SetPartialOnly(bool partialOnly) override { inputs_.partialOnly = partialOnly; }
   void SetOffsets(const std::string& x, const std::string& y) override {
     inputs_.offsetX = x;
@@ -52,8 +53,11 @@ bool FillStartUpInputs(host::Application& app, const Services& services, StartUp
   bool reported = false;
   target.SetPrefix(StartUpPrefix(services, reported));
   const bool partialOnly = settings::GetpaSettingBool(services, settings::keys::kPartialonly);
-  target.SetSizeLimit(services.locale.FromDouble(
-      settings::GetpaSettingDbl(services, settings::keys::kPartialmaxsize)));
+  bool limitUnread = false;
+  const std::string limit = services.locale.FromDouble(
+      settings::GetpaSettingDbl(services, settings::keys::kPartialmaxsize, limitUnread));
+  target.SetSizeLimit(limit);
+  if (limitUnread) target.SizeLimitUnread(limit);
   target.SetPartialOnly(partialOnly);
   target.SetOffsets("0", "0");
   target.SetAttributes(settings::GetpaSettingBool(services, settings::keys::kX2attributes));

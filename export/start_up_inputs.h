@@ -21,6 +21,9 @@ class StartUpTarget {
   virtual void SetExportFolder(const std::string& text) = 0;
   virtual void SetPrefix(const std::string& text) = 0;
   virtual void SetSizeLimit(const std::string& text) = 0;
+  // After SetSizeLimit when the stored limit could not be read: the text
+  // shown is no value of the user's and must not be stored back by a run.
+  virtual void SizeLimitUnread(const std::string& shown) { (void)shown; }
   virtual void SetPartialOnly(bool partialOnly) = 0;
   virtual void SetOffsets(const std::string& x, const std::string& y) = 0;
   virtual void SetAttributes(bool attributes) = 0;

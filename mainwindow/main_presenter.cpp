@@ -37,8 +37,11 @@ class InRun {
 // its handler, which IsLoading keeps from storing anything.
 class StartUpBoxes : public exporting::StartUpTarget {
  public:
-  StartUpBoxes(MainView& view, std::function<void(const exporting::DrillFormat&)> format)
-      : view_(view), format_(std::move(format)) {}
+  StartUpBoxes(MainView& view, std::optional<std::string>& unreadLimit,
+               std::function<void(const exporting::DrillFormat&)> format)
+      : view_(view), unreadLimit_(unreadLimit), format_(std::move(format)) {
+    unreadLimit_.reset();
+  }
   void SetExportFolder(const std::string& text) override {
     view_.SetText(Control::txbExportFolder, text);
   }
@@ -46,6 +49,7 @@ class StartUpBoxes : public exporting::StartUpTarget {
   void SetSizeLimit(const std::string& text) override {
     view_.SetText(Control::txbStackedSizeMax, text);
   }
+  void SizeLimitUnread(const std::string& shown) override { unreadLimit_ = shown; }
   void SetPartialOnly(bool partialOnly) override { view_.SetPartialOnlyChecked(partialOnly); }
   void SetAttributes(bool attributes) override { view_.SetAttributesChecked(attributes); }
   void SetCheckLimits(const std::string& minHoleSpacing, const std::string& maxStack) override {
@@ -59,6 +63,7 @@ class StartUpBoxes : public exporting::StartUpTarget {
 
  private:
   MainView& view_;
+  std::optional<std::string>& unreadLimit_;
   std::function<void(const exporting::DrillFormat&)> format_;
 };
 
@@ -114,7 +119,8 @@ bool MainPresenter::WhileLoading(const std::function<void()>& steps) {
 
 void MainPresenter::FillInputs() {
   if (!host_.LayoutSession) throw Failure::ObjectMissing();
-  StartUpBoxes boxes(view_, [this](const exporting::DrillFormat& f) { TakeDrillFormat(f); });
+  StartUpBoxes boxes(view_, unreadLimit_,
+                     [this](const exporting::DrillFormat& f) { TakeDrillFormat(f); });
   // A failure reported on the way was the user's to read; the boxes show
   // what could be filled either way.
   (void)exporting::FillStartUpInputs(*host_.LayoutSession, services_, boxes);
@@ -205,6 +211,13 @@ void MainPresenter::RunCommand() {
   inputs.exportFolder = view_.Text(Control::txbExportFolder);
   inputs.partialOnly = view_.PartialOnlyChecked();
   inputs.sizeLimit = view_.Text(Control::txbStackedSizeMax);
+  // The 0 shown for a stored limit that could not be read is not stored back
+  // until the user puts a value of their own into the box.
+  if (unreadLimit_ && inputs.sizeLimit == *unreadLimit_) {
+    inputs.storeSizeLimit = false;
+  } else {
+    unreadLimit_.reset();
+  }
   inputs.offsetX = view_.Text(Control::TxbOffsetX);
   inputs.offsetY = view_.Text(Control::TxbOffsetY);
   inputs.prefix = view_.Text(Control::txbFnamePrefix);

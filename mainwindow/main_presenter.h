@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "export/run.h"
@@ -107,6 +108,8 @@ class MainPresenter : public viadefs::MainWindowLink {
   // The summary and the run reach the window's controls through this.
   WindowRun run_;
   LatestReport report_;
+  // The limit box's start-up text when the stored limit could not be read.
+  std::optional<std::string> unreadLimit_;
   bool inRun_ = false;  // from the Run click until the run has returned
 
   std::int16_t IsLoading = host::kFalse;

@@ -28,6 +28,12 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 // a path at 260 characters and lists another folder past that.
 std::optional<std::vector<std::string>> FileNamesIn(const std::string& folder);
 
+// Gives the file at path the owner and group of the file at from, as far as
+// this process may: both as root, otherwise the group when it is one of the
+// user's; whatever is not allowed stays as it is. Nothing to do on Windows,
+// where a new file takes its folder's inherited access.
+void TakeOwner(const std::string& path, const std::string& from);
+
 // Puts what was written to file on the disk; false with errno set.
 bool SyncFile(std::FILE* file);
 

@@ -34,4 +34,8 @@ std::string FolderFromUserText(const std::string& text);
 // than the one typed, or none.
 std::optional<std::string> SystemFolderRule(const std::string& folder);
 
+// Whether this system takes two path texts for the same path: byte for byte
+// on Linux, without regard to letter case on Windows.
+bool SamePathText(const std::string& a, const std::string& b);
+
 }  // namespace quorvane::platform

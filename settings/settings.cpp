@@ -77,14 +77,26 @@ void SavepaSettingDbl(const Services& services, const std::string& key, double v
 }
 
 double GetpaSettingDbl(const Services& services, const std::string& key) {
+  bool unread = false;
+  return GetpaSettingDbl(services, key, unread);
+}
+
+double GetpaSettingDbl(const Services& services, const std::string& key, bool& unread) {
   std::optional<std::string> text;
+  unread = false;
   try {
     text = services.store.Read(key);
   } catch (...) {
+    unread = true;
   }
   PassOnNotice(services);
-  if (!text || text->empty()) return 0;
-  if (const std::optional<double> value = StoredNumber(services.locale, *text)) return *value;
+  if (!text) return 0;
+  unread = true;
+  if (text->empty()) return 0;
+  if (const std::optional<double> value = StoredNumber(services.locale, *text)) {
+    unread = false;
+    return *value;
+  }
   services.messages.Notice("The setting '" + key + "' in '" + services.store.Location() +
                            "' is not a number; Quorvane uses 0.");
   return 0;

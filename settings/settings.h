@@ -26,6 +26,10 @@ void SavepaSettingDbl(const Services& services, const std::string& key, double v
 // a text that reads neither way is reported with its key and store and
 // reads as 0.
 double GetpaSettingDbl(const Services& services, const std::string& key);
+// The same; unread tells whether the key holds a text that gave no number
+// (empty, not a number, or a store that failed), which a caller must not
+// overwrite with the 0 it read unless the user gave another value.
+double GetpaSettingDbl(const Services& services, const std::string& key, bool& unread);
 
 // Store failures reach the caller.
 void SavepaSettingBool(const Services& services, const std::string& key, bool flag);

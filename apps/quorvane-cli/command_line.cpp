@@ -11,9 +11,7 @@ constexpr const char* kUsage =
     "       quorvane-cli viadefs [options]   (see quorvane-cli viadefs --help)\n"
     "       quorvane-cli --version\n";
 
-}  // namespace
-
-int RunCommandLine(const std::vector<std::string>& words, CliContext& context) {
+int RunCommand(const std::vector<std::string>& words, CliContext& context) {
   if (words.empty()) {
     context.err << kUsage;
     return kExitUsage;
@@ -36,6 +34,21 @@ int RunCommandLine(const std::vector<std::string>& words, CliContext& context) {
   if (command == "viadefs") return RunViadefsCommand(args, context);
   context.err << "quorvane-cli: unknown command '" << command << "'\n" << kUsage;
   return kExitUsage;
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& words, CliContext& context) {
+  int code = RunCommand(words, context);
+  // What a script reads is the output: a full disk, a closed pipe or
+  // /dev/full behind standard output loses it, and the command must not
+  // say it succeeded. A signal's code still says which signal ended it.
+  const bool outLost = !context.out.flush();
+  if (outLost) context.err << kOutputLostText << '\n';
+  const bool errLost = !context.err.flush();
+  const bool completed = code == kExitOk || code == kExitFindings;
+  if ((outLost || errLost) && completed) code = kExitFailed;
+  return code;
 }
 
 }  // namespace quorvane::cli

@@ -33,6 +33,9 @@ struct CliContext {
   exporting::PngWriter png = {};
   // The record of a drill run's changes to the editor; null keeps none.
   exporting::EditorJournal* journal = nullptr;
+  // The file standard output writes into when it is one ("" for a terminal
+  // or a pipe), so that no output of the run is written over it.
+  std::string standardOutput = {};
 };
 
 inline constexpr int kExitOk = 0;
@@ -46,6 +49,11 @@ inline constexpr int kExitFindings = 3;
 // at a button to press; here the editor has to be started first.
 inline constexpr const char* kNoEditorText =
     "No Layout session detected. Start the editor (or layout-sim) and run again.";
+
+// What the command line says when standard output could not take what it
+// printed there.
+inline constexpr const char* kOutputLostText =
+    "quorvane-cli: standard output could not be written; what was printed there is lost.";
 
 // args: the arguments after the subcommand name.
 int RunDrillCommand(const std::vector<std::string>& args, CliContext& context);

@@ -12,6 +12,7 @@
 #include "apps/quorvane-cli/options.h"
 #include "apps/quorvane-cli/report_outputs.h"
 #include "apps/quorvane-cli/stream_messages.h"
+#include "export/job_file.h"
 #include "export/report/drill_report.h"
 #include "export/report/report_checks.h"
 #include "export/run.h"
@@ -19,6 +20,7 @@
 #include "export/start_up_inputs.h"
 #include "host/busy_wait.h"
 #include "host/failure.h"
+#include "platform/file_access.h"
 #include "settings/keys.h"
 #include "settings/settings.h"
 
@@ -199,6 +201,24 @@ int RunExitCode(exporting::RunOutcome outcome) {
   return kExitFailed;
 }
 
+// The export folder as the run will take it, when it names a folder already;
+// one the run must still settle (the prompt) is checked by name later.
+std::string CheckOutputsBeforeTheRun(const ReportRequest& request,
+                                     const exporting::RunInputs& inputs,
+                                     const CliContext& context) {
+  RunFilesKnown known;
+  known.prefix = inputs.prefix;
+  known.standardOutput = context.standardOutput;
+  if (exporting::FolderExists(inputs.exportFolder)) {
+    known.exportFolder = inputs.exportFolder;
+    if (inputs.attributes) {
+      known.jobFile = platform::Utf8FromPath(platform::PathFromUtf8(inputs.exportFolder) /
+                                             exporting::JobFileName(inputs.prefix));
+    }
+  }
+  return CheckReportOutputs(request, known);
+}
+
 }  // namespace
 
 int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
@@ -269,7 +289,10 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   if (options.report.maps && options.report.mapFormat == exporting::MapFormat::kGerber) {
     inputs.drawingsFolder = *options.report.maps;
   }
-  if (options.max) inputs.sizeLimit = *options.max;
+  if (options.max) {
+    inputs.sizeLimit = *options.max;
+    inputs.storeSizeLimit = true;
+  }
   if (options.offsetX) inputs.offsetX = *options.offsetX;
   if (options.offsetY) inputs.offsetY = *options.offsetY;
   // For this run only: the stored limits are the window's Options fields.
@@ -284,10 +307,16 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   run.journal = context.journal;
   exporting::RunRecord record;
   if (options.report.any() || options.checks || options.failOnFindings) run.record = &record;
-  if (options.report.any()) {
-    run.checkOutputs = [&options](const std::vector<std::string>& drillFiles) {
-      return CheckReportOutputs(options.report, drillFiles);
-    };
+  run.checkOutputs = [&](const std::vector<std::string>& drillFiles, const std::string& jobFile) {
+    return CheckReportOutputs(options.report,
+                              {{}, inputs.prefix, drillFiles, jobFile, context.standardOutput});
+  };
+  // Before the editor is locked or switched: the drill files by their form
+  // in the folder given, the job file and the maps by name where known.
+  if (const std::string problem = CheckOutputsBeforeTheRun(options.report, inputs, context);
+      !problem.empty()) {
+    messages.Show(problem);
+    return kExitFailed;
   }
   // With --json, standard output carries the report alone; with --checks,
   // the findings and changes alone.

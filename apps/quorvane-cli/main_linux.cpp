@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <cctype>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "apps/quorvane-cli/command_line.h"
@@ -78,8 +80,14 @@ int main(int argc, char** argv) {
   quorvane::cli::CliContext context{
       host, locale, store, quorvane::platform::ScratchFolder(), std::cout, std::cerr, &runLock};
   context.stopSignal = [&stopSignals] { return stopSignals.received(); };
-  context.png = quorvane::platform::WritePictureAsPng;
+  context.png = quorvane::platform::EncodePictureAsPng;
   context.journal = &journal;
+  // Standard output redirected into a file: that file is one of the run's
+  // outputs too, and no other may be written over it.
+  std::error_code ec;
+  if (std::filesystem::is_regular_file("/dev/stdout", ec)) {
+    context.standardOutput = std::filesystem::canonical("/dev/stdout", ec).string();
+  }
   const int code =
       quorvane::cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
   // A run that broke off on an editor that does not answer leaves its put

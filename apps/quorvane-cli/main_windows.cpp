@@ -33,7 +33,7 @@ int main() {
   quorvane::cli::CliContext context{
       host, locale, store, quorvane::platform::ScratchFolder(), std::cout, std::cerr, &runLock};
   context.stopSignal = [&stopEvents] { return stopEvents.received(); };
-  context.png = quorvane::platform::WritePictureAsPngGdi;
+  context.png = quorvane::platform::EncodePictureAsPngGdi;
   context.journal = &journal;
   const int code = quorvane::cli::RunCommandLine(quorvane::platform::CommandLineWords(), context);
   // The unlock and unit restore that wait behind a call the editor never

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "export/file_replace.h"
+#include "export/output_clash.h"
 #include "export/report/drill_report.h"
 #include "export/report/report_text.h"
 #include "host/failure.h"
@@ -19,22 +20,6 @@ namespace {
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-// The place a path will be written, for telling two names of one file apart
-// from two files; a path the system cannot resolve stands for itself.
-fs::path Resolved(const std::string& path) {
-  std::error_code ec;
-  const fs::path given = platform::PathFromUtf8(path);
-  fs::path resolved = fs::weakly_canonical(given, ec);
-  if (ec) resolved = given.lexically_normal();
-  return resolved;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  if (fs::equivalent(platform::PathFromUtf8(a), platform::PathFromUtf8(b), ec) && !ec) return true;
-  return Resolved(a) == Resolved(b);
 }
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
@@ -162,32 +147,56 @@ bool CheckStackupName(const ReportRequest& request, std::string& problem) {
   return false;
 }
 
-std::string CheckReportOutputs(const ReportRequest& request,
-                               const std::vector<std::string>& drillFiles) {
+std::string CheckReportOutputs(const ReportRequest& request, const RunFilesKnown& run) {
+  const std::string lead = "quorvane-cli drill: ";
+  // The run's own files first, so that a clash names the option that would
+  // have overwritten them.
+  std::vector<exporting::RunOutput> outputs;
+  if (!run.drillFiles.empty()) {
+    for (const std::string& drill : run.drillFiles) {
+      outputs.push_back(exporting::OneFile(exporting::kDrillFilesWhat, drill));
+    }
+  } else if (!run.exportFolder.empty()) {
+    outputs.push_back(exporting::DrillFileFamily(run.exportFolder, run.prefix));
+  }
+  if (!run.jobFile.empty())
+    outputs.push_back(exporting::OneFile(exporting::kJobFileWhat, run.jobFile));
+  if (request.maps) {
+    // What follows the layer numbers in a map's name: "-map.svg" and so on.
+    exporting::ReportPair sample;
+    sample.fileName = "x.drl";
+    const std::string suffix = exporting::MapFileName(sample, request.mapFormat).substr(1);
+    if (run.drillFiles.empty()) {
+      outputs.push_back(exporting::MapFamily(*request.maps, run.prefix, suffix));
+    }
+    for (const std::string& drill : run.drillFiles) {
+      exporting::ReportPair pair;
+      pair.fileName = platform::Utf8FromPath(platform::PathFromUtf8(drill).filename());
+      outputs.push_back(exporting::OneFile(
+          exporting::kMapsWhat,
+          platform::Utf8FromPath(platform::PathFromUtf8(*request.maps) /
+                                 exporting::MapFileName(pair, request.mapFormat))));
+    }
+  }
   std::vector<std::pair<const char*, const std::string*>> files;
   if (request.report) files.push_back({"--report", &*request.report});
   if (request.html) files.push_back({"--html", &*request.html});
   if (request.pdf) files.push_back({"--pdf", &*request.pdf});
   if (request.stackup) files.push_back({"--stackup", &*request.stackup});
-  const std::string lead = "quorvane-cli drill: ";
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const auto& [option, path] = files[i];
-    for (const std::string& drill : drillFiles) {
-      if (SameFile(*path, drill)) {
-        return lead + option + ": " + Quoted(*path) + " is one of the run's drill files";
-      }
-    }
-    for (std::size_t j = 0; j < i; ++j) {
-      if (SameFile(*path, *files[j].second)) {
-        return lead + option + ": " + Quoted(*path) + " is also " + files[j].first;
-      }
-    }
+  for (const auto& [option, path] : files) outputs.push_back(exporting::OneFile(option, *path));
+  if (!run.standardOutput.empty()) {
+    outputs.push_back(exporting::OneFile("standard output", run.standardOutput));
+  }
+  if (const std::optional<std::string> clash = exporting::OutputClash(outputs)) {
+    return lead + *clash;
+  }
+  for (const auto& [option, path] : files) {
     if (std::string problem = FileProblem(*path); !problem.empty()) {
       return lead + option + ": " + problem;
     }
   }
   if (request.maps) {
-    if (std::string problem = MapsProblem(*request.maps, request.mapFormat, drillFiles);
+    if (std::string problem = MapsProblem(*request.maps, request.mapFormat, run.drillFiles);
         !problem.empty()) {
       return lead + "--maps: " + problem;
     }

@@ -43,13 +43,24 @@ bool TakeReportOptions(const std::map<std::string, std::string>& given, ReportRe
 // (any case): the picture's form comes from its extension alone.
 bool CheckStackupName(const ReportRequest& request, std::string& problem);
 
+// The run's own files as far as they are known: by their form before the
+// editor is asked anything (the folder and prefix of the inputs), by name
+// once the reading has made them.
+struct RunFilesKnown {
+  std::string exportFolder;  // "" while the folder is not settled
+  std::string prefix;
+  std::vector<std::string> drillFiles;  // by name once known
+  std::string jobFile;                  // "" for a run without one
+  std::string standardOutput;           // the file standard output writes, "" for none
+};
+
 // Refuses, before any drill file is touched, an output that could not be
-// written: a missing or closed folder, a folder where a file is asked, a file
-// where --maps asks a folder, one of the run's own drill files (drillFiles),
-// or two outputs onto one file. "" when every output can be written,
-// otherwise the message, naming the option and the path.
-std::string CheckReportOutputs(const ReportRequest& request,
-                               const std::vector<std::string>& drillFiles);
+// written: a missing or closed folder, a folder or a device where a file is
+// asked, a file where --maps asks a folder, or two outputs of the run onto
+// one file (the drill files, the job file, the maps, the report's files and
+// standard output, through links and other spellings). "" when every output
+// can be written, otherwise the message, naming the option and the path.
+std::string CheckReportOutputs(const ReportRequest& request, const RunFilesKnown& run);
 
 // Writes what was asked from the record of a run that wrote its files; each
 // output that cannot be written is one line on err. False when any failed.

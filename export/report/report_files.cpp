@@ -78,9 +78,11 @@ void WriteStackup(const DrillReport& report, const std::string& path, const PngW
     return;
   }
   std::string problem = "PNG pictures are not made on this platform; write .svg";
-  if (!png || !png(stackup, path, problem)) {
+  std::string bytes;
+  if (!png || !png(stackup, bytes, problem)) {
     throw Failure(err::kInvalidCall, "Could not write '" + path + "': " + problem);
   }
+  ReplaceFileContents(path, bytes);
 }
 
 std::vector<std::string> WriteDrillMaps(const DrillReport& report, const RunRecord& record,

@@ -12,9 +12,11 @@
 
 namespace quorvane::exporting {
 
-// Draws a picture into a PNG file at path; false with the reason in problem.
-using PngWriter = std::function<bool(const picture::Picture& picture, const std::string& path,
-                                     std::string& problem)>;
+// Draws a picture as the bytes of a PNG file; false with the reason in
+// problem. The file itself is written as every other output is, whole or
+// not at all.
+using PngWriter =
+    std::function<bool(const picture::Picture& picture, std::string& png, std::string& problem)>;
 
 // The drill maps as SVG pictures (the default), as Gerber drill drawings
 // for a board maker's CAM, as PDF pages, or as DXF drawings for a
@@ -27,9 +29,11 @@ enum class MapFormat { kSvg, kGerber, kPdf, kDxf };
 std::string MapFileName(const ReportPair& pair, MapFormat format = MapFormat::kSvg);
 
 // The report's text, or its stack-up as SVG or, for a path ending in ".png"
-// (any case), as PNG through png, or as PDF for one ending in ".pdf". Each file is put in place
-// whole. Throws quorvane::Failure: 5 "Invalid procedure call or argument" for a PNG without a PNG
-// writer or one it could not write, the file errors of ReplaceFileContents otherwise.
+// (any case), as PNG through png, or as PDF for one ending in ".pdf". Each
+// file is put in place whole. Throws quorvane::Failure: 5 "Invalid procedure
+// call or argument" for a PNG without a PNG writer or one it could not draw,
+// the file errors of ReplaceFileContents otherwise (a file that could not be
+// written whole is not left behind).
 void WriteReportText(const DrillReport& report, const std::string& path);
 void WriteStackup(const DrillReport& report, const std::string& path, const PngWriter& png);
 // One map per pair into folder (created when missing); returns the paths.

@@ -1,5 +1,6 @@
 // File access where paths are bytes and UTF-8 passes through unchanged.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +28,17 @@ std::optional<std::vector<std::string>> FileNamesIn(const std::string& folder) {
   }
   if (ec) return std::nullopt;
   return names;
+}
+
+void TakeOwner(const std::string& path, const std::string& from) {
+  struct stat old {};
+  if (::stat(from.c_str(), &old) != 0) return;
+  struct stat made {};
+  if (::stat(path.c_str(), &made) != 0) return;
+  if (made.st_uid == old.st_uid && made.st_gid == old.st_gid) return;
+  if (::chown(path.c_str(), old.st_uid, old.st_gid) == 0) return;
+  // Not root: the group alone, which the system grants for a group of ours.
+  if (made.st_gid != old.st_gid) (void)::chown(path.c_str(), static_cast<uid_t>(-1), old.st_gid);
 }
 
 bool SyncFile(std::FILE* file) { return ::fsync(fileno(file)) == 0; }

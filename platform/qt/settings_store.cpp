@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "host/failure.h"
+#include "platform/ini_text.h"
 #include "platform/qt/settings_file_check.h"
 
 namespace quorvane::platform {
@@ -31,26 +32,21 @@ void ThrowOnBadStatus(const QSettings& settings) {
   }
 }
 
-// A file saved by a Windows editor starts with a UTF-8 byte-order mark,
-// which QSettings reads past but fails to save after; the copy it saves
-// into starts without one, so the mark goes with the first save.
-bool CopyWithoutByteOrderMark(const QString& from, const QString& to) {
-  QFile in(from);
-  if (!in.open(QIODevice::ReadOnly)) return false;
-  QByteArray bytes = in.readAll();
-  if (in.error() != QFileDevice::NoError) return false;
-  if (bytes.startsWith("\xef\xbb\xbf")) bytes.remove(0, 3);
-  QFile out(to);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
-  return out.write(bytes) == bytes.size() && out.flush();
+std::optional<std::string> FileText(const QString& fileName) {
+  QFile in(fileName);
+  if (!in.exists()) return std::string();
+  if (!in.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray bytes = in.readAll();
+  if (in.error() != QFileDevice::NoError) return std::nullopt;
+  return bytes.toStdString();
 }
 
-// QSettings keeps the contents of every INI file it has opened in one cache
-// per process, unsaved changes included: after a save that failed, every
-// later QSettings on that file would try the save again, fail and report it
-// on a mere read. So the change is made on a copy of the file, which then
-// takes the file's place; the file's own cache entry never holds a change.
-void WriteIniThroughCopy(const QString& fileName, const QString& keyPath, const QString& value) {
+// The change is made in a copy of the file, which then takes the file's
+// place, so that a save that fails half way (a full disk) leaves the file
+// as it was. Only the key's own line changes: every other line, hand-edited
+// or not, keeps its bytes (a byte-order mark and CR line ends excepted).
+void WriteIniThroughCopy(const QString& fileName, const std::string& key,
+                         const std::string& value) {
   const QFileInfo info(fileName);
   // A link to a settings file stays a link: the file it leads to is replaced.
   const QString target = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
@@ -64,25 +60,22 @@ void WriteIniThroughCopy(const QString& fileName, const QString& keyPath, const 
   QLockFile lock(target + QStringLiteral(".lock"));
   if (!lock.tryLock(10000)) throw Failure(err::kPermissionDenied, "Permission denied");
 
+  const std::optional<std::string> old = FileText(target);
+  if (!old) throw Failure(err::kPermissionDenied, "Permission denied");
+  const std::string text = WithIniValue(*old, kSection, key, value);
   const QString copy = folder + QStringLiteral("/.Tavo-") +
                        QString::number(QRandomGenerator::global()->generate(), 36) +
                        QStringLiteral(".ini");
-  if (QFileInfo::exists(target) && !CopyWithoutByteOrderMark(target, copy)) {
-    QFile::remove(copy);
-    throw Failure(err::kPermissionDenied, "Permission denied");
-  }
-  QSettings::Status status = QSettings::NoError;
-  {
-    QSettings settings(copy, QSettings::IniFormat);
-    settings.setValue(keyPath, value);
-    settings.sync();
-    status = settings.status();
-  }
-  if (status == QSettings::NoError && QFileInfo::exists(target)) {
-    QFile::setPermissions(copy, QFile::permissions(target));
-  }
-  if (status != QSettings::NoError || std::rename(QFile::encodeName(copy).constData(),
-                                                  QFile::encodeName(target).constData()) != 0) {
+  QFile out(copy);
+  bool ok = out.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+  ok = ok &&
+       out.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+  ok = ok && out.flush();
+  out.close();
+  ok = ok && out.error() == QFileDevice::NoError;
+  if (ok && QFileInfo::exists(target)) QFile::setPermissions(copy, QFile::permissions(target));
+  if (!ok || std::rename(QFile::encodeName(copy).constData(),
+                         QFile::encodeName(target).constData()) != 0) {
     QFile::remove(copy);
     throw Failure(err::kPermissionDenied, "Permission denied");
   }
@@ -119,6 +112,16 @@ QString QtSettingsStore::fileName() const {
 
 std::string QtSettingsStore::Location() const { return ShownPath(fileName().toStdString()); }
 
+// QSettings only for the registry: an INI file is read and written as the
+// text it holds (platform/ini_text.h says why).
+bool QtSettingsStore::IsIniFile() const {
+#ifdef Q_OS_WIN
+  return !iniFilePath_.isEmpty();
+#else
+  return true;
+#endif
+}
+
 bool QtSettingsStore::Usable() {
 #ifdef Q_OS_WIN
   if (iniFilePath_.isEmpty()) return true;  // the registry
@@ -140,6 +143,11 @@ std::string QtSettingsStore::TakeNotice() {
 
 std::optional<std::string> QtSettingsStore::Read(const std::string& key) {
   if (!Usable()) return std::nullopt;
+  if (IsIniFile()) {
+    const std::optional<std::string> text = FileText(fileName());
+    if (!text) throw Failure(err::kPathFileAccess, "Path/File access error");
+    return IniValue(*text, kSection, key);
+  }
   const std::unique_ptr<QSettings> settings = Open();
   ThrowOnBadStatus(*settings);
   const QString path = KeyPath(key);
@@ -149,11 +157,11 @@ std::optional<std::string> QtSettingsStore::Read(const std::string& key) {
 
 void QtSettingsStore::Write(const std::string& key, const std::string& value) {
   if (!Usable()) return;
-  const std::unique_ptr<QSettings> settings = Open();
-  if (settings->format() == QSettings::IniFormat) {
-    WriteIniThroughCopy(settings->fileName(), KeyPath(key), QString::fromStdString(value));
+  if (IsIniFile()) {
+    WriteIniThroughCopy(fileName(), key, value);
     return;
   }
+  const std::unique_ptr<QSettings> settings = Open();
   settings->setValue(KeyPath(key), QString::fromStdString(value));
   settings->sync();
   ThrowOnBadStatus(*settings);

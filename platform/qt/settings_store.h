@@ -7,10 +7,10 @@
 //    (~/.config/Tavo.ini on Linux, $XDG_CONFIG_HOME honoured), group [quorvane].
 // Every value is a string.
 //
-// Each call opens the store afresh: QSettings keeps an error status once it
-// has one, so a single failed save would otherwise fail every later read,
-// and another instance's writes would go unseen. INI saves go through a copy
-// of the file (see the source for why).
+// Each call opens the store afresh, so that another instance's writes are
+// seen. The INI file is read and written as the text it holds, never through
+// QSettings, which reads "0,2" as a list and rewrites every key on a save;
+// saves go through a copy of the file (see the source for why).
 
 #include <QSettings>
 #include <QString>
@@ -37,6 +37,7 @@ class QtSettingsStore : public KeyValueStore {
 
  private:
   std::unique_ptr<QSettings> Open() const;
+  bool IsIniFile() const;
   // False, with the notice pending, when the INI file must be left alone.
   bool Usable();
 

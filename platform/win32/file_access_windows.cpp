@@ -52,6 +52,8 @@ std::optional<std::vector<std::string>> FileNamesIn(const std::string& folder) {
   return names;
 }
 
+void TakeOwner(const std::string&, const std::string&) {}
+
 // _commit is the C runtime's FlushFileBuffers, with errno set on failure.
 bool SyncFile(std::FILE* file) { return _commit(_fileno(file)) == 0; }
 

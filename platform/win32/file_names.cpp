@@ -7,7 +7,10 @@
 #include <array>
 #include <cctype>
 
+#include <windows.h>
+
 #include "platform/file_names.h"
+#include "platform/win32/text.h"
 
 namespace quorvane::platform {
 namespace {
@@ -45,6 +48,13 @@ std::optional<std::string> SystemFileNameRule(const std::string& name) {
     return "on Windows may not be a device's name, as '" + name + "' is (" + device + ")";
   }
   return std::nullopt;
+}
+
+bool SamePathText(const std::string& a, const std::string& b) {
+  const std::wstring wa = WideFromUtf8(a);
+  const std::wstring wb = WideFromUtf8(b);
+  return CompareStringOrdinal(wa.c_str(), static_cast<int>(wa.size()), wb.c_str(),
+                              static_cast<int>(wb.size()), TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace quorvane::platform

@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 
+#include "export/drill_name_length.h"
 #include "export/drill_writer.h"
 #include "export/export_folder_text.h"
 #include "export/run.h"
@@ -41,6 +42,7 @@ const char* const kFamilies[] = {
     "Older drill files not written by this run: ",
     "Another drill export is running.",
     "The export folder '",
+    "The file name '",
 };
 
 // Wordings only one system shows; the other system's suite checks them.
@@ -174,9 +176,14 @@ TEST_F(DocMessages, EveryQuotedMessageIsOneTheRunShows) {
   RunAndKeep(view);
   fs::permissions(third, fs::perms::owner_read | fs::perms::owner_write);
 
-  // A rename that fails after every check: a folder made where a new name
-  // was to go, with the files before and after it there from before.
+  // A folder in a drill file's place: only regular files are replaced.
   fs::remove(out.path() + "/PVias2-3.drl");
+  fs::create_directory(out.path() + "/PVias2-3.drl");
+  RunAndKeep(view);
+  fs::remove(out.path() + "/PVias2-3.drl");
+
+  // A name taken after every check: a folder made where a new name was to
+  // go, with the files before and after it there from before.
   SabotagingView sabotage;
   sabotage.onProgress = [this](std::int32_t done, std::int32_t total) {
     if (total == 3 && done == 3) fs::create_directories(out.path() + "/PVias2-3.drl/inside");
@@ -187,6 +194,10 @@ TEST_F(DocMessages, EveryQuotedMessageIsOneTheRunShows) {
   // A job file name past the folder's limit.
   inputs.prefix = std::string(246, 'P');
   inputs.attributes = true;
+  RunAndKeep(view);
+  // And a drill file's name past it.
+  inputs.prefix = std::string(300, 'P');
+  inputs.attributes = false;
   RunAndKeep(view);
   inputs = {};
 
@@ -203,6 +214,8 @@ TEST_F(DocMessages, EveryQuotedMessageIsOneTheRunShows) {
     pairs[0].Label = "1-2:  (Top --- Bottom )";
     WriteFiles(pairs, {folder + "\\PVias1-2.drl"}, fakes.services);
     for (const std::string& text : fakes.messages.shown) Keep(text);
+    // The same name as the run says it before the editor is locked.
+    Keep(DrillNameLengthRefusal(folder + "\\", "PVias", 0, false).value_or(""));
   }
 #endif
 

@@ -311,14 +311,14 @@ TEST_F(CliExeWithEditor, DrillWritesIntoAnExportFolderOf300Characters) {
   ASSERT_EQ(length(), 300u);
   fs::create_directories(platform::PathFromUtf8(folder));
   const std::string older = "M48\r\nM30\r\n";
-  std::ofstream(platform::PathFromUtf8(folder + "\\PVias1-9.drl"), std::ios::binary) << older;
+  std::ofstream(platform::PathFromUtf8(folder + "\\PVias9-10.drl"), std::ios::binary) << older;
 
   const Finished f = RunProgram(
       Program(), {"drill", "--folder", folder + "\\", "--prefix", "PVias", "--offset-x", "0"});
   EXPECT_EQ(f.exitCode, 0) << f.err;
-  EXPECT_EQ(Lines(f.err).front(), "Older drill files not written by this run: PVias1-9.drl");
+  EXPECT_EQ(Lines(f.err).front(), "Older drill files not written by this run: PVias9-10.drl");
   std::map<std::string, std::string> expected = testsupport::SmallBoardDrillFiles();
-  expected["PVias1-9.drl"] = older;
+  expected["PVias9-10.drl"] = older;
   EXPECT_EQ(testsupport::DrillFiles(folder), expected);
 
   // The C++ library's remove_all cannot walk past 260 characters here (see

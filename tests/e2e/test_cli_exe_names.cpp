@@ -94,11 +94,12 @@ TEST_F(CliExeNames, AJobFileNamePastTheLimitReplacesNoDrillFile) {
   const Finished f = RunProgram(Program(), withAttributes);
 
   EXPECT_EQ(f.exitCode, 1);
-  EXPECT_EQ(Lines(f.err),
-            (std::vector<std::string>{"WriteFiles: 75 File name too long: at most 255 characters "
-                                      "in this folder (" +
-                                          prefix + "drill.gbrjob)",
-                                      "Export finished with errors. No drill file was replaced."}));
+  // Said before the editor is locked, not found while the set is made.
+  EXPECT_EQ(
+      Lines(f.err),
+      (std::vector<std::string>{"The file name '" + prefix +
+                                "drill.gbrjob' cannot be used (File name too long: at most 255 "
+                                "characters in this folder)."}));
   EXPECT_EQ(DrillFiles(target.path()), earlier);
   EXPECT_EQ(platform::FileNamesIn(target.path())->size(), earlier.size()) << "no job file";
   EXPECT_EQ(sim.control().LockDepth(), 0);
@@ -133,7 +134,8 @@ TEST_F(CliExeNames, MapNamesPastTheLimitAreRefusedBeforeTheDrillFilesAreReplaced
 }
 
 // Without long paths a name that ends past 259 characters could not be made
-// or renamed; it is refused while the set is made, with nothing replaced.
+// or renamed; it is refused before the editor is locked, with nothing
+// replaced.
 // With them on, the same folder gets its files.
 TEST_F(CliExeNames, APathPastMaxPathIsRefusedUnlessLongPathsAreOn) {
   TempFolder target;
@@ -146,9 +148,8 @@ TEST_F(CliExeNames, APathPastMaxPathIsRefusedUnlessLongPathsAreOn) {
     const Finished f = RunProgram(Program(), args);
     EXPECT_EQ(f.exitCode, 1);
     EXPECT_EQ(Lines(f.err), (std::vector<std::string>{
-                                "WriteFiles: 75 Path too long: at most 259 characters while "
-                                "Windows long paths are not enabled (PVias1-2.drl)",
-                                "Export finished with errors. No drill file was replaced."}));
+                                "The file name 'PVias1-2.drl' cannot be used (Path too long: at "
+                                "most 259 characters while Windows long paths are not enabled)."}));
     EXPECT_TRUE(platform::FileNamesIn(folder)->empty());
   }
   const LongPathSetting on(1);

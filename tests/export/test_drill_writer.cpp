@@ -230,7 +230,7 @@ TEST_P(WriteFilesSetTest, LeavesEveryOldFileAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Cases, WriteFilesSetTest, ::testing::Values(
     BrokenSetCase{"ReadOnly", "WriteFiles: 70 Permission denied (2-3.drl)",
                   [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read); }},
-    BrokenSetCase{"AFolderOfThatName", "WriteFiles: 75 Path/File access error (2-3.drl)",
+    BrokenSetCase{"AFolderOfThatName", "WriteFiles: 75 Not a regular file (2-3.drl)",
                   [](const fs::path& f) { fs::remove(f); fs::create_directory(f); }},
     BrokenSetCase{"TextOverflows", "WriteFiles: 6 Overflow (2-3.drl)",
                   [](const fs::path&) {}}),
@@ -249,7 +249,7 @@ TEST_F(WriteFilesTest, AFolderOfThatNameIsAFailure) {
   std::vector<LayerPair> pairs{PairOf(0, {})};
   EXPECT_FALSE(WriteFiles(pairs, NamesFor(1), fake.services));
   EXPECT_EQ(fake.messages.shown,
-            (std::vector<std::string>{"WriteFiles: 75 Path/File access error (1-2.drl)"}));
+            (std::vector<std::string>{"WriteFiles: 75 Not a regular file (1-2.drl)"}));
   EXPECT_TRUE(fs::is_directory(folder.Dir() / "1-2.drl"));
 }
 

@@ -59,10 +59,10 @@ TEST_F(WriteFilesTest, DrillNamesPastTheLimitWriteNothing) {
   EXPECT_TRUE(folder.Entries().empty());
 }
 
-// A rename that fails after every check passed (here: a folder made in the
-// name's place once the set was staged) splits the set; the message names
-// what is new, what is old, and what is missing, never an old file that was
-// never there.
+// A file taken away after every check passed (here: a folder made in the
+// name's place once the set was staged, found when its turn to be placed
+// comes) splits the set; the message names what is new, what is old, and
+// what is missing, never an old file that was never there.
 TEST_F(WriteFilesTest, APlacingFailureNamesOnlyFilesThatWereThereAsLeftFromBefore) {
   const auto names = NamesFor(4);
   for (std::size_t i : {0u, 1u, 3u}) WriteBytes(names[i], "earlier run\r\n");
@@ -72,7 +72,7 @@ TEST_F(WriteFilesTest, APlacingFailureNamesOnlyFilesThatWereThereAsLeftFromBefor
 
   EXPECT_FALSE(WriteFiles(EmptyPairs(4), names, fake.services, takeThird));
 
-  const std::string failure = "WriteFiles: 75 Path/File access error (3-4.drl).";
+  const std::string failure = "WriteFiles: 75 Not a regular file (3-4.drl).";
   EXPECT_EQ(
       fake.messages.shown,
       std::vector<std::string>{failure + " Replaced: 1-2.drl, 2-3.drl. Left from before: 4-5.drl."

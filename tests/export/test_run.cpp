@@ -296,7 +296,7 @@ TEST_F(RunTest, AFileThatCannotBeReplacedLeavesTheEarlierSetWhole) {
 
   EXPECT_EQ(Run(), RunOutcome::kCompletedWithErrors);
   EXPECT_EQ(Shown(),
-            (std::vector<std::string>{"WriteFiles: 75 Path/File access error (PVias2-3.drl)",
+            (std::vector<std::string>{"WriteFiles: 75 Not a regular file (PVias2-3.drl)",
                                       "Export finished with errors. No drill file was replaced."}));
   EXPECT_EQ(view.Captions().back(), "Completed with errors.");
   std::map<std::string, std::string> left = DrillFiles(out.path());
@@ -309,6 +309,47 @@ TEST_F(RunTest, AFileThatCannotBeReplacedLeavesTheEarlierSetWhole) {
             3);
   ExpectEditorReleased();
 }
+
+// A prefix whose names the system cannot take is said to be too long before
+// the editor is locked: by the first pair's name and the job file's before
+// the editor is asked anything, by the last pair's once the summary has read
+// the layer count. Never a failure of the writing that names files as "left
+// from before" that never were.
+struct LongPrefixCase {
+  const char* name;
+  std::size_t length;
+  std::int32_t layers;
+  bool attributes;
+};
+
+class LongPrefix : public RunTest, public ::testing::WithParamInterface<LongPrefixCase> {};
+
+TEST_P(LongPrefix, IsTooLongBeforeTheEditorIsLocked) {
+  const LongPrefixCase& c = GetParam();
+  sim->OpenBoard(testsupport::MakeBoard(c.layers, {{1, 2, 10, 0, 0}}), "/b/long.pcb");
+  inputs.prefix = std::string(c.length, 'P');
+  inputs.attributes = c.attributes;
+  sim->ResetCallCounts();
+
+  EXPECT_EQ(Run(), RunOutcome::kEnded);
+
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_TRUE(Shown()[0].starts_with("The file name '" + inputs.prefix)) << Shown()[0];
+  EXPECT_NE(Shown()[0].find("' cannot be used (File name too long: at most "), std::string::npos)
+      << Shown()[0];
+  EXPECT_EQ(sim->CallCount("Application.lockserver"), 0);
+  EXPECT_EQ(sim->CallCount("Document.unit"), 0);
+  EXPECT_TRUE(out.Entries().empty());
+  ExpectEditorReleased();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Prefixes, LongPrefix, ::testing::Values(
+    LongPrefixCase{"ThreeHundredCharacters", 300, 4, false},
+    LongPrefixCase{"OnlyTheJobFileIsTooLong", 247, 4, true},      // 254 and 259
+    LongPrefixCase{"OnlyTheLastPairIsTooLong", 248, 10, false}),  // 1-2: 255, 9-10: 256
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(RunTest, UnreadViasAreReportedWithTheEditorReleased) {
   struct EditorStateAtShow : testsupport::RecordingMessages {

@@ -127,7 +127,9 @@ TEST_F(RunAttributesTest, WithTheOptionOffNoFileChangesAndNoJobIsWritten) {
   EXPECT_EQ(fakes.messages.shown, std::vector<std::string>{kCompletedMessage});
 }
 
-TEST_F(RunAttributesTest, TheStaleFilesNoticeNeverNamesAJobFile) {
+// An older run's job file lists another set: named as older unless this
+// run wrote its own in its place.
+TEST_F(RunAttributesTest, TheStaleFilesNoticeNamesAJobFileThisRunDidNotWrite) {
   for (bool attributes : {true, false}) {
     SCOPED_TRACE(attributes);
     fakes.messages.shown.clear();
@@ -137,7 +139,10 @@ TEST_F(RunAttributesTest, TheStaleFilesNoticeNeverNamesAJobFile) {
     inputs.attributes = attributes;
     EXPECT_EQ(Run(), RunOutcome::kCompleted);
     ASSERT_EQ(fakes.messages.shown.size(), 2u);
-    EXPECT_EQ(fakes.messages.shown[0], "Older drill files not written by this run: PVias4-5.drl");
+    EXPECT_EQ(fakes.messages.shown[0],
+              attributes ? "Older drill files not written by this run: PVias4-5.drl"
+                         : "Older drill files not written by this run: PVias4-5.drl, "
+                           "PViasdrill.gbrjob");
   }
 }
 

@@ -42,9 +42,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, StaleFiles, ::testing::Values(
               {"PVias1-2.drl"},
               {"PVias11-12.drl", "PVias4-5.drl"}},
     StaleCase{"PrefixEndingInADigit", "Board7-",
-              {"Board7-1-2.drl", "Board7-3-4.drl", "Board71-2.drl"},
+              {"Board7-1-2.drl", "Board7-2-3.drl", "Board71-2.drl"},
               {"Board7-1-2.drl"},
-              {"Board7-3-4.drl"}}),
+              {"Board7-2-3.drl"}},
+    // Board2's files are not Board's: "Board21-2.drl" reads as 21-2 to it.
+    StaleCase{"AnotherPrefixStartingWithThisOne", "Board",
+              {"Board1-2.drl", "Board21-2.drl", "Board23-4.drl", "Board27-8.drl",
+               "Board210-11.drl", "Board2drill.gbrjob", "Board12-13.drl"},
+              {"Board1-2.drl"},
+              {"Board12-13.drl"}},
+    StaleCase{"NamesNoRunMakes", "PV",
+              {"PV9-8.drl", "PV0-0.drl", "PV1-1.drl", "PV0-1.drl", "PV01-2.drl", "PV1-02.drl",
+               "PV1-3.drl", "PV2-3.drl", "PV10-11.drl"},
+              {},
+              {"PV10-11.drl", "PV2-3.drl"}},
+    // A job file a run with attributes left lists files and layers of
+    // another set; the run that writes its own job file keeps it.
+    StaleCase{"AnOlderJobFile", "P",
+              {"P1-2.drl", "Pdrill.gbrjob", "Qdrill.gbrjob"},
+              {"P1-2.drl"},
+              {"Pdrill.gbrjob"}},
+    StaleCase{"TheRunsOwnJobFile", "P",
+              {"P1-2.drl", "Pdrill.gbrjob"},
+              {"P1-2.drl", "Pdrill.gbrjob"},
+              {}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -105,6 +105,26 @@ TEST_F(PresenterTest, TheAttributesItemIsStoredAtOnceAndRuledTheNextRun) {
                                 "Error 70 Permission denied in function 'mnuWriteAttributes'."});
 }
 
+// A stored limit that gave no number shows 0, which the window's runs use
+// without storing it over the user's text; a value typed into the box is
+// stored as ever.
+TEST_F(PresenterTest, AnUnreadStoredLimitIsNotStoredBackUntilTheUserGivesOne) {
+  store.values[settings::keys::kPartialmaxsize] = "a fifth";
+  presenter.StartUp();
+  ASSERT_EQ(view.Text(Control::txbStackedSizeMax), "0");
+  presenter.RunCommand();
+  presenter.RunCommand();
+  EXPECT_EQ(store.values.at(settings::keys::kPartialmaxsize), "a fifth");
+  EXPECT_TRUE(std::filesystem::exists(out.path() + "/PVias1-2.drl"));
+
+  view.SetText(Control::txbStackedSizeMax, "0.25");
+  presenter.RunCommand();
+  EXPECT_EQ(store.values.at(settings::keys::kPartialmaxsize), "0.25");
+  view.SetText(Control::txbStackedSizeMax, "0");
+  presenter.RunCommand();
+  EXPECT_EQ(store.values.at(settings::keys::kPartialmaxsize), "0");
+}
+
 struct StopCase {
   const char* name;
   // What the user does while the run hands the events over; for the close

@@ -1,5 +1,6 @@
 #include "export/report/qt/picture_painter.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImageWriter>
@@ -220,17 +221,23 @@ QImage PictureImage(const pic::Picture& picture, double scale) {
   return image;
 }
 
-bool WritePictureAsPng(const pic::Picture& picture, const std::string& path, std::string& problem) {
+bool EncodePictureAsPng(const pic::Picture& picture, std::string& png, std::string& problem) {
   const QImage image = PictureImage(picture);
   if (image.isNull()) {
     problem = "the picture is too large to draw";
     return false;
   }
-  QImageWriter writer(QString::fromStdString(path), "png");
+  // Into memory, where nothing can fail half way: the file is the caller's
+  // to write whole, and the PNG library gets no write error to print.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
   if (!writer.write(image)) {
     problem = writer.errorString().toStdString();
     return false;
   }
+  png.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   return true;
 }
 

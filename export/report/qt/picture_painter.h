@@ -20,11 +20,11 @@ void PaintPicture(QPainter& painter, const exporting::picture::Picture& picture)
 // The picture on a white image at scale times its own size.
 QImage PictureImage(const exporting::picture::Picture& picture, double scale = 1);
 
-// Writes the picture at its own size as a PNG file. Needs a QGuiApplication
-// (fonts); the command line makes one on the offscreen platform when a PNG
-// is asked for. False with the reason in problem when the file cannot be
-// written.
-bool WritePictureAsPng(const exporting::picture::Picture& picture, const std::string& path,
-                       std::string& problem);
+// The picture at its own size as the bytes of a PNG file, in png. Needs a
+// QGuiApplication (fonts); the command line makes one on the offscreen
+// platform when a PNG is asked for. False with the reason in problem when
+// the picture cannot be drawn or encoded.
+bool EncodePictureAsPng(const exporting::picture::Picture& picture, std::string& png,
+                        std::string& problem);
 
 }  // namespace quorvane::platform

@@ -53,8 +53,8 @@ class ComScope {
 
 }  // namespace
 
-bool WritePictureAsPngGdi(const exporting::picture::Picture& picture, const std::string& path,
-                          std::string& problem) {
+bool EncodePictureAsPngGdi(const exporting::picture::Picture& picture, std::string& png,
+                           std::string& problem) {
   HBITMAP bitmap = PictureBitmap(picture, 1.0);
   if (!bitmap) {
     problem = "the picture is too large to draw";
@@ -66,10 +66,10 @@ bool WritePictureAsPngGdi(const exporting::picture::Picture& picture, const std:
   {
     Held<IWICImagingFactory> factory;
     Held<IWICBitmap> source;
+    Held<IStream> memory;
     Held<IWICStream> stream;
     Held<IWICBitmapEncoder> encoder;
     Held<IWICBitmapFrameEncode> frame;
-    const std::wstring wide = WideFromUtf8(path);
     const char* step = "CoCreateInstance(WICImagingFactory)";
     hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                           IID_IWICImagingFactory, reinterpret_cast<void**>(factory.out()));
@@ -81,9 +81,14 @@ bool WritePictureAsPngGdi(const exporting::picture::Picture& picture, const std:
       step = "CreateStream";
       hr = factory->CreateStream(stream.out());
     }
+    // Into memory: the file is written by the caller, whole or not at all.
     if (SUCCEEDED(hr)) {
-      step = "InitializeFromFilename";
-      hr = stream->InitializeFromFilename(wide.c_str(), GENERIC_WRITE);
+      step = "CreateStreamOnHGlobal";
+      hr = CreateStreamOnHGlobal(nullptr, TRUE, memory.out());
+    }
+    if (SUCCEEDED(hr)) {
+      step = "InitializeFromIStream";
+      hr = stream->InitializeFromIStream(memory.get());
     }
     if (SUCCEEDED(hr)) {
       step = "CreateEncoder(PNG)";
@@ -100,6 +105,26 @@ bool WritePictureAsPngGdi(const exporting::picture::Picture& picture, const std:
     if (SUCCEEDED(hr)) {
       step = "Commit";
       hr = encoder->Commit();
+    }
+    STATSTG stat{};
+    if (SUCCEEDED(hr)) {
+      step = "Stat";
+      hr = memory->Stat(&stat, STATFLAG_NONAME);
+    }
+    HGLOBAL global = nullptr;
+    if (SUCCEEDED(hr)) {
+      step = "GetHGlobalFromStream";
+      hr = GetHGlobalFromStream(memory.get(), &global);
+    }
+    if (SUCCEEDED(hr)) {
+      const void* bytes = GlobalLock(global);
+      if (bytes) {
+        png.assign(static_cast<const char*>(bytes), static_cast<std::size_t>(stat.cbSize.QuadPart));
+        GlobalUnlock(global);
+      } else {
+        step = "GlobalLock";
+        hr = E_OUTOFMEMORY;
+      }
     }
     written = SUCCEEDED(hr);
     if (!written) problem = Hresult(step, hr);

@@ -1,6 +1,6 @@
 #pragma once
-// The report's pictures as PNG files on Windows: drawn by GDI at their own
-// size and encoded by the system's imaging component (WIC).
+// The report's pictures as PNG on Windows: drawn by GDI at their own size and
+// encoded by the system's imaging component (WIC) into memory.
 
 #include <string>
 
@@ -8,9 +8,9 @@
 
 namespace quorvane::platform {
 
-// False with the reason in problem when the picture cannot be drawn or the
-// file cannot be written.
-bool WritePictureAsPngGdi(const exporting::picture::Picture& picture, const std::string& path,
-                          std::string& problem);
+// The PNG file's bytes in png; false with the reason in problem when the
+// picture cannot be drawn or encoded.
+bool EncodePictureAsPngGdi(const exporting::picture::Picture& picture, std::string& png,
+                           std::string& problem);
 
 }  // namespace quorvane::platform

@@ -13,12 +13,14 @@
 #include <regex>
 #include <sstream>
 
+#include "apps/quorvane-cli/command_line.h"
 #include "apps/quorvane-cli/commands.h"
 #include "export/report/report_svg.h"
 #include "sim/model/sim_application.h"
 #include "tests/export/excellon_reader.h"
 #include "tests/export/report/svg_tree.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/file_probes.h"
 #include "tests/support/temp_board.h"
 #include "tests/support/temp_folder.h"
 
@@ -39,6 +41,7 @@ class DrillReportOptionsTest : public ::testing::Test {
     args.insert(args.begin(), {"--folder", out.FolderText(), "--yes"});
     CliContext context{host, locale, store, scratch.FolderText(), stdoutText, stderrText};
     context.png = std::move(png);
+    context.standardOutput = standardOutput;
     return RunDrillCommand(args, context);
   }
 
@@ -50,6 +53,7 @@ class DrillReportOptionsTest : public ::testing::Test {
   host::HostState host;
   testsupport::PointLocale locale;
   testsupport::MemoryStore store;
+  std::string standardOutput;  // the file standard output stands for, if any
   std::ostringstream stdoutText;
   std::ostringstream stderrText;
 };
@@ -216,14 +220,13 @@ TEST_F(DrillReportOptionsTest, JsonTakesThePlaceOfTheCaptions) {
 TEST_F(DrillReportOptionsTest, PngGoesThroughThePlatformsWriter) {
   const auto png = reports.Dir() / "stack.png";
   std::string drawn;
-  ASSERT_EQ(
-      Drill({"--stackup", png.string()},
-            [&](const exporting::picture::Picture& pic, const std::string& path, std::string&) {
-              drawn = pic.title;
-              testsupport::WriteBytes(path, "png");
-              return true;
-            }),
-      kExitOk);
+  ASSERT_EQ(Drill({"--stackup", png.string()},
+                  [&](const exporting::picture::Picture& pic, std::string& bytes, std::string&) {
+                    drawn = pic.title;
+                    bytes = "png";
+                    return true;
+                  }),
+            kExitOk);
   EXPECT_EQ(drawn.rfind("Stack-up of ", 0), 0u);
   EXPECT_EQ(testsupport::ReadBytes(png), "png");
 
@@ -254,6 +257,7 @@ struct RefusedOutputCase {
   const char* name;
   std::vector<std::string> args;  // "{r}" is the reports folder, "{o}" the drill folder
   const char* message;            // the same placeholders
+  bool needsLinks = false;        // "{r}/link" leads to "{o}/PVias2-3.drl"
 };
 
 class RefusedOutputTest : public DrillReportOptionsTest,
@@ -280,13 +284,18 @@ TEST_P(RefusedOutputTest, BeforeAnyDrillFileIsTouched) {
   testsupport::WriteBytes(reports.Dir() / "plain", "plain");
   testsupport::WriteBytes(reports.Dir() / "kept.txt", "kept");
   std::filesystem::permissions(reports.Dir() / "kept.txt", std::filesystem::perms::owner_read);
+  const bool links = testsupport::CanMakeFileLinks();
+  if (links) std::filesystem::create_symlink(out.Dir() / "PVias2-3.drl", reports.Dir() / "link");
+  if (GetParam().needsLinks && !links) GTEST_SKIP() << "no file links here";
 
   std::vector<std::string> args;
   for (const std::string& arg : GetParam().args) args.push_back(Filled(arg));
+  editor->ResetCallCounts();
   EXPECT_EQ(Drill(args), kExitFailed);
-  EXPECT_EQ(stderrText.str(), Filled(GetParam().message) +
-                                  "\n"
-                                  "quorvane-cli drill: no report: the run wrote no drill files\n");
+  EXPECT_EQ(stderrText.str(), Filled(GetParam().message) + "\n");
+  // Refused before the editor was locked or switched, let alone read.
+  EXPECT_EQ(editor->CallCount("Application.lockserver"), 0);
+  EXPECT_EQ(editor->CallCount("Document.unit"), 0);
   std::map<std::string, std::string> after;
   for (const auto& e : std::filesystem::directory_iterator(out.path())) {
     after[e.path().filename().string()] = testsupport::ReadBytes(e.path());
@@ -294,7 +303,9 @@ TEST_P(RefusedOutputTest, BeforeAnyDrillFileIsTouched) {
   EXPECT_EQ(after, earlier);
   EXPECT_EQ(testsupport::ReadBytes(reports.Dir() / "plain"), "plain");
   EXPECT_EQ(testsupport::ReadBytes(reports.Dir() / "kept.txt"), "kept");
-  EXPECT_EQ(reports.Entries(), (std::vector<std::string>{"folder", "kept.txt", "plain"}));
+  std::vector<std::string> entries{"folder", "kept.txt", "plain"};
+  if (links) entries.insert(entries.begin() + 2, "link");
+  EXPECT_EQ(reports.Entries(), entries);
 }
 
 // clang-format off
@@ -306,17 +317,34 @@ INSTANTIATE_TEST_SUITE_P(Outputs, RefusedOutputTest, ::testing::Values(
     RefusedOutputCase{"ReportOntoAReadOnlyFile", {"--report", "{r}/kept.txt"},
         "quorvane-cli drill: --report: Error 70 Permission denied ('{r}/kept.txt')"},
     RefusedOutputCase{"ReportOntoADrillFile", {"--report", "{o}/PVias1-2.drl"},
-        "quorvane-cli drill: --report: '{o}/PVias1-2.drl' is one of the run's drill files"},
+        "quorvane-cli drill: --report: '{o}/PVias1-2.drl' is also one of the run's drill files"},
     RefusedOutputCase{"ReportOntoADrillFileByAnotherSpelling", {"--report", "{o}/./PVias2-3.drl"},
-        "quorvane-cli drill: --report: '{o}/./PVias2-3.drl' is one of the run's drill files"},
+        "quorvane-cli drill: --report: '{o}/./PVias2-3.drl' is also one of the run's drill files"},
+    // A drill file of a pair the design may have: the layer count is not
+    // known before the editor is asked.
+    RefusedOutputCase{"ReportOntoAFutureDrillFile", {"--report", "{o}/PVias9-10.drl"},
+        "quorvane-cli drill: --report: '{o}/PVias9-10.drl' is also one of the run's drill files"},
+    RefusedOutputCase{"ReportThroughALinkOntoADrillFile", {"--report", "{r}/link"},
+        "quorvane-cli drill: --report: '{r}/link' is also one of the run's drill files", true},
+    RefusedOutputCase{"HtmlOntoTheJobFile", {"--attributes", "--html", "{o}/PViasdrill.gbrjob"},
+        "quorvane-cli drill: --html: '{o}/PViasdrill.gbrjob' is also the run's job file"},
+    RefusedOutputCase{"ReportOntoTheJobFile", {"--attributes", "--report", "{o}/PViasdrill.gbrjob"},
+        "quorvane-cli drill: --report: '{o}/PViasdrill.gbrjob' is also the run's job file"},
+    RefusedOutputCase{"StackupOntoAMap", {"--maps", "{o}", "--stackup", "{o}/PVias1-2-map.svg"},
+        "quorvane-cli drill: --stackup: '{o}/PVias1-2-map.svg' is also one of the drill maps of "
+        "--maps"},
+    RefusedOutputCase{"HtmlOntoAGerberMap",
+        {"--maps", "{r}", "--map-format", "gerber", "--html", "{r}/PVias3-4-map.gbr"},
+        "quorvane-cli drill: --html: '{r}/PVias3-4-map.gbr' is also one of the drill maps of "
+        "--maps"},
     RefusedOutputCase{"StackupInAMissingFolder", {"--stackup", "{r}/gone/s.svg"},
         "quorvane-cli drill: --stackup: Error 76 Path not found ('{r}/gone/s.svg')"},
     RefusedOutputCase{"HtmlOntoADrillFile", {"--html", "{o}/PVias3-4.drl"},
-        "quorvane-cli drill: --html: '{o}/PVias3-4.drl' is one of the run's drill files"},
+        "quorvane-cli drill: --html: '{o}/PVias3-4.drl' is also one of the run's drill files"},
     RefusedOutputCase{"HtmlInAMissingFolder", {"--html", "{r}/gone/r.html"},
         "quorvane-cli drill: --html: Error 76 Path not found ('{r}/gone/r.html')"},
     RefusedOutputCase{"PdfOntoADrillFile", {"--pdf", "{o}/PVias1-2.drl"},
-        "quorvane-cli drill: --pdf: '{o}/PVias1-2.drl' is one of the run's drill files"},
+        "quorvane-cli drill: --pdf: '{o}/PVias1-2.drl' is also one of the run's drill files"},
     RefusedOutputCase{"PdfOntoTheHtml", {"--html", "{r}/r.pdf", "--pdf", "{r}/r.pdf"},
         "quorvane-cli drill: --pdf: '{r}/r.pdf' is also --html"},
     RefusedOutputCase{"TwoOutputsOntoOneFile", {"--report", "{r}/a.svg", "--stackup", "{r}/a.svg"},
@@ -327,6 +355,70 @@ INSTANTIATE_TEST_SUITE_P(Outputs, RefusedOutputTest, ::testing::Values(
         "quorvane-cli drill: --maps: '{r}/plain/maps' cannot be made"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// Standard output redirected into a drill file would be replaced under it:
+// the captions or the JSON would land in a file no longer in the folder.
+TEST_F(DrillReportOptionsTest, StandardOutputIsOneOfTheOutputs) {
+  ASSERT_EQ(Drill({}), kExitOk);
+  standardOutput = out.path() + "/PVias1-2.drl";
+  const std::string before = testsupport::ReadBytes(standardOutput);
+  editor->ResetCallCounts();
+  EXPECT_EQ(Drill({"--json"}), kExitFailed);
+  EXPECT_EQ(stderrText.str(), "quorvane-cli drill: standard output: '" + standardOutput +
+                                  "' is also one of the run's drill files\n");
+  EXPECT_EQ(editor->CallCount("Application.lockserver"), 0);
+  EXPECT_EQ(testsupport::ReadBytes(standardOutput), before);
+}
+
+// A stream that takes so many bytes and then fails, as a full disk or
+// /dev/full behind standard output does.
+class FillingBuffer : public std::stringbuf {
+ public:
+  explicit FillingBuffer(std::size_t room) : room_(room) {}
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    const auto taken = std::min<std::streamsize>(n, static_cast<std::streamsize>(room_));
+    room_ -= static_cast<std::size_t>(taken);
+    std::stringbuf::xsputn(s, taken);
+    return taken;
+  }
+  int_type overflow(int_type c) override {
+    if (room_ == 0) return traits_type::eof();
+    --room_;
+    return std::stringbuf::overflow(c);
+  }
+
+ private:
+  std::size_t room_;
+};
+
+TEST_F(DrillReportOptionsTest, OutputThatIsLostExitsOneWithAMessage) {
+  // Nothing taken (/dev/full), the captions cut, the JSON cut part way (a
+  // disk that fills up).
+  for (const auto& [room, json] :
+       {std::pair{std::size_t{0}, false}, std::pair{std::size_t{20}, false},
+        std::pair{std::size_t{0}, true}, std::pair{std::size_t{200}, true}}) {
+    {
+      SCOPED_TRACE(std::to_string(room) + (json ? " --json" : ""));
+      FillingBuffer buffer(room);
+      std::ostream lossy(&buffer);
+      stderrText.str("");
+      std::vector<std::string> words{"drill", "--folder", out.FolderText(), "--yes"};
+      if (json) words.push_back("--json");
+      CliContext context{host, locale, store, scratch.FolderText(), lossy, stderrText};
+      EXPECT_EQ(RunCommandLine(words, context), kExitFailed);
+      EXPECT_TRUE(stderrText.str().ends_with(std::string(kOutputLostText) + "\n"))
+          << stderrText.str();
+    }
+  }
+  // With room for all of it, the same run is a success.
+  FillingBuffer roomy(1 << 20);
+  std::ostream whole(&roomy);
+  CliContext context{host, locale, store, scratch.FolderText(), whole, stderrText};
+  EXPECT_EQ(RunCommandLine({"drill", "--folder", out.FolderText(), "--yes", "--json"}, context),
+            kExitOk);
+}
 
 TEST_F(DrillReportOptionsTest, EveryOutputGoesIntoFoldersBeyondAscii) {
   testsupport::TempFolder place("\u00c4rger");

@@ -400,8 +400,9 @@ TEST(ReportFiles, PicturesGoWhereAskedAndPngNeedsTheWriter) {
   const DrillReport report = BuildDrillReport(record);
 
   std::vector<std::pair<std::string, std::string>> pngs;
-  const PngWriter png = [&](const picture::Picture& pic, const std::string& path, std::string&) {
-    pngs.emplace_back(picture::SvgText(pic), path);
+  const PngWriter png = [&](const picture::Picture& pic, std::string& bytes, std::string&) {
+    pngs.emplace_back(picture::SvgText(pic), "png " + std::to_string(pngs.size()));
+    bytes = pngs.back().second;
     return true;
   };
   WriteStackup(report, (out.Dir() / "stack.svg").string(), png);
@@ -410,6 +411,7 @@ TEST(ReportFiles, PicturesGoWhereAskedAndPngNeedsTheWriter) {
   WriteStackup(report, (out.Dir() / "stack.PNG").string(), png);
   ASSERT_EQ(pngs.size(), 1u);
   EXPECT_EQ(pngs[0].first, StackupSvg(report));
+  EXPECT_EQ(testsupport::ReadBytes(out.Dir() / "stack.PNG"), "png 0");
 
   try {
     WriteStackup(report, (out.Dir() / "other.png").string(), nullptr);

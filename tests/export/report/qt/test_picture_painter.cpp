@@ -6,17 +6,21 @@
 #include "export/report/qt/picture_painter.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <csignal>
 #include <cstdlib>
 #include <list>
 
 #include "export/report/picture_svg.h"
+#include "export/report/report_files.h"
 #include "export/report/report_svg.h"
+#include "host/failure.h"
 #include "tests/export/report/picture_board.h"
 #include "tests/export/report/report_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -122,17 +126,48 @@ TEST_F(QtPicture, HeadingsFitTheirPictureInARealFont) {
   EXPECT_LE(pic::CharCount(map.heading.text) * pic::kHeadingCharWidth + map.heading.x, map.width);
 }
 
-TEST_F(QtPicture, PngHasThePicturesSizeAndAnUnwritablePathSaysWhy) {
+TEST_F(QtPicture, PngHasThePicturesSize) {
   const exporting::DrillReport report = Report(testsupport::PictureBoard());
   const pic::Picture stackup = exporting::StackupPicture(report);
-  const std::string path = (out.Dir() / "stack.png").string();
+  std::string png;
   std::string problem;
-  ASSERT_TRUE(WritePictureAsPng(stackup, path, problem)) << problem;
-  QImage read(QString::fromStdString(path));
+  ASSERT_TRUE(EncodePictureAsPng(stackup, png, problem)) << problem;
+  QImage read;
+  ASSERT_TRUE(read.loadFromData(QByteArray::fromStdString(png), "png"));
   EXPECT_EQ(read.width(), static_cast<int>(std::ceil(stackup.width)));
   EXPECT_EQ(read.height(), static_cast<int>(std::ceil(stackup.height)));
-  EXPECT_FALSE(WritePictureAsPng(stackup, (out.Dir() / "no" / "x.png").string(), problem));
-  EXPECT_FALSE(problem.empty());
+}
+
+// A disk that fills up under the stack-up (the file size limit stands in for
+// it): one failure of ours, no file cut short or left empty, and nothing of
+// the PNG library's own on standard error.
+TEST_F(QtPicture, APngTheDiskRefusesLeavesNoFile) {
+  const exporting::DrillReport report = Report(testsupport::PictureBoard());
+  const std::string path = (out.Dir() / "stack.png").string();
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 512;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  ::testing::internal::CaptureStderr();
+  std::optional<Failure> failure;
+  try {
+    exporting::WriteStackup(report, path, EncodePictureAsPng);
+  } catch (const Failure& f) {
+    failure = f;
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->number(), 61);
+  EXPECT_EQ(said, "");
+  EXPECT_TRUE(out.Entries().empty());
+  // And with room, the same call writes the whole picture.
+  exporting::WriteStackup(report, path, EncodePictureAsPng);
+  EXPECT_EQ(testsupport::ReadBytes(path).substr(0, 8), "\x89PNG\r\n\x1a\n");
 }
 
 }  // namespace
