@@ -2,9 +2,9 @@
 // every one of its 496 spans and
 // the 11 drill maps of a 12-layer board of 100,000 vias, each built as a
 // picture, written as SVG text and drawn by the platform's renderer
-// (QPainter on Linux, GDI on Windows); the maps also as Gerber drawings, the
-// file text included, and both as PDF pages, the font subset and the file
-// included. Prints figures; checks nothing.
+// (QPainter on Linux, GDI on Windows); the maps also as Gerber and as DXF
+// drawings, the file text included, and both as PDF pages, the font subset
+// and the file included. Prints figures; checks nothing.
 //
 //   build/bin/bench_pictures [--vias V] [--rounds R]
 
@@ -15,6 +15,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/picture_renderer.h"
+#include "export/report/picture_dxf.h"
 #include "export/report/picture_gerber.h"
 #include "export/report/picture_pdf.h"
 #include "export/report/picture_svg.h"
@@ -85,7 +86,7 @@ ex::RunRecord RecordOf(const quorvane::sim::Board& board) {
 }
 
 struct Figures {
-  std::vector<double> build, svg, draw, gerber, pdf;
+  std::vector<double> build, svg, draw, gerber, pdf, dxf;
 };
 
 void Print(const char* what, const Figures& f) {
@@ -130,7 +131,7 @@ int main(int argc, char** argv) {
     stackupPdfBytes = pic::PicturePdf(picture, "").size();
     stackup.pdf.push_back(MsSince(t));
 
-    double build = 0, svg = 0, draw = 0, gerber = 0, pdf = 0;
+    double build = 0, svg = 0, draw = 0, gerber = 0, pdf = 0, dxf = 0;
     mapPdfBytes = 0;
     for (std::size_t k = 0; k < mapReport.pairs.size(); ++k) {
       t = Clock::now();
@@ -149,12 +150,18 @@ int main(int argc, char** argv) {
       t = Clock::now();
       mapPdfBytes += pic::PicturePdf(map, "").size();
       pdf += MsSince(t);
+      t = Clock::now();
+      sink += static_cast<long>(
+          pic::DxfText(map, {{"hits", pic::kDxfSymbolLayer}, {"legend", pic::kDxfLegendLayer}})
+              .size());
+      dxf += MsSince(t);
     }
     all.build.push_back(build);
     all.svg.push_back(svg);
     all.draw.push_back(draw);
     all.gerber.push_back(gerber);
     all.pdf.push_back(pdf);
+    all.dxf.push_back(dxf);
   }
   std::printf("stack-up: %d layers, %zu spans, %zu bytes of SVG\n", stackLayers,
               stackReport.spans.size(), bytes);
@@ -165,6 +172,7 @@ int main(int argc, char** argv) {
   std::printf("%-28s Gerber %8.2f ms\n", "all maps", Median(all.gerber));
   std::printf("%-28s PDF %8.2f ms, %zu bytes\n", "stack-up", Median(stackup.pdf), stackupPdfBytes);
   std::printf("%-28s PDF %8.2f ms, %zu bytes\n", "all maps", Median(all.pdf), mapPdfBytes);
+  std::printf("%-28s DXF %8.2f ms\n", "all maps", Median(all.dxf));
   std::printf("(%ld)\n", sink % 10);
   quorvane::bench::StopRenderer();
   return 0;

@@ -91,4 +91,21 @@ bool CollectDrillSizes(std::vector<LayerPair>& pairs, std::int16_t partialOnly, 
   return !reported;
 }
 
+std::int64_t NoDrillVias(const std::vector<LayerPair>& pairs) {
+  std::int64_t vias = 0;
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    for (const ViaHit& hit : pairs[k].Hits) {
+      const auto first = static_cast<std::size_t>(std::max(0, hit.StartLayer - 1));
+      if (first == k && !(hit.DrillSize > 0)) ++vias;
+    }
+  }
+  return vias;
+}
+
+std::string NoDrillText(std::int64_t vias) {
+  if (vias <= 0) return std::string();
+  if (vias == 1) return "1 via has no drill size and is in no file.";
+  return std::to_string(vias) + " vias have no drill size and are in no file.";
+}
+
 }  // namespace quorvane::exporting

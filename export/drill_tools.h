@@ -3,6 +3,7 @@
 // ascending order, each with the hits of exactly that size.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "export/layer_pairs.h"
@@ -18,6 +19,14 @@ namespace quorvane::exporting {
 // reported.
 bool CollectDrillSizes(std::vector<LayerPair>& pairs, std::int16_t partialOnly, double sizeLimit,
                        const Services& services);
+
+// The vias of the table whose drill size is 0 or less, each counted once
+// (in the first pair it crosses), whatever the partial-only choice.
+std::int64_t NoDrillVias(const std::vector<LayerPair>& pairs);
+
+// What the closing message says of them: "3 vias have no drill size and
+// are in no file."; "" for none.
+std::string NoDrillText(std::int64_t vias);
 
 // Appends value unless the list already holds an equal element. A failure is
 // reported ("... in function 'AppendToArrayDblIfnew'.") and gives false.

@@ -78,6 +78,18 @@ std::string PlacingFailureText(const Failure& failure, const std::vector<std::st
 
 }  // namespace
 
+std::string ToolSizeText(double sizeMm, const DrillFormat& format, const Services& services,
+                         bool& reported) {
+  if (IsDefaultFormat(format)) return FormatDrillSize(sizeMm, services, reported);
+  try {
+    return ChosenToolSizeText(sizeMm, format);
+  } catch (...) {
+    services.messages.Show("'DoubleToString': " + NumberAndDescription(CurrentFailure()));
+    reported = true;
+    return std::string();
+  }
+}
+
 std::int64_t CoordinateUnits(double v) {
   const double t = v * 1000.0 + 0.0005;
   const double n = std::floor(t);
@@ -86,8 +98,6 @@ std::int64_t CoordinateUnits(double v) {
   if (!(n >= -kLimit && n < kLimit)) throw Failure::Overflow();
   return static_cast<std::int64_t>(n);
 }
-
-std::string CoordinateText(double v) { return std::to_string(CoordinateUnits(v)); }
 
 std::string DoubleToString(double d, const Services& services) {
   bool reported = false;
@@ -113,20 +123,20 @@ bool GenerateFilenames(const std::vector<LayerPair>& pairs, const std::string& e
 }
 
 std::string DrillFileText(const LayerPair& pair, const Services& services, bool& sizeReported,
-                          const std::string& attributeLines) {
+                          const std::string& attributeLines, const DrillFormat& format) {
   std::string text;
   text += "M48";
   text += kEol;
   text += attributeLines;
-  text += "METRIC,TZ";
-  text += kEol;
+  text += FormatHeaderLines(format);
   text += "%";
   text += kEol;
   for (std::size_t j = 0; j < pair.Tools.size(); ++j) {
     const DrillTool& tool = pair.Tools[j];
     // Tool numbers stay within the 16 bits that numbered them from the start.
     const std::int16_t number = ToInt16(static_cast<std::int64_t>(j) + 1);
-    text += "T" + std::to_string(number) + "C" + FormatDrillSize(tool.Size, services, sizeReported);
+    text += "T" + std::to_string(number) + "C" +
+            ToolSizeText(tool.Size, format, services, sizeReported);
     text += kEol;
     if (tool.HitCount < 0 || static_cast<std::size_t>(tool.HitCount) > tool.Hits.size()) {
       throw Failure(err::kSubscript, "Subscript out of range");
@@ -134,9 +144,9 @@ std::string DrillFileText(const LayerPair& pair, const Services& services, bool&
     for (std::int32_t k = 0; k < tool.HitCount; ++k) {
       const ViaHit& hit = ToolHit(pair, tool, static_cast<std::size_t>(k));
       text += 'X';
-      text += CoordinateText(hit.X);
+      text += CoordinateText(hit.X, format);
       text += 'Y';
-      text += CoordinateText(hit.Y);
+      text += CoordinateText(hit.Y, format);
       text += kEol;
     }
   }
@@ -159,7 +169,7 @@ SetWritten WriteFiles(const DrillSet& set, const Services& services,
       current = FileNameOf(names[i]);
       const std::string noLines;
       const std::string& lines = i < set.attributeLines.size() ? set.attributeLines[i] : noLines;
-      files.Stage(names[i], DrillFileText(set.pairs[i], services, sizeReported, lines));
+      files.Stage(names[i], DrillFileText(set.pairs[i], services, sizeReported, lines, set.format));
       if (progress) progress(static_cast<std::int32_t>(i) + 1, total);
     }
     if (set.jobFile) {

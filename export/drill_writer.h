@@ -1,6 +1,7 @@
 #pragma once
-// One Excellon drill file per layer pair: metric, coordinates in whole
-// thousandths of a millimetre, absolute, leading zeros omitted, CR LF lines.
+// One Excellon drill file per layer pair: by default metric, coordinates in
+// whole thousandths of a millimetre, absolute, leading zeros omitted, CR LF
+// lines; or in the format chosen (drill_format.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "export/drill_format.h"
 #include "export/layer_pairs.h"
 #include "platform/services.h"
 
@@ -28,7 +30,7 @@ bool GenerateFilenames(const std::vector<LayerPair>& pairs, const std::string& e
 // reported a failure for a tool line. attributeLines, whole CR LF lines, go
 // right after M48. Throws quorvane::Failure.
 std::string DrillFileText(const LayerPair& pair, const Services& services, bool& sizeReported,
-                          const std::string& attributeLines = {});
+                          const std::string& attributeLines = {}, const DrillFormat& format = {});
 
 // One more whole file of a set, made and placed with the drill files.
 struct SetFile {
@@ -38,13 +40,14 @@ struct SetFile {
 
 // The files of one set as the writer is to write them: pair i's file is
 // names[i], with attributeLines[i] (whole CR LF lines) right after M48 when
-// given; the job file, when given, lists the drill files and is made and put
-// in place after them.
+// given, its numbers in format; the job file, when given, lists the drill
+// files and is made and put in place after them.
 struct DrillSet {
   const std::vector<LayerPair>& pairs;
   const std::vector<std::string>& names;
   std::vector<std::string> attributeLines = {};
   std::optional<SetFile> jobFile = {};
+  DrillFormat format = {};
 };
 
 // What WriteFiles left in the folder, and whether it had to say so.
@@ -69,6 +72,11 @@ SetWritten WriteFiles(
 // failure is reported ("'DoubleToString': N D") and gives "".
 std::string DoubleToString(double d, const Services& services);
 
+// The text after "C" of a tool line: DoubleToString's for the default
+// format, ChosenToolSizeText's for a chosen one. A failure is reported
+// ("'DoubleToString': N D"), sets reported and gives "".
+std::string ToolSizeText(double sizeMm, const DrillFormat& format, const Services& services,
+                         bool& reported);
 // floor(v * 1000 + 0.0005): a coordinate in the files' own unit, whole
 // thousandths of a millimetre. Throws Failure 6 "Overflow" when that does not
 // fit a 64-bit integer.
@@ -77,7 +85,7 @@ std::int64_t CoordinateUnits(double v);
 // hits (divided by, so that 25400 units are 25.4 mm exactly as printed).
 inline constexpr double kCoordinateUnitsPerMillimetre = 1000;
 
-// CoordinateUnits(v) in decimal, as a hit's line carries it.
-std::string CoordinateText(double v);
+// CoordinateUnits(v) in decimal, as a hit's line carries it, is
+// CoordinateText(v) of drill_format.h: the default format's text.
 
 }  // namespace quorvane::exporting

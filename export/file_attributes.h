@@ -19,6 +19,8 @@ inline constexpr const char* kSoftwareVersion = QUORVANE_VERSION;
 struct RunAttributes {
   std::string creationDate;  // ISO 8601 with the offset: 2026-12-25T13:04:30+01:00
   std::string designName;
+  // The design's full file name, which the job file's project comes from.
+  std::string designFile = {};
 };
 
 // "Plated,<start>,<end>,<type>" of pair index of a design with pairCount

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "export/drill_format.h"
 #include "export/editor_state/editor_journal.h"
 #include "export/run_record.h"
 #include "host/design_summary.h"
@@ -30,6 +31,11 @@ struct RunInputs {
   // Options > Write file attributes, or --attributes: each file says what it
   // drills, and a job file lists them.
   bool attributes = false;
+  // Options > Drill file format, or --units, --digits and --zeros.
+  DrillFormat format{};
+  // Where this run's Gerber drill drawings go (--maps DIR --map-format
+  // gerber), for the job file to list them; "" for none.
+  std::string drawingsFolder = {};
   // False when sizeLimit is the 0 shown for a stored limit that could not be
   // read, untouched since: the run then uses it without storing it over the
   // text the user may still mend.

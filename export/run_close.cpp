@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "export/drill_checks.h"
+#include "export/drill_tools.h"
 #include "export/job_file.h"
 #include "export/run_record.h"
 #include "export/run_state.h"
@@ -40,6 +41,7 @@ ClosingFacts FactsOf(const RunState& run) {
   // A writer that failed while putting its files in place has replaced the
   // ones before the failure; the report says which.
   if (run.checked) facts.findings = FindingsSentence(run.checks);
+  facts.noDrill = NoDrillText(NoDrillVias(run.pairs));
   return facts;
 }
 
@@ -59,7 +61,8 @@ void KeepRecord(RunState& run) {
                     run.limit,
                     run.offsetX,
                     run.offsetY,
-                    inputs.attributes};
+                    inputs.attributes,
+                    inputs.format};
   record.jobFile = run.jobFile;
   record.startedAt = run.startedAt;
   record.viasRead = run.viasRead >= 0 ? run.viasRead : run.context.viaCount;
@@ -68,9 +71,7 @@ void KeepRecord(RunState& run) {
                 run.context.services);
 }
 
-}  // namespace
-
-Closing ClosingOf(const ClosingFacts& facts) {
+Closing ClosingWithoutNoDrill(const ClosingFacts& facts) {
   const std::string findingsLine = facts.findings.empty() ? "" : "\r\n" + facts.findings;
   if (facts.reported) {
     // A check only has written nothing to be incomplete.
@@ -95,6 +96,16 @@ Closing ClosingOf(const ClosingFacts& facts) {
                          : "No vias in current design.";
   if (!facts.jobFileName.empty()) text += "\r\nJob file: " + facts.jobFileName;
   return {"Completed.", text + findingsLine, RunOutcome::kCompleted};
+}
+
+}  // namespace
+
+Closing ClosingOf(const ClosingFacts& facts) {
+  Closing closing = ClosingWithoutNoDrill(facts);
+  // Said with the closing message, once: the report counts them too, but a
+  // run without a report must not lose holes silently.
+  if (!facts.noDrill.empty()) closing.text += "\r\n" + facts.noDrill;
+  return closing;
 }
 
 RunOutcome Close(RunState& run) {

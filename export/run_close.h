@@ -22,6 +22,7 @@ struct ClosingFacts {
   std::string limitText;    // the size limit in the locale
   std::string jobFileName;  // the job file placed with the set; "" for none
   std::string findings;     // the checks' sentence; "" for none
+  std::string noDrill;      // the vias without a drill size; "" for none
 };
 
 struct Closing {

@@ -32,7 +32,8 @@ std::vector<std::size_t> Joins(const std::string& text) {
 }  // namespace
 
 std::vector<std::vector<std::string>> ToolSizeTexts(const std::vector<LayerPair>& pairs,
-                                                    const Services& services) {
+                                                    const Services& services,
+                                                    const DrillFormat& format) {
   // The writer has shown its own report of a size it could not convert.
   class Silent : public Messages {
    public:
@@ -42,8 +43,10 @@ std::vector<std::vector<std::string>> ToolSizeTexts(const std::vector<LayerPair>
   const Services quiet{silent, services.locale, services.store};
   std::vector<std::vector<std::string>> texts(pairs.size());
   for (std::size_t i = 0; i < pairs.size(); ++i) {
-    for (const DrillTool& tool : pairs[i].Tools)
-      texts[i].push_back(DoubleToString(tool.Size, quiet));
+    for (const DrillTool& tool : pairs[i].Tools) {
+      bool reported = false;
+      texts[i].push_back(ToolSizeText(tool.Size, format, quiet, reported));
+    }
   }
   return texts;
 }
@@ -51,7 +54,7 @@ std::vector<std::vector<std::string>> ToolSizeTexts(const std::vector<LayerPair>
 void KeepForReport(RunRecord& record, std::vector<LayerPair>&& pairs,
                    std::vector<std::string>&& fileNames, std::size_t filesWritten,
                    const Services& services) {
-  record.toolSizeTexts = ToolSizeTexts(pairs, services);
+  record.toolSizeTexts = ToolSizeTexts(pairs, services, record.options.format);
   record.layerNames = LayerNamesFromLabels(pairs);
   record.pairs = std::move(pairs);
   record.fileNames = std::move(fileNames);

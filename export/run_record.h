@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "export/drill_checks.h"
+#include "export/drill_format.h"
 #include "export/layer_pairs.h"
 #include "export/set_changes.h"
 #include "platform/services.h"
@@ -23,6 +24,7 @@ struct RunOptions {
   double offsetX = 0;
   double offsetY = 0;
   bool attributes = false;  // the files carry their attributes and a job file
+  DrillFormat format{};     // the files' number format
 };
 
 struct RunRecord {
@@ -56,11 +58,13 @@ struct RunRecord {
 // writer makes, so the report quotes the files without reading them. A size
 // the locale cannot convert gives "", as in the file; nothing is shown.
 std::vector<std::vector<std::string>> ToolSizeTexts(const std::vector<LayerPair>& pairs,
-                                                    const Services& services);
+                                                    const Services& services,
+                                                    const DrillFormat& format = {});
 
 // Hands the run's table and file names over to the record at the run's end,
-// with what the report needs of them: the tool lines' size texts and the
-// layer names. Nothing is copied: the run is done with both.
+// with what the report needs of them: the tool lines' size texts (in
+// record.options.format, so set the options first) and the layer names.
+// Nothing is copied: the run is done with both.
 void KeepForReport(RunRecord& record, std::vector<LayerPair>&& pairs,
                    std::vector<std::string>&& fileNames, std::size_t filesWritten,
                    const Services& services);

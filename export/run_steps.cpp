@@ -126,6 +126,7 @@ void NameFiles(RunState& run) {
   if (context.record) RecordDesign(*context.record, *run.design);
   if (run.inputs.attributes) {
     run.attributes.designName = run.design->Name();
+    run.attributes.designFile = run.design->FullName();
     run.attributes.creationDate = IsoWithOffset(run.startedAt, LocalOffsetMinutes(run.startedAt));
   }
 }
@@ -142,9 +143,11 @@ void WriteSet(RunState& run) {
     // The job file lists the set, so it is one file of the set: replaced
     // with the drill files or, like them, not at all.
     const std::string path = context.exportFolder + JobFileName(inputs.prefix);
-    set.jobFile = SetFile{path, JobFileText({run.attributes, LayerNamesFromLabels(run.pairs),
-                                             FileNamesOf(run.names)})};
+    set.jobFile = SetFile{
+        path, JobFileText(RunJobFile(run.attributes, LayerNamesFromLabels(run.pairs), run.names,
+                                     context.exportFolder, inputs.drawingsFolder))};
   }
+  set.format = inputs.format;
   RunView& view = run.view;
   const SetWritten result =
       WriteFiles(set, context.services,

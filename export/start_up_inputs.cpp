@@ -1,6 +1,7 @@
 #include "export/start_up_inputs.h"
 
 #include "export/check_settings.h"
+#include "export/drill_format_setting.h"
 #include "settings/keys.h"
 #include "settings/settings.h"
 
@@ -35,6 +36,7 @@ class InputsTarget : public StartUpTarget {
     inputs_.offsetY = y;
   }
   void SetAttributes(bool attributes) override { inputs_.attributes = attributes; }
+  void SetDrillFormat(const DrillFormat& format) override { inputs_.format = format; }
   void SetCheckLimits(const std::string& minHoleSpacing, const std::string& maxStack) override {
     inputs_.minHoleSpacing = minHoleSpacing;
     inputs_.maxStack = maxStack;
@@ -59,6 +61,7 @@ bool FillStartUpInputs(host::Application& app, const Services& services, StartUp
   target.SetPartialOnly(partialOnly);
   target.SetOffsets("0", "0");
   target.SetAttributes(settings::GetpaSettingBool(services, settings::keys::kX2attributes));
+  target.SetDrillFormat(ReadStoredDrillFormat(services));
   const CheckLimits limits = StoredCheckLimits(services);
   target.SetCheckLimits(MinHoleSpacingText(services.locale, limits.minHoleSpacing),
                         MaxStackText(limits.maxStack));

@@ -2,8 +2,8 @@
 // The run's inputs as the program starts with them, the same for the main
 // window's boxes and for a run from the command line: the folder the editor
 // holds for CAM output, then the file name prefix, the partial-only choice
-// and its size limit from the store, no offsets, and last whether the files
-// carry their attributes.
+// and its size limit from the store, no offsets, then whether the files
+// carry their attributes and last their number format.
 
 #include <string>
 
@@ -27,6 +27,8 @@ class StartUpTarget {
   virtual void SetPartialOnly(bool partialOnly) = 0;
   virtual void SetOffsets(const std::string& x, const std::string& y) = 0;
   virtual void SetAttributes(bool attributes) = 0;
+  // The stored drill file format, last of all.
+  virtual void SetDrillFormat(const DrillFormat& format) { (void)format; }
   // The drill checks' stored limits, as texts in the locale.
   virtual void SetCheckLimits(const std::string& minHoleSpacing, const std::string& maxStack) {
     (void)minHoleSpacing;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "export/check_settings.h"
+#include "export/drill_format_setting.h"
 #include "export/editor_state/left_changes.h"
 #include "export/run_lock_hold.h"
 #include "export/start_up_inputs.h"
@@ -36,8 +37,9 @@ class InRun {
 // its handler, which IsLoading keeps from storing anything.
 class StartUpBoxes : public exporting::StartUpTarget {
  public:
-  StartUpBoxes(MainView& view, std::optional<std::string>& unreadLimit)
-      : view_(view), unreadLimit_(unreadLimit) {
+  StartUpBoxes(MainView& view, std::optional<std::string>& unreadLimit,
+               std::function<void(const exporting::DrillFormat&)> format)
+      : view_(view), unreadLimit_(unreadLimit), format_(std::move(format)) {
     unreadLimit_.reset();
   }
   void SetExportFolder(const std::string& text) override {
@@ -57,10 +59,12 @@ class StartUpBoxes : public exporting::StartUpTarget {
     view_.SetText(Control::TxbOffsetX, x);
     view_.SetText(Control::TxbOffsetY, y);
   }
+  void SetDrillFormat(const exporting::DrillFormat& format) override { format_(format); }
 
  private:
   MainView& view_;
   std::optional<std::string>& unreadLimit_;
+  std::function<void(const exporting::DrillFormat&)> format_;
 };
 
 // The drill checks' Options entries into the run's inputs.
@@ -115,7 +119,8 @@ bool MainPresenter::WhileLoading(const std::function<void()>& steps) {
 
 void MainPresenter::FillInputs() {
   if (!host_.LayoutSession) throw Failure::ObjectMissing();
-  StartUpBoxes boxes(view_, unreadLimit_);
+  StartUpBoxes boxes(view_, unreadLimit_,
+                     [this](const exporting::DrillFormat& f) { TakeDrillFormat(f); });
   // A failure reported on the way was the user's to read; the boxes show
   // what could be filled either way.
   (void)exporting::FillStartUpInputs(*host_.LayoutSession, services_, boxes);
@@ -217,6 +222,7 @@ void MainPresenter::RunCommand() {
   inputs.offsetY = view_.Text(Control::TxbOffsetY);
   inputs.prefix = view_.Text(Control::txbFnamePrefix);
   inputs.attributes = view_.AttributesChecked();
+  inputs.format = format_;
   AddCheckInputs(view_, inputs);
   exporting::RunContext context{host_,        services_, platform_.scratchFolder,
                                 ExportFolder, ViaCount,  platform_.runLock};
@@ -266,6 +272,37 @@ void MainPresenter::AttributesClicked() {
   } catch (...) {
     services_.messages.Show(ErrorText(CurrentFailure()) + " in function 'mnuWriteAttributes'.");
   }
+}
+
+void MainPresenter::TakeDrillFormat(const exporting::DrillFormat& format) {
+  format_ = format;
+  view_.ShowDrillFormat(format_);
+  view_.SetOutputCaption(exporting::OutputLineText(format_));
+  if (!loading()) exporting::StoreDrillFormat(services_, format_);
+}
+
+void MainPresenter::DrillUnitsChosen(exporting::DrillUnits units) {
+  exporting::DrillFormat format = format_;
+  if (format.units != units) {
+    format.units = units;
+    exporting::SetDefaultDigits(format);
+  }
+  TakeDrillFormat(format);
+}
+
+void MainPresenter::DrillDigitsChosen(const std::string& digits) {
+  exporting::DrillFormat format = format_;
+  // The digits name their unit, so a menu that offered the other unit's
+  // digits still makes a whole format.
+  if (const auto units = exporting::UnitsOfDigits(digits)) format.units = *units;
+  if (!exporting::SetDigits(format, digits)) exporting::SetDefaultDigits(format);
+  TakeDrillFormat(format);
+}
+
+void MainPresenter::DrillZerosChosen(exporting::DrillZeros zeros) {
+  exporting::DrillFormat format = format_;
+  format.zeros = zeros;
+  TakeDrillFormat(format);
 }
 
 void MainPresenter::CheckLimitsEdited() {

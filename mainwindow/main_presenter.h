@@ -61,6 +61,11 @@ class MainPresenter : public viadefs::MainWindowLink {
   void PrefixChanged();
   void PartialOnlyClicked();
   void AttributesClicked();
+  // Options > Drill file format, one choice each; the other two stay. A
+  // unit whose digits the format does not hold takes its first ones.
+  void DrillUnitsChosen(exporting::DrillUnits units);
+  void DrillDigitsChosen(const std::string& digits);
+  void DrillZerosChosen(exporting::DrillZeros zeros);
   // A drill checks' limit field edited by the user: stored when it is a fit
   // value; the run refuses any other with the field's message.
   void CheckLimitsEdited();
@@ -80,6 +85,7 @@ class MainPresenter : public viadefs::MainWindowLink {
   std::int32_t viaCount() const { return ViaCount; }
   bool loading() const { return IsLoading != host::kFalse; }
   bool running() const { return run_.running(); }
+  const exporting::DrillFormat& drillFormat() const { return format_; }
 
  private:
   // Start-up steps 5 to 10: the folder from the editor, the rest from the store.
@@ -88,6 +94,9 @@ class MainPresenter : public viadefs::MainWindowLink {
   // start-up does ("Error N D."); false when one ended them.
   bool WhileLoading(const std::function<void()>& steps);
   std::string BrowseDirectory(const std::string& title, const std::string& startFolder);
+  // Shows format as the window's choice and output line, and stores it
+  // unless loading.
+  void TakeDrillFormat(const exporting::DrillFormat& format);
   // An editor left locked or in millimetres by a run that ended abruptly is
   // put back as soon as the window attaches to it.
   void PutBackLeftChanges();
@@ -104,6 +113,7 @@ class MainPresenter : public viadefs::MainWindowLink {
   bool inRun_ = false;  // from the Run click until the run has returned
 
   std::int16_t IsLoading = host::kFalse;
+  exporting::DrillFormat format_;  // Options > Drill file format
   std::string ExportFolder;
   std::int32_t ViaCount = 0;
   // The start-up found no editor: the first Refresh that finds one fills the

@@ -50,6 +50,11 @@ class MainView {
   // from code it runs the click handler, as the partial-only box does.
   virtual bool AttributesChecked() const = 0;
   virtual void SetAttributesChecked(bool checked) = 0;
+  // Options > Drill file format: the choice shown checked, and the digits
+  // of the other unit disabled. Set from code, it runs no handler.
+  virtual void ShowDrillFormat(const exporting::DrillFormat& format) { (void)format; }
+  // Label2, the line that names the files' format.
+  virtual void SetOutputCaption(const std::string& caption) { (void)caption; }
   virtual void SetEnabled(Control control, bool enabled) = 0;
   // A button's caption.
   virtual void SetCaption(Control button, const std::string& caption) = 0;

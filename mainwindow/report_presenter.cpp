@@ -31,6 +31,7 @@ std::vector<ReportRow> ReportRows(const DrillReport& r) {
       Row("Partial vias only", "",
           o.partialOnly ? "on, drill size up to " + NumberText(o.sizeLimit) + " mm" : "off"),
       Row("Offsets", "", "X " + NumberText(o.offsetX) + " mm, Y " + NumberText(o.offsetY) + " mm"),
+      Row("Drill file format", "", exporting::FormatDescription(o.format)),
   };
   rows.push_back(std::move(run));
 
@@ -44,7 +45,8 @@ std::vector<ReportRow> ReportRows(const DrillReport& r) {
                                                   : " (not written)"),
                          pair);
     for (const ReportTool& t : p.tools) {
-      file.children.push_back(Row("T" + N(t.number), N(t.hits), t.sizeText + " mm", pair));
+      file.children.push_back(Row("T" + N(t.number), N(t.hits),
+                                  t.sizeText + " " + exporting::UnitSymbol(o.format), pair));
     }
     files.children.push_back(std::move(file));
   }

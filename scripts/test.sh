@@ -10,10 +10,10 @@ shift || true
 "$here/scripts/setup.sh" "$build" "$@"
 # The outside readers the tests check our files with: gerbv from Debian,
 # chromium for the HTML report, qpdf and poppler-utils for the PDF forms
-# (without them those checks would only skip), and npm for gerber-parser,
-# which the tests install into the build folder. A machine with its own
-# Node.js keeps it.
-"$here/scripts/install-packages.sh" gerbv chromium qpdf poppler-utils
+# (without them those checks would only skip), python3-ezdxf for the DXF
+# drawings, and npm for gerber-parser, which the tests install into the
+# build folder. A machine with its own Node.js keeps it.
+"$here/scripts/install-packages.sh" gerbv chromium qpdf poppler-utils python3-ezdxf
 command -v npm >/dev/null || "$here/scripts/install-packages.sh" nodejs npm
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300

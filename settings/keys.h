@@ -16,6 +16,11 @@ inline constexpr const char* kX2attributes = "x2attributes";
 inline constexpr const char* kMinholespacing = "minholespacing";
 inline constexpr const char* kMaxstack = "maxstack";
 
+// Options > Drill file format: the words of drill_format.h.
+inline constexpr const char* kDrillunits = "drillunits";
+inline constexpr const char* kDrilldigits = "drilldigits";
+inline constexpr const char* kDrillzeros = "drillzeros";
+
 // The via setup dialog.
 inline constexpr const char* kStartsize = "Startsize";
 inline constexpr const char* kInnersize = "Innersize";

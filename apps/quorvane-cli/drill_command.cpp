@@ -31,6 +31,8 @@ constexpr const char* kDrillUsage =
     "usage: quorvane-cli drill [--folder DIR] [--prefix P] [--partial-only | --no-partial-only]\n"
     "                          [--max SIZE] [--offset-x X] [--offset-y Y] [--yes]\n"
     "                          [--attributes | --no-attributes]\n"
+    "                          [--units mm|inch] [--digits 3.3|4.3|2.4|2.5]\n"
+    "                          [--zeros leading-omitted|trailing-omitted|decimal-point]\n"
     "                          [--dry-run] [--checks] [--fail-on-findings]\n"
     "                          [--min-hole-spacing MM] [--max-stack N]\n";
 
@@ -44,6 +46,10 @@ struct DrillOptions {
   std::optional<std::string> max;
   std::optional<std::string> offsetX;
   std::optional<std::string> offsetY;
+  // Each unset: the stored choice. Checked against each other when parsed.
+  std::optional<exporting::DrillUnits> units;
+  std::optional<std::string> digits;
+  std::optional<exporting::DrillZeros> zeros;
   std::optional<std::string> minHoleSpacing;  // unset: the stored limit
   std::optional<std::string> maxStack;
   bool yes = false;
@@ -55,11 +61,60 @@ struct DrillOptions {
 
 OptionWords DrillWords() {
   OptionWords words{{"--folder", "--prefix", "--max", "--offset-x", "--offset-y",
-                     "--min-hole-spacing", "--max-stack"},
+                     "--min-hole-spacing", "--max-stack", "--units", "--digits", "--zeros"},
                     {"--partial-only", "--no-partial-only", "--attributes", "--no-attributes",
                      "--yes", "--dry-run", "--checks", "--fail-on-findings"}};
   AddReportWords(words);
   return words;
+}
+
+// The format words; digits belong to one unit, which they must not contradict.
+bool TakeFormatOptions(const std::map<std::string, std::string>& given, DrillOptions& options,
+                       std::string& problem) {
+  if (const auto it = given.find("--units"); it != given.end()) {
+    options.units = exporting::UnitsFromWord(it->second);
+    if (!options.units) {
+      problem = "--units takes mm or inch, not '" + it->second + "'";
+      return false;
+    }
+  }
+  if (const auto it = given.find("--digits"); it != given.end()) {
+    const std::optional<exporting::DrillUnits> units = exporting::UnitsOfDigits(it->second);
+    if (!units) {
+      problem = "--digits takes 3.3 or 4.3 (mm), 2.4 or 2.5 (inch), not '" + it->second + "'";
+      return false;
+    }
+    if (options.units && *options.units != *units) {
+      problem = "--digits " + it->second + " is not a choice of --units " +
+                exporting::UnitsWord(*options.units);
+      return false;
+    }
+    options.digits = it->second;
+  }
+  if (const auto it = given.find("--zeros"); it != given.end()) {
+    options.zeros = exporting::ZerosFromWord(it->second);
+    if (!options.zeros) {
+      problem = "--zeros takes leading-omitted, trailing-omitted or decimal-point, not '" +
+                it->second + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+// The stored format with the words of this run over it: another unit takes
+// its own first digits unless --digits names them.
+exporting::DrillFormat ChosenFormat(exporting::DrillFormat format, const DrillOptions& options) {
+  if (options.units && *options.units != format.units) {
+    format.units = *options.units;
+    exporting::SetDefaultDigits(format);
+  }
+  if (options.digits) {
+    format.units = *exporting::UnitsOfDigits(*options.digits);
+    exporting::SetDigits(format, *options.digits);
+  }
+  if (options.zeros) format.zeros = *options.zeros;
+  return format;
 }
 
 // False with a reason on a usage error.
@@ -91,6 +146,7 @@ bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
   if (given.count("--partial-only")) options.partialOnly = true;
   if (given.count("--no-partial-only")) options.partialOnly = false;
   options.yes = given.count("--yes") > 0;
+  if (!TakeFormatOptions(given, options, problem)) return false;
   options.dryRun = given.count("--dry-run") > 0;
   options.checks = given.count("--checks") > 0;
   options.failOnFindings = given.count("--fail-on-findings") > 0;
@@ -227,6 +283,12 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   if (options.partialOnly) inputs.partialOnly = *options.partialOnly;
   // For this run only, as --partial-only: the stored choice is the window's.
   if (options.attributes) inputs.attributes = *options.attributes;
+  // For this run only too, as Options > Drill file format is the window's.
+  inputs.format = ChosenFormat(inputs.format, options);
+  // The job file lists the drawings the report writes after the run.
+  if (options.report.maps && options.report.mapFormat == exporting::MapFormat::kGerber) {
+    inputs.drawingsFolder = *options.report.maps;
+  }
   if (options.max) {
     inputs.sizeLimit = *options.max;
     inputs.storeSizeLimit = true;

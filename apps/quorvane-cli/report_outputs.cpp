@@ -33,6 +33,7 @@ constexpr MapFormatName kMapFormats[] = {
     {"svg", exporting::MapFormat::kSvg},
     {"gerber", exporting::MapFormat::kGerber},
     {"pdf", exporting::MapFormat::kPdf},
+    {"dxf", exporting::MapFormat::kDxf},
 };
 
 std::string MapFormatNames() {

@@ -32,7 +32,7 @@ struct ReportRequest {
 inline constexpr const char* kReportUsage =
     "                          [--report FILE] [--html FILE] [--pdf FILE]\n"
     "                          [--stackup FILE.svg|FILE.png|FILE.pdf]\n"
-    "                          [--maps DIR] [--map-format svg|gerber|pdf] [--json]\n";
+    "                          [--maps DIR] [--map-format svg|gerber|pdf|dxf] [--json]\n";
 
 void AddReportWords(OptionWords& words);
 // False, with the reason in problem, on a usage error.

@@ -6,7 +6,7 @@ namespace quorvane::exporting {
 
 picture::GerberDrawing DrillMapDrawing(const DrillReport& report, const RunRecord& record,
                                        std::size_t index) {
-  return picture::GerberDrawingOf(DrillMapPicture(report, record, index));
+  return picture::GerberDrawingOf(BoardScaleDrillMap(report, record, index));
 }
 
 std::string DrillMapGerber(const DrillReport& report, const RunRecord& record, std::size_t index,

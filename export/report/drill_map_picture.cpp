@@ -4,11 +4,12 @@
 // not the drill's: at board scale a 0.2 mm hole would be a speck.
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <variant>
 
+#include "export/drill_format.h"
 #include "export/drill_writer.h"
 #include "export/report/map_findings.h"
 #include "export/report/picture_svg.h"
@@ -90,14 +91,7 @@ std::string MmText(double v) {
   return text == "-0" ? "0" : text;
 }
 
-// A coordinate as the drill file holds it, in whole thousandths, back in
-// millimetres: what a drawing at board scale must put the hit's symbol on.
-double DrillFileMm(double mm) {
-  const std::string text = CoordinateText(mm);
-  std::int64_t thousandths = 0;
-  std::from_chars(text.data(), text.data() + text.size(), thousandths);
-  return static_cast<double>(thousandths) / 1000;
-}
+std::string CornerText(double x, double y) { return "(" + MmText(x) + ", " + MmText(y) + ") mm"; }
 
 Text Label(std::string id, double x, double y, std::string text, double size = 0) {
   Text t;
@@ -187,10 +181,8 @@ Picture DrillMapPicture(const DrillReport& report, const RunRecord& record, std:
   pic.Add(GroupStart{"extent", "", ""});
   pic.Add(Rect{plotX, plotY, plotWidth, plotHeight, Paint{Ink::kPlot, Ink::kRule, 1, 0, 0}});
   const ReportExtent& ext = report.extent;
-  const std::string lowText =
-      "(" + MmText(ext.empty ? 0 : ext.minX) + ", " + MmText(ext.empty ? 0 : ext.minY) + ") mm";
-  const std::string highText =
-      "(" + MmText(ext.empty ? 0 : ext.maxX) + ", " + MmText(ext.empty ? 0 : ext.maxY) + ") mm";
+  const std::string lowText = CornerText(ext.empty ? 0 : ext.minX, ext.empty ? 0 : ext.minY);
+  const std::string highText = CornerText(ext.empty ? 0 : ext.maxX, ext.empty ? 0 : ext.maxY);
   pic.Add(Label("extent-min", plotX, plotY + plotHeight + 16, lowText, kSmall));
   Text high = Label("extent-max", plotX + plotWidth, plotY - 4, highText, kSmall);
   high.anchor = Anchor::kEnd;
@@ -198,6 +190,8 @@ Picture DrillMapPicture(const DrillReport& report, const RunRecord& record, std:
   pic.Add(GroupEnd{}, true);
 
   pic.Add(GroupStart{"hits", "", ""}, true);
+  // The symbol of a hit stands where a reader of the file puts the hole.
+  const DrillFormat& format = record.options.format;
   for (std::size_t j = 0; j < pair.Tools.size(); ++j) {
     const DrillTool& tool = pair.Tools[j];
     pic.Add(GroupStart{"tool-T" + std::to_string(j + 1), "tool", ""}, true);
@@ -205,7 +199,8 @@ Picture DrillMapPicture(const DrillReport& report, const RunRecord& record, std:
         std::min<std::int32_t>(tool.HitCount, static_cast<std::int32_t>(tool.Hits.size()));
     for (std::int32_t k = 0; k < count; ++k) {
       const ViaHit& hit = ToolHit(pair, tool, static_cast<std::size_t>(k));
-      pic.Add(Use{j, pageX(hit.X), pageY(hit.Y), Point{DrillFileMm(hit.X), DrillFileMm(hit.Y)}},
+      pic.Add(Use{j, pageX(hit.X), pageY(hit.Y),
+                  Point{FileCoordinateMm(hit.X, format), FileCoordinateMm(hit.Y, format)}},
               true);
     }
     pic.Add(GroupEnd{}, true);
@@ -242,8 +237,8 @@ Picture DrillMapPicture(const DrillReport& report, const RunRecord& record, std:
     // right of it.
     const double textX = legendX + (j < kPlainSymbols ? 20 : 34);
     pic.Add(Label("", textX, y,
-                  "T" + std::to_string(t.number) + "  " + t.sizeText + " mm  " +
-                      std::to_string(t.hits) + (t.hits == 1 ? " hit" : " hits")));
+                  "T" + std::to_string(t.number) + "  " + t.sizeText + " " + UnitSymbol(format) +
+                      "  " + std::to_string(t.hits) + (t.hits == 1 ? " hit" : " hits")));
     pic.Add(GroupEnd{}, true);
   }
   if (row.tools.empty()) {
@@ -262,6 +257,28 @@ Picture DrillMapPicture(const DrillReport& report, const RunRecord& record, std:
   y += kLegendRow + 8;
   pic.Add(Label("", legendX, y, "Frame: all hits of all pairs, after offsets", kSmall), true);
   pic.Add(GroupEnd{}, true);
+  return pic;
+}
+
+Picture BoardScaleDrillMap(const DrillReport& report, const RunRecord& record, std::size_t index) {
+  Picture pic = DrillMapPicture(report, record, index);
+  if (!pic.board) return pic;
+  const BoardFrame& b = *pic.board;
+  auto boardX = [&b](double x) { return (x - b.originX) / b.pixelsPerMm; };
+  auto boardY = [&b](double y) { return (b.originY - y) / b.pixelsPerMm; };
+  const Rect* frame = nullptr;
+  bool inExtent = false;
+  for (Node& node : pic.nodes) {
+    if (const auto* group = std::get_if<GroupStart>(&node.shape)) inExtent = group->id == "extent";
+    if (const auto* rect = std::get_if<Rect>(&node.shape); rect && inExtent && !frame) frame = rect;
+    auto* text = std::get_if<Text>(&node.shape);
+    if (!frame || !text) continue;
+    if (text->id == "extent-min") {
+      text->text = CornerText(boardX(frame->x), boardY(frame->y + frame->height));
+    } else if (text->id == "extent-max") {
+      text->text = CornerText(boardX(frame->x + frame->width), boardY(frame->y));
+    }
+  }
   return pic;
 }
 

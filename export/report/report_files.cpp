@@ -6,6 +6,7 @@
 
 #include "export/file_attributes.h"
 #include "export/file_replace.h"
+#include "export/report/drill_map_dxf.h"
 #include "export/report/drill_map_gerber.h"
 #include "export/report/picture_svg.h"
 #include "export/report/report_html.h"
@@ -37,6 +38,7 @@ std::string MapText(const DrillReport& report, const RunRecord& record, std::siz
                     MapFormat format) {
   if (format == MapFormat::kSvg) return DrillMapSvg(report, record, k);
   if (format == MapFormat::kPdf) return DrillMapPdf(report, record, k);
+  if (format == MapFormat::kDxf) return DrillMapDxf(report, record, k);
   const auto started = record.startedAt;
   return DrillMapGerber(report, record, k, IsoWithOffset(started, LocalOffsetMinutes(started)));
 }
@@ -53,6 +55,8 @@ std::string MapFileName(const ReportPair& pair, MapFormat format) {
       return base + "-map.gbr";
     case MapFormat::kPdf:
       return base + "-map.pdf";
+    case MapFormat::kDxf:
+      return base + "-map.dxf";
     case MapFormat::kSvg:
       break;
   }

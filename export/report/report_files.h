@@ -19,12 +19,13 @@ using PngWriter =
     std::function<bool(const picture::Picture& picture, std::string& png, std::string& problem)>;
 
 // The drill maps as SVG pictures (the default), as Gerber drill drawings
-// for a board maker's CAM, or as PDF pages.
-enum class MapFormat { kSvg, kGerber, kPdf };
+// for a board maker's CAM, as PDF pages, or as DXF drawings for a
+// mechanical CAD.
+enum class MapFormat { kSvg, kGerber, kPdf, kDxf };
 
 // The map file of a pair: its drill file's name with "-map.svg" (or
-// "-map.gbr", "-map.pdf") in place of ".drl" (PVias1-2-map.svg), or the
-// pair's stem when the run had no name.
+// "-map.gbr", "-map.pdf", "-map.dxf") in place of ".drl"
+// (PVias1-2-map.svg), or the pair's stem when the run had no name.
 std::string MapFileName(const ReportPair& pair, MapFormat format = MapFormat::kSvg);
 
 // The report's text, or its stack-up as SVG or, for a path ending in ".png"

@@ -174,6 +174,10 @@ std::string ReportHtml(const DrillReport& r, const RunRecord& record) {
            {o.partialOnly ? "on, drill size up to " + NumberText(o.sizeLimit) + " mm" : "off"}});
   body += Row(
       {{"Offsets"}, {"X " + NumberText(o.offsetX) + " mm, Y " + NumberText(o.offsetY) + " mm"}});
+  // What a board maker's CAM is told to expect, as the drill files say it.
+  body += Row({{"Drill file format"}, {FormatDescription(o.format)}});
+  body += Row({{"File attributes"}, {o.attributes ? "on" : "off"}});
+  if (!r.jobFile.empty()) body += Row({{"Job file"}, {r.jobFile}});
   out += Table("Run", {{"Item"}, {"Value"}}, body);
 
   out += "<h2 id=\"layers\">Layers</h2>\n";
@@ -199,7 +203,7 @@ std::string ReportHtml(const DrillReport& r, const RunRecord& record) {
                 "file");
     for (const ReportTool& t : p.tools) {
       body += Row({{"T" + N(t.number)},
-                   {t.sizeText + " mm"},
+                   {t.sizeText + " " + UnitSymbol(o.format)},
                    {""},
                    {N(t.hits), true},
                    {""},

@@ -24,6 +24,13 @@ picture::Picture DrillMapPicture(const DrillReport& report, const RunRecord& rec
                                  std::size_t index,
                                  std::optional<std::size_t> highlight = std::nullopt);
 
+// A drill map drawn at board scale (Gerber, DXF) with its frame's corner
+// labels reading the board coordinates where the frame itself is drawn:
+// the screen's labels give the hits' extent, inside the frame's margin,
+// which a CAM user measuring the drawing would take for the frame's own.
+picture::Picture BoardScaleDrillMap(const DrillReport& report, const RunRecord& record,
+                                    std::size_t index);
+
 std::string StackupSvg(const DrillReport& report);
 std::string DrillMapSvg(const DrillReport& report, const RunRecord& record, std::size_t index);
 

@@ -60,6 +60,9 @@ std::string ReportText(const DrillReport& r) {
       {"offset-x", NumberText(o.offsetX)},
       {"offset-y", NumberText(o.offsetY)},
       {"attributes", o.attributes ? "on" : "off"},
+      {"units", UnitsWord(o.format.units)},
+      {"digits", DigitsWord(o.format)},
+      {"zeros", ZerosWord(o.format.zeros)},
       {"check-only", r.dryRun ? "on" : "off"},
   };
   if (!r.jobFile.empty()) head.push_back({"job-file", ReportWord(r.jobFile)});
@@ -168,7 +171,9 @@ std::string ReportJson(const DrillReport& r) {
   s += "\"partialLimit\":" + JsonNumber(o.sizeLimit) + ",";
   s += "\"offsetX\":" + JsonNumber(o.offsetX) + ",";
   s += "\"offsetY\":" + JsonNumber(o.offsetY) + ",";
-  s += std::string("\"attributes\":") + (o.attributes ? "true" : "false") + "},";
+  s += std::string("\"attributes\":") + (o.attributes ? "true" : "false") + ",";
+  s += std::string("\"format\":{\"units\":\"") + UnitsWord(o.format.units) + "\",\"digits\":\"" +
+       DigitsWord(o.format) + "\",\"zeros\":\"" + ZerosWord(o.format.zeros) + "\"}},";
   if (!r.jobFile.empty()) s += "\"jobFile\":" + JsonString(r.jobFile) + ",";
   s += "\"files\":[";
   bool first = true;

@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QWidgetAction>
 
+#include "mainwindow/qt/drill_format_menu.h"
 #include "platform/app_paths.h"
 #include "ui_ostrel_main.h"
 #include "viadefs/qt/check_value.h"
@@ -65,6 +66,7 @@ OstrelMain::OstrelMain(host::HostState& host, const Services& services, std::str
   progress_->setFormat(QStringLiteral("%v of %m"));
   progress_->setVisible(false);
   ui_->statusBar->addPermanentWidget(progress_, 1);
+  drillFormat_ = new DrillFormatMenu(ui_->menuOptions, presenter_);
   AddCheckOptions();
   ConnectControls();
   presenter_.StartUp();
@@ -120,6 +122,12 @@ void OstrelMain::ConnectControls() {
 }
 
 void OstrelMain::SetTitle(const std::string& title) { setWindowTitle(Q(title)); }
+
+void OstrelMain::ShowDrillFormat(const exporting::DrillFormat& format) {
+  drillFormat_->Show(format);
+}
+
+void OstrelMain::SetOutputCaption(const std::string& caption) { ui_->Label2->setText(Q(caption)); }
 
 void OstrelMain::SetStatusCaption(const std::string& caption) {
   ui_->Label1->setText(Q(caption));

@@ -26,6 +26,8 @@ class OstrelMain;
 
 namespace quorvane::mainwindow {
 
+class DrillFormatMenu;
+
 class OstrelMain : public QMainWindow, private MainView {
  public:
   // Runs the start-up sequence before returning, so before the first show;
@@ -63,6 +65,8 @@ class OstrelMain : public QMainWindow, private MainView {
   void SetPartialOnlyChecked(bool checked) override;
   bool AttributesChecked() const override;
   void SetAttributesChecked(bool checked) override;
+  void ShowDrillFormat(const exporting::DrillFormat& format) override;
+  void SetOutputCaption(const std::string& caption) override;
   void SetEnabled(Control control, bool enabled) override;
   void SetCaption(Control button, const std::string& caption) override;
   void ShowRefresh() override;
@@ -94,7 +98,8 @@ class OstrelMain : public QMainWindow, private MainView {
   std::string scratchFolder_;
   platform::FolderPicker& picker_;
   std::function<void()> endProgram_;
-  QProgressBar* progress_ = nullptr;  // in the status bar, shown during a run
+  QProgressBar* progress_ = nullptr;        // in the status bar, shown during a run
+  DrillFormatMenu* drillFormat_ = nullptr;  // Options > Drill file format
   QAction* checkOnly_ = nullptr;
   QLineEdit* minHoleSpacing_ = nullptr;
   QLineEdit* maxStack_ = nullptr;

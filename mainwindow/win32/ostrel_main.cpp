@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "mainwindow/win32/check_limits_dialog.h"
+#include "mainwindow/win32/drill_format_menu.h"
 #include "mainwindow/win32/ostrel_main_ids.h"
 #include "mainwindow/win32/report_window.h"
 #include "platform/win32/text.h"
@@ -78,6 +79,7 @@ MainDialog::MainDialog(HINSTANCE instance, host::HostState& host, const Services
                              &MainDialog::Proc, reinterpret_cast<LPARAM>(this));
   if (!hwnd_) return;
   AddDialog(hwnd_);
+  mainwindow::AddDrillFormatMenu(GetSubMenu(GetMenu(hwnd_), 0));
   SetProgramIcon(hwnd_, instance_);
   // The Qt window's tooltip on the same button, as a Windows tooltip control.
   AddTooltip(Item(Control::cmdRefresh), "Reconnects to Layout");
@@ -188,6 +190,7 @@ void MainDialog::Command(int id, int code) {
       if (presenter_.running()) presenter_.RunCommand();
       break;
     default:
+      mainwindow::DrillFormatCommand(static_cast<UINT>(id), presenter_);
       break;
   }
 }
@@ -254,6 +257,14 @@ void MainDialog::SetAttributesChecked(bool checked) {
   CheckMenuItem(GetMenu(hwnd_), IDM_mnuWriteAttributes,
                 MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
   presenter_.AttributesClicked();
+}
+
+void MainDialog::ShowDrillFormat(const exporting::DrillFormat& format) {
+  mainwindow::ShowDrillFormat(GetMenu(hwnd_), format);
+}
+
+void MainDialog::SetOutputCaption(const std::string& caption) {
+  SetDlgItemTextW(hwnd_, IDC_Label2, platform::WideFromUtf8(caption).c_str());
 }
 
 void MainDialog::SetEnabled(Control control, bool enabled) {

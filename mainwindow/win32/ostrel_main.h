@@ -51,6 +51,8 @@ class MainDialog : private mainwindow::MainView {
   void SetPartialOnlyChecked(bool checked) override;
   bool AttributesChecked() const override;
   void SetAttributesChecked(bool checked) override;
+  void ShowDrillFormat(const exporting::DrillFormat& format) override;
+  void SetOutputCaption(const std::string& caption) override;
   void SetEnabled(mainwindow::Control control, bool enabled) override;
   void SetCaption(mainwindow::Control button, const std::string& caption) override;
   void ShowRefresh() override;

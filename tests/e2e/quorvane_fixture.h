@@ -30,9 +30,11 @@ inline constexpr const char* kSmallSummary =
     "Connected to small.asc\r\n4 electrical layers\r\n\r\nTotal 4 vias.";
 
 // Every setting the window and the dialog may store: put back as it was.
-inline const char* const kKeys[] = {
-    "FNprefix", "partialonly", "partialmaxsize",     "prefix",       "Startsize",      "Innersize",
-    "Endsize",  "Drillsize",   "excludetoptobottom", "x2attributes", "minholespacing", "maxstack"};
+inline const char* const kKeys[] = {"FNprefix",     "partialonly",    "partialmaxsize",
+                                    "prefix",       "Startsize",      "Innersize",
+                                    "Endsize",      "Drillsize",      "excludetoptobottom",
+                                    "x2attributes", "minholespacing", "maxstack",
+                                    "drillunits",   "drilldigits",    "drillzeros"};
 
 class QuorvaneExe : public ::testing::Test {
  protected:

@@ -494,7 +494,10 @@ TEST_F(CliExeWithEditor, TheHelperEndsWhenTheFrozenEditorEnds) {
   sim.Freeze();
   cli.join();
   ASSERT_TRUE(reading);
-  ASSERT_EQ(HelpersRunning(), 1);
+  ASSERT_NE(f.err.find("Error 462"), std::string::npos) << f.err;
+  // The helper is started before the program exits; on a loaded machine its
+  // process may take a moment to show in the process list.
+  ASSERT_TRUE(WaitFor([] { return HelpersRunning() == 1; }));
   sim.Kill();
   EXPECT_TRUE(WaitFor([] { return HelpersRunning() == 0; }));
   EXPECT_TRUE(JournalEmpty());

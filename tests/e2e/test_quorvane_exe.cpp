@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 
+#include "mainwindow/win32/drill_format_menu.h"
 #include "mainwindow/win32/ostrel_main_ids.h"
 #include "platform/file_access.h"
 #include "platform/win32/registry_store.h"
@@ -158,6 +159,40 @@ TEST_F(QuorvaneExe, OptionsWriteFileAttributesIsStoredAtOnceAndRuledTheRun) {
 
   SendMessageW(main, WM_COMMAND, MAKEWPARAM(IDM_mnuWriteAttributes, 0), 0);
   EXPECT_EQ(store.Read("x2attributes"), "False");
+  Click(main, IDC_cmdClose);
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(QuorvaneExe, OptionsDrillFileFormatIsStoredNamedAndRulesTheRun) {
+  StartEditor();
+  WindowProgram program;
+  HWND main = WaitForDialog(kTitle);
+  ASSERT_NE(main, nullptr);
+  HMENU menu = GetMenu(main);
+  const UINT inches = mainwindow::kDrillUnitsFirstId + 1;
+  const UINT digits24 = mainwindow::kDrillDigitsFirstId + 2;
+  const UINT digits33 = mainwindow::kDrillDigitsFirstId;
+  const UINT trailing = mainwindow::kDrillZerosFirstId + 1;
+  EXPECT_TRUE(GetMenuState(menu, mainwindow::kDrillUnitsFirstId, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_TRUE(GetMenuState(menu, digits24, MF_BYCOMMAND) & MF_GRAYED);
+
+  SendMessageW(main, WM_COMMAND, MAKEWPARAM(inches, 0), 0);
+  SendMessageW(main, WM_COMMAND, MAKEWPARAM(trailing, 0), 0);
+  EXPECT_EQ(store.Read("drillunits"), "inch");
+  EXPECT_EQ(store.Read("drilldigits"), "2.4");
+  EXPECT_EQ(store.Read("drillzeros"), "trailing-omitted");
+  EXPECT_EQ(Text(main, IDC_Label2), "Output: 2.4 inch, absolute, trailing zeros omitted");
+  EXPECT_TRUE(GetMenuState(menu, digits24, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_TRUE(GetMenuState(menu, digits33, MF_BYCOMMAND) & MF_GRAYED);
+
+  Click(main, IDC_cmdRun);
+  AnswerMessage();
+  const std::map<std::string, std::string> files = DrillFiles();
+  ASSERT_EQ(files.size(), 3u);
+  for (const auto& [name, bytes] : files) {
+    EXPECT_TRUE(bytes.starts_with("M48\r\nINCH,LZ\r\n%\r\n")) << name;
+  }
+  EXPECT_TRUE(WaitFor([main] { return Caption(main, IDC_cmdRun) == "Run"; }));
   Click(main, IDC_cmdClose);
   EXPECT_EQ(program.WaitForExit(), 0);
 }

@@ -8,10 +8,13 @@
 
 #include <chrono>
 #include <ctime>
+#include <filesystem>
+#include <regex>
 
 #include "export/drill_tools.h"
 #include "export/job_file.h"
 #include "tests/export/drill_writer_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace quorvane::exporting {
 namespace {
@@ -105,6 +108,9 @@ TEST(JobFile, IsOneDocumentWithEveryFileOnceAndTheDesignTextsEscaped) {
   job.run = {"2026-12-25T13:04:30+01:00", "say \"hi\"\\board"};
   job.layerNames = {"Top", "In\"1", "Bottom"};
   job.fileNames = {"PVias1-2.drl", "PVias2-3.drl"};
+  job.drawingPaths = {"maps/PVias1-2-map.gbr", "maps/PVias2-3-map.gbr"};
+  job.projectGuid = "0e0b8cb0-9a1f-4c4e-8f31-6a2b7f1c2d3e";
+  job.revision = "2026-12-24T09:00:00Z";
   EXPECT_EQ(JobFileName("PVias"), "PViasdrill.gbrjob");
   EXPECT_EQ(JobFileText(job), R"({
   "Header": {
@@ -117,7 +123,9 @@ TEST(JobFile, IsOneDocumentWithEveryFileOnceAndTheDesignTextsEscaped) {
   },
   "GeneralSpecs": {
     "ProjectId": {
-      "Name": "say \"hi\"\\board"
+      "Name": "say \"hi\"\\board",
+      "GUID": "0e0b8cb0-9a1f-4c4e-8f31-6a2b7f1c2d3e",
+      "Revision": "2026-12-24T09:00:00Z"
     },
     "LayerNumber": 3
   },
@@ -131,24 +139,58 @@ TEST(JobFile, IsOneDocumentWithEveryFileOnceAndTheDesignTextsEscaped) {
       "Path": "PVias2-3.drl",
       "FileFunction": "Plated,2,3,Blind",
       "FilePolarity": "Positive"
-    }
-  ],
-  "MaterialStackup": [
-    {
-      "Type": "Copper",
-      "Name": "Top"
     },
     {
-      "Type": "Copper",
-      "Name": "In\"1"
+      "Path": "maps/PVias1-2-map.gbr",
+      "FileFunction": "Drillmap",
+      "FilePolarity": "Positive"
     },
     {
-      "Type": "Copper",
-      "Name": "Bottom"
+      "Path": "maps/PVias2-3-map.gbr",
+      "FileFunction": "Drillmap",
+      "FilePolarity": "Positive"
     }
   ]
 }
 )");
+}
+
+// One design file, one project, whatever the run; another file, another.
+TEST(JobFile, TheProjectsGuidIsAVersion4GuidStableForTheDesignFile) {
+  const std::regex version4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+  const std::string a = ProjectGuid("/jobs/board.pcb");
+  EXPECT_TRUE(std::regex_match(a, version4)) << a;
+  EXPECT_EQ(ProjectGuid("/jobs/board.pcb"), a);
+  EXPECT_NE(ProjectGuid("/jobs/board2.pcb"), a);
+  EXPECT_NE(ProjectGuid("/other/board.pcb"), a);
+  EXPECT_TRUE(std::regex_match(ProjectGuid(""), version4));
+}
+
+TEST(JobFile, TheRevisionIsTheDesignFilesLastChange) {
+  testsupport::TempFolder folder;
+  const std::string design = folder.File("board.pcb");
+  testsupport::WriteBytes(design, "design");
+  using namespace std::chrono;
+  const sys_seconds changed{sys_days{year{2026} / 12 / 24} + hours{9}};
+  std::filesystem::last_write_time(design, file_clock::from_sys(changed));
+  EXPECT_EQ(DesignRevision(design), "2026-12-24T09:00:00Z");
+  EXPECT_EQ(DesignRevision(folder.File("missing.pcb")), "");
+  EXPECT_EQ(DesignRevision(""), "");
+}
+
+// The drawings are named from the job file's folder, "/" between folders.
+TEST(JobFile, ListsTheRunsDrawingsFromItsOwnFolder) {
+  testsupport::TempFolder out;
+  const std::string folder = out.FolderText();
+  const std::vector<std::string> names{folder + "P1-2.drl", folder + "P2-3.drl"};
+  const JobFile beside = RunJobFile({"d", "n"}, {"A", "B", "C"}, names, folder, folder);
+  EXPECT_EQ(beside.drawingPaths, (std::vector<std::string>{"P1-2-map.gbr", "P2-3-map.gbr"}));
+  const JobFile below = RunJobFile({"d", "n"}, {"A", "B", "C"}, names, folder, folder + "maps");
+  EXPECT_EQ(below.drawingPaths,
+            (std::vector<std::string>{"maps/P1-2-map.gbr", "maps/P2-3-map.gbr"}));
+  const JobFile none = RunJobFile({"d", "n"}, {"A", "B", "C"}, names, folder, "");
+  EXPECT_TRUE(none.drawingPaths.empty());
+  EXPECT_EQ(JobFileText(none).find("Drillmap"), std::string::npos);
 }
 
 TEST(JobFile, ATwoLayerBoardsOnlyFileIsPlatedThrough) {

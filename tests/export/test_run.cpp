@@ -156,6 +156,38 @@ TEST_F(RunTest, BlindViasOfTheFirstPairOnlyStillCountAsHits) {
   EXPECT_EQ(Shown(), std::vector<std::string>{kCompletedMessage});
 }
 
+// A via without a drill reaches no file, and the closing message says so
+// once, counting each via once however many pairs it crosses.
+TEST_F(RunTest, ViasWithoutADrillAreNamedOnceInTheClosingMessage) {
+  struct Case {
+    std::vector<testsupport::BoardVia> vias;
+    std::vector<std::string> shown;
+  };
+  const std::string completed = kCompletedMessage;
+  const Case cases[] = {
+      {{{1, 4, 10, 0, 0}, {1, 4, 0, 5, 5}, {2, 3, -1, 6, 6}, {1, 2, 0, 7, 7}},
+       {completed + "\r\n3 vias have no drill size and are in no file."}},
+      {{{1, 4, 10, 0, 0}, {1, 4, 0, 5, 5}},
+       {completed + "\r\n1 via has no drill size and is in no file."}},
+      {{{1, 4, 10, 0, 0}}, {completed}},
+  };
+  for (const Case& c : cases) {
+    fakes.messages.shown.clear();
+    sim->OpenBoard(testsupport::MakeBoard(4, c.vias), "/b/drill0.pcb");
+    EXPECT_EQ(Run(), RunOutcome::kCompleted);
+    EXPECT_EQ(Shown(), c.shown);
+  }
+  // Over a partial-only limit that keeps nothing, the closing line says it too.
+  fakes.messages.shown.clear();
+  sim->OpenBoard(testsupport::MakeBoard(4, {{1, 4, 10, 0, 0}, {1, 4, 0, 5, 5}}), "/b/drill0.pcb");
+  inputs.partialOnly = true;
+  inputs.sizeLimit = "0.1";
+  EXPECT_EQ(Run(), RunOutcome::kNothingKept);
+  EXPECT_EQ(Shown(),
+            std::vector<std::string>{"Partial vias less than 0.1 leaves no via in any "
+                                     "file.\r\n1 via has no drill size and is in no file."});
+}
+
 TEST_F(RunTest, OneLayerEndsAsAReportedFailureWithoutFiles) {
   sim->OpenBoard(testsupport::MakeBoard(1, {}), "/b/one.pcb");
   EXPECT_EQ(Run(), RunOutcome::kEnded);

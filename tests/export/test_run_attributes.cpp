@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 
+#include "export/job_file.h"
 #include "export/report/drill_report.h"
 #include "export/report/report_text.h"
 #include "export/run.h"
@@ -90,8 +91,12 @@ TEST_F(RunAttributesTest, EachFileCarriesItsSpanAfterM48AndTheJobListsThemAll) {
                             "\"Name\": \"small.asc\"", "\"LayerNumber\": 4"}) {
     EXPECT_NE(job.find(entry), std::string::npos) << entry << "\n" << job;
   }
-  EXPECT_LT(job.find("\"Name\": \"Top\""), job.find("\"Name\": \"Inner1\""));
-  EXPECT_LT(job.find("\"Name\": \"Inner2\""), job.find("\"Name\": \"Bottom\""));
+  // No thickness is known, so no stack-up is claimed; the project is the
+  // design file's.
+  EXPECT_EQ(job.find("MaterialStackup"), std::string::npos) << job;
+  EXPECT_NE(job.find("\"GUID\": \"" + ProjectGuid(sim->ActiveDocument()->FullName()) + "\""),
+            std::string::npos)
+      << job;
   EXPECT_EQ(fakes.messages.shown,
             std::vector<std::string>{std::string(kCompletedMessage) + "\r\nJob file: " + kJobFile});
 }

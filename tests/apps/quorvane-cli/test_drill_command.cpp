@@ -322,7 +322,11 @@ INSTANTIATE_TEST_SUITE_P(Arguments, DrillUsageTest, ::testing::Values(
     std::vector<std::string>{"--attributes", "--no-attributes"},
     std::vector<std::string>{"--attributes=yes"},
     std::vector<std::string>{"--map-format", "gerber"},
-    std::vector<std::string>{"--maps", "m", "--map-format", "eps"}));
+    std::vector<std::string>{"--maps", "m", "--map-format", "eps"},
+    std::vector<std::string>{"--units", "cm"},
+    std::vector<std::string>{"--digits", "3.4"},
+    std::vector<std::string>{"--units", "mm", "--digits", "2.4"},
+    std::vector<std::string>{"--zeros", "leading"}));
 // clang-format on
 
 struct AttributesCase {
@@ -364,6 +368,58 @@ INSTANTIATE_TEST_SUITE_P(Choices, DrillAttributesTest, ::testing::Values(
     AttributesCase{"StoredOnFlagOff", "True", {"--no-attributes"}, false},
     AttributesCase{"StoredOffFlagOn", "False", {"--attributes"}, true},
     AttributesCase{"NoneStoredFlagOn", "", {"--attributes"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+struct FormatCase {
+  const char* name;
+  // "drillunits", "drilldigits", "drillzeros" in the store; "" for none.
+  const char* units;
+  const char* digits;
+  const char* zeros;
+  std::vector<std::string> args;
+  const char* header;  // what follows M48 in every file
+};
+
+class DrillFormatTest : public DrillCommandTest,
+                        public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(DrillFormatTest, FollowsTheStoredChoiceWithTheFlagsOverIt) {
+  const FormatCase& c = GetParam();
+  const std::pair<const char*, const char*> stored[] = {{settings::keys::kDrillunits, c.units},
+                                                        {settings::keys::kDrilldigits, c.digits},
+                                                        {settings::keys::kDrillzeros, c.zeros}};
+  for (const auto& [key, word] : stored) {
+    if (*word) store.values[key] = word;
+  }
+  const auto before = store.values;
+  EXPECT_EQ(Drill(c.args), kExitOk) << Err();
+  const std::map<std::string, std::string> files = DrillFiles(out.path());
+  ASSERT_EQ(files.size(), 3u);
+  for (const auto& [name, bytes] : files) {
+    EXPECT_EQ(bytes.substr(0, bytes.find("%\r\n")), std::string("M48\r\n") + c.header) << name;
+  }
+  if (std::string(c.header) == "METRIC,TZ\r\n") {
+    EXPECT_EQ(files, testsupport::SmallBoardDrillFiles());
+  }
+  // As --attributes, the flags are for their run.
+  for (const auto& [key, word] : stored) {
+    EXPECT_EQ(store.values.count(key) ? store.values.at(key) : "", before.count(key) ? word : "");
+  }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Choices, DrillFormatTest, ::testing::Values(
+    FormatCase{"DefaultWithoutStore", "", "", "", {}, "METRIC,TZ\r\n"},
+    FormatCase{"StoredInch", "inch", "2.5", "trailing-omitted", {}, ";FILE_FORMAT=2:5\r\nINCH,LZ\r\n"},
+    // Inches keep no millimetre digits: the unit's own first digits.
+    FormatCase{"UnitsFlagOverStoredDigits", "mm", "4.3", "", {"--units", "inch"}, "INCH,TZ\r\n"},
+    FormatCase{"DigitsNameTheirUnit", "", "", "", {"--digits", "2.5"}, ";FILE_FORMAT=2:5\r\nINCH,TZ\r\n"},
+    FormatCase{"ZerosFlag", "mm", "4.3", "trailing-omitted", {"--zeros", "decimal-point"},
+               "METRIC,TZ,0000.000\r\n"},
+    FormatCase{"FlagsBackToDefault", "inch", "2.4", "decimal-point",
+               {"--units", "mm", "--zeros", "leading-omitted"}, "METRIC,TZ\r\n"},
+    FormatCase{"UnknownStoredWordsAreDefaults", "feet", "9.9", "none", {}, "METRIC,TZ\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

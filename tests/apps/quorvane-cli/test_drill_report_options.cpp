@@ -134,6 +134,32 @@ TEST_F(DrillReportOptionsTest, MapFormatGerberWritesGerberDrawingsInPlaceOfPictu
   // svg is the default, and may be named too.
   ASSERT_EQ(Drill({"--maps", (reports.Dir() / "svg").string(), "--map-format", "svg"}), kExitOk);
   EXPECT_TRUE(std::filesystem::exists(reports.Dir() / "svg" / "PVias1-2-map.svg"));
+
+  // dxf gives R12 drawings.
+  ASSERT_EQ(Drill({"--maps", (reports.Dir() / "dxf").string(), "--map-format", "dxf"}), kExitOk);
+  const std::string dxf = testsupport::ReadBytes(reports.Dir() / "dxf" / "PVias1-2-map.dxf");
+  EXPECT_NE(dxf.find("9\n$ACADVER\n1\nAC1009\n"), std::string::npos);
+  EXPECT_TRUE(dxf.ends_with("0\nEOF\n"));
+}
+
+// With the attributes on, the job file lists the Gerber drawings of the same
+// command, from its own folder; other map forms are no drawings for the CAM.
+TEST_F(DrillReportOptionsTest, TheJobFileListsTheGerberDrawingsOfTheRun) {
+  const auto maps = reports.Dir() / "maps";
+  ASSERT_EQ(Drill({"--attributes", "--maps", maps.string(), "--map-format", "gerber"}), kExitOk)
+      << stderrText.str();
+  const std::filesystem::path job = out.Dir() / "PViasdrill.gbrjob";
+  const QJsonDocument doc =
+      QJsonDocument::fromJson(QByteArray::fromStdString(testsupport::ReadBytes(job)));
+  std::vector<std::string> drawings;
+  for (const QJsonValue entry : doc.object()["FilesAttributes"].toArray()) {
+    if (entry["FileFunction"].toString() != "Drillmap") continue;
+    drawings.push_back(entry["Path"].toString().toStdString());
+    EXPECT_TRUE(std::filesystem::exists(job.parent_path() / drawings.back())) << drawings.back();
+  }
+  EXPECT_EQ(drawings.size(), 3u);
+  ASSERT_EQ(Drill({"--attributes", "--maps", maps.string(), "--map-format", "dxf"}), kExitOk);
+  EXPECT_EQ(testsupport::ReadBytes(job).find("Drillmap"), std::string::npos);
 }
 
 // PDF in each place a picture can go: the maps, the stack-up, and the whole
@@ -170,7 +196,7 @@ TEST_F(DrillReportOptionsTest, PdfMapsStackupAndReport) {
 
   EXPECT_EQ(Drill({"--maps", maps.string(), "--map-format", "ps"}), kExitUsage);
   EXPECT_TRUE(stderrText.str().starts_with(
-      "quorvane-cli drill: --map-format takes svg, gerber or pdf, not 'ps'\n"))
+      "quorvane-cli drill: --map-format takes svg, gerber, pdf or dxf, not 'ps'\n"))
       << stderrText.str();
 }
 

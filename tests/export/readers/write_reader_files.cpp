@@ -7,8 +7,16 @@
 //   drill  <case>  <plain file>  <attributed file>  <FileFunction>  <holes>
 //   map    <case>  <drawing>  <strokes drawn>
 //   job    <case>  <job file>  <layers>  <design name>
+//   dxf    <case>  <DXF drawing>  <drill file>  <heading>
+//   format <case>  <drill file>  <mm|inch>  <integer digits>  <decimal digits>
+//          <zeros word>  <holes file>
+// and one case again in every drill file format, each file with a holes
+// file: per hole "hole <tool size> <x> <y> <true x> <true y>", in the
+// file's unit, the first three as the maps take the file (FileCoordinateMm),
+// the true ones as the editor gave them after offsets.
 // Usage: write_reader_files FOLDER
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,6 +25,7 @@
 #include "export/file_attributes.h"
 #include "export/report/drill_map_gerber.h"
 #include "export/report/report_files.h"
+#include "export/report/report_svg.h"
 #include "export/run.h"
 #include "sim/model/sim_application.h"
 #include "tests/export/drill_cases.h"
@@ -28,7 +37,8 @@ using namespace quorvane;
 namespace fs = std::filesystem;
 
 bool RunCase(const testsupport::DrillCase& c, const fs::path& board, const fs::path& out,
-             bool attributes, exporting::RunRecord* record) {
+             bool attributes, exporting::RunRecord* record,
+             const exporting::DrillFormat& format = {}, const fs::path& drawings = {}) {
   auto sim = std::make_shared<sim::SimApplication>();
   sim->OpenBoard(board.string());
   host::HostState host;
@@ -43,6 +53,8 @@ bool RunCase(const testsupport::DrillCase& c, const fs::path& board, const fs::p
   inputs.offsetX = c.offsetX;
   inputs.offsetY = c.offsetY;
   inputs.attributes = attributes;
+  inputs.format = format;
+  if (!drawings.empty()) inputs.drawingsFolder = drawings.string();
   std::string exportFolder;
   std::int32_t viaCount = 0;
   exporting::RunContext context{host, fakes.services, out.string() + "/", exportFolder, viaCount};
@@ -62,6 +74,66 @@ std::size_t Holes(const fs::path& drill) {
   std::size_t holes = 0;
   for (std::string line; std::getline(in, line);) holes += !line.empty() && line[0] == 'X';
   return holes;
+}
+
+std::string Fixed(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.9f", v);
+  return text;
+}
+
+// Every choice of units, digits and zeros.
+std::vector<exporting::DrillFormat> AllFormats() {
+  std::vector<exporting::DrillFormat> formats;
+  for (const auto units : {exporting::DrillUnits::kMillimetres, exporting::DrillUnits::kInches}) {
+    const auto& digits = units == exporting::DrillUnits::kInches ? exporting::kInchDigits
+                                                                 : exporting::kMillimetreDigits;
+    for (const char* d : digits) {
+      for (const auto zeros :
+           {exporting::DrillZeros::kLeadingOmitted, exporting::DrillZeros::kTrailingOmitted,
+            exporting::DrillZeros::kDecimalPoint}) {
+        exporting::DrillFormat f;
+        f.units = units;
+        exporting::SetDigits(f, d);
+        f.zeros = zeros;
+        formats.push_back(f);
+      }
+    }
+  }
+  return formats;
+}
+
+// The case's drill files in every format, with what each hole must read as.
+bool WriteFormatFiles(const testsupport::DrillCase& c, const fs::path& board,
+                      const fs::path& folder, std::ostream& manifest) {
+  for (const exporting::DrillFormat& f : AllFormats()) {
+    const std::string combo = std::string(exporting::UnitsWord(f.units)) + "-" +
+                              exporting::DigitsWord(f) + "-" + exporting::ZerosWord(f.zeros);
+    const fs::path out = folder / "formats" / combo;
+    exporting::RunRecord record;
+    if (!RunCase(c, board, out, false, &record, f)) return false;
+    const double perUnit = f.units == exporting::DrillUnits::kInches ? 25.4 : 1;
+    for (std::size_t k = 0; k < record.fileNames.size(); ++k) {
+      const fs::path holes = out / (fs::path(record.fileNames[k]).stem().string() + ".holes");
+      std::ofstream list(holes, std::ios::binary);
+      const exporting::LayerPair& pair = record.pairs[k];
+      for (const exporting::DrillTool& tool : pair.Tools) {
+        for (std::int32_t h = 0; h < tool.HitCount; ++h) {
+          const exporting::ViaHit& hit =
+              exporting::ToolHit(pair, tool, static_cast<std::size_t>(h));
+          list << "hole\t" << Fixed(tool.Size / perUnit) << '\t'
+               << Fixed(exporting::FileCoordinateMm(hit.X, f) / perUnit) << '\t'
+               << Fixed(exporting::FileCoordinateMm(hit.Y, f) / perUnit) << '\t'
+               << Fixed(hit.X / perUnit) << '\t' << Fixed(hit.Y / perUnit) << '\n';
+        }
+      }
+      manifest << "format\t" << c.name << '-' << combo << '\t' << record.fileNames[k] << '\t'
+               << exporting::UnitsWord(f.units) << '\t' << f.integerDigits << '\t'
+               << f.decimalDigits << '\t' << exporting::ZerosWord(f.zeros) << '\t' << holes.string()
+               << '\n';
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -84,7 +156,7 @@ int main(int argc, char** argv) {
 
     exporting::RunRecord record;
     if (!RunCase(c, board, folder / "plain", false, nullptr) ||
-        !RunCase(c, board, folder / "attributed", true, &record)) {
+        !RunCase(c, board, folder / "attributed", true, &record, {}, folder / "maps")) {
       return 1;
     }
     const exporting::DrillReport report = exporting::BuildDrillReport(record);
@@ -101,8 +173,23 @@ int main(int argc, char** argv) {
       manifest << "map\t" << c.name << '\t' << maps[k] << '\t'
                << exporting::DrillMapDrawing(report, record, k).strokes.size() << '\n';
     }
+    // The DXF drawings, with a layer name past ASCII in every heading.
+    exporting::RunRecord named = record;
+    if (!named.layerNames.empty()) named.layerNames[0] += " \xC3\xBC\xCE\xA9";
+    const exporting::DrillReport namedReport = exporting::BuildDrillReport(named);
+    const std::vector<std::string> drawings = exporting::WriteDrillMaps(
+        namedReport, named, (folder / "dxf").string(), exporting::MapFormat::kDxf);
+    for (std::size_t k = 0; k < drawings.size(); ++k) {
+      manifest << "dxf\t" << c.name << '\t' << drawings[k] << '\t' << record.fileNames[k] << '\t'
+               << exporting::DrillMapPicture(namedReport, named, k).title << '\n';
+    }
     manifest << "job\t" << c.name << '\t' << record.jobFile << '\t' << record.layerNames.size()
              << '\t' << record.designName << '\n';
+    // Negative offsets and a board in mils: values that sit off every grid.
+    if (std::string(c.name) == "l12_mils_partial_offsets" &&
+        !WriteFormatFiles(c, board, folder, manifest)) {
+      return 1;
+    }
   }
   return manifest.good() ? 0 : 1;
 }

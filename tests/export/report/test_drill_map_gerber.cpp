@@ -151,6 +151,49 @@ TEST_F(DrillMapGerberTest, IsTheSvgMapsPictureAsAFileOfStrokes) {
   }
 }
 
+// A CAM user measures the drawing: the corner labels must give the corners
+// of the frame as it is drawn, not the hits' extent inside its margin.
+TEST_F(DrillMapGerberTest, TheFrameCornersReadWhereTheFrameIsDrawn) {
+  const picture::Picture map = BoardScaleDrillMap(report, record, 0);
+  const picture::GerberDrawing drawing = DrillMapDrawing(report, record, 0);
+  const picture::Rect* frame = nullptr;
+  std::map<std::string, std::string> labels;
+  for (const picture::Node& n : map.nodes) {
+    if (const auto* r = std::get_if<picture::Rect>(&n.shape); r && !frame) frame = r;
+    if (const auto* t = std::get_if<picture::Text>(&n.shape)) labels[t->id] = t->text;
+  }
+  ASSERT_NE(frame, nullptr);
+  // The file is drawn from this picture, labels and all.
+  EXPECT_EQ(picture::GerberDrawingOf(map).strokes.size(), drawing.strokes.size());
+  // The frame's corners as the drawing's strokes have them.
+  const picture::BoardFrame& f = *map.board;
+  const gerber::Point low{gerber::Nm((frame->x - f.originX) / f.pixelsPerMm),
+                          gerber::Nm((f.originY - frame->y - frame->height) / f.pixelsPerMm)};
+  const gerber::Point high{gerber::Nm((frame->x + frame->width - f.originX) / f.pixelsPerMm),
+                           gerber::Nm((f.originY - frame->y) / f.pixelsPerMm)};
+  auto drawn = [&](const gerber::Point& a, const gerber::Point& b) {
+    return std::any_of(drawing.strokes.begin(), drawing.strokes.end(), [&](const auto& s) {
+      return std::abs(s.from.x - a.x) <= 1 && std::abs(s.from.y - a.y) <= 1 &&
+             std::abs(s.to.x - b.x) <= 1 && std::abs(s.to.y - b.y) <= 1;
+    });
+  };
+  EXPECT_TRUE(drawn(low, {high.x, low.y}) || drawn({high.x, low.y}, low));
+  EXPECT_TRUE(drawn(high, {low.x, high.y}) || drawn({low.x, high.y}, high));
+  auto mm = [](std::int64_t nm) {
+    std::ostringstream text;
+    text << static_cast<double>((nm + (nm < 0 ? -500 : 500)) / 1000) / 1000;
+    return text.str();
+  };
+  EXPECT_EQ(labels.at("extent-min"), "(" + mm(low.x) + ", " + mm(low.y) + ") mm");
+  EXPECT_EQ(labels.at("extent-max"), "(" + mm(high.x) + ", " + mm(high.y) + ") mm");
+  // The frame lies outside every hit, so its labels are not the extent's.
+  EXPECT_LT(low.x, gerber::Nm(report.extent.minX));
+  EXPECT_GT(high.y, gerber::Nm(report.extent.maxY));
+  // The screen's map keeps the extent it has always named.
+  EXPECT_NE(DrillMapSvg(report, record, 0).find(">(" + mm(gerber::Nm(report.extent.minX))),
+            std::string::npos);
+}
+
 TEST(DrillMapGerberNames, DesignTextsCannotEndACommand) {
   RunRecord record;
   record.designName = "a*b%c,d";

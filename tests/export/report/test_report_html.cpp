@@ -114,6 +114,32 @@ TEST_F(HtmlReport, HasTheFilesToolsAndSpansAsTables) {
   EXPECT_NE(std::find(cells.begin(), cells.end(), "over-limit"), cells.end());
 }
 
+// The Run table tells a board maker what the text and JSON reports tell a
+// script: the files' format, the attributes and the job file.
+TEST_F(HtmlReport, NamesTheFormatTheAttributesAndTheJobFile) {
+  // The value cell of the Run table's row named item, or "" without one.
+  auto runValue = [](const SvgElement& table, const std::string& item) {
+    for (const SvgElement* tr : table.All("tr")) {
+      const std::vector<const SvgElement*> cells = tr->All("td");
+      if (cells.size() == 2 && cells[0]->text == item) return cells[1]->text;
+    }
+    return std::string("");
+  };
+  EXPECT_EQ(runValue(*page, "Drill file format"), "3.3 metric, absolute, leading zeros omitted");
+  EXPECT_EQ(runValue(*page, "File attributes"), "off");
+  EXPECT_EQ(runValue(*page, "Job file"), "");
+
+  record.options.attributes = true;
+  record.options.format.units = DrillUnits::kInches;
+  SetDigits(record.options.format, "2.4");
+  record.options.format.zeros = DrillZeros::kTrailingOmitted;
+  record.jobFile = out.FolderText() + "PViasdrill.gbrjob";
+  const auto chosen = testsupport::ReadSvg(ReportHtml(BuildDrillReport(record), record));
+  EXPECT_EQ(runValue(*chosen, "Drill file format"), "2.4 inch, absolute, trailing zeros omitted");
+  EXPECT_EQ(runValue(*chosen, "File attributes"), "on");
+  EXPECT_EQ(runValue(*chosen, "Job file"), "PViasdrill.gbrjob");
+}
+
 TEST_F(HtmlReport, HoldsEveryPictureWithACaptionAndIdsThatStayApart) {
   const auto figures = page->All("figure");
   ASSERT_EQ(figures.size(), 1 + report.pairs.size());

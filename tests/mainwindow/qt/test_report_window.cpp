@@ -71,6 +71,35 @@ TEST_F(ReportWindowTest, TreeListsEveryFileWithItsHitsAndTools) {
   }
 }
 
+// The run's format heads the tree as the output line words it, and the
+// tool sizes carry the files' unit.
+TEST_F(ReportWindowTest, NamesTheDrillFileFormatAndItsUnit) {
+  auto rowNamed = [](const QAbstractItemModel* model, const QModelIndex& parent,
+                     const QString& name) {
+    for (int i = 0; i < model->rowCount(parent); ++i) {
+      if (model->index(i, 0, parent).data().toString() == name) return model->index(i, 2, parent);
+    }
+    return QModelIndex();
+  };
+  const QModelIndex run = Tree()->model()->index(0, 0);
+  EXPECT_EQ(rowNamed(Tree()->model(), run, "Drill file format").data().toString(),
+            "3.3 metric, absolute, leading zeros omitted");
+
+  const sim::Board board = testsupport::TestBoard(4, 40, 5, 1, false);
+  testsupport::FakeServices second;
+  testsupport::TempFolder secondOut;
+  auto record = std::make_shared<exporting::RunRecord>(
+      testsupport::RecordChain(board, {}, secondOut.FolderText(), second));
+  record->options.format.units = exporting::DrillUnits::kInches;
+  exporting::SetDigits(record->options.format, "2.5");
+  ReportWindow inches(record, second.messages);
+  const QAbstractItemModel* model = inches.findChild<QTreeView*>("tvwReport")->model();
+  EXPECT_EQ(rowNamed(model, model->index(0, 0), "Drill file format").data().toString(),
+            "2.5 inch, absolute, leading zeros omitted");
+  const QModelIndex firstFile = model->index(0, 0, model->index(1, 0));
+  EXPECT_TRUE(model->index(0, 2, firstFile).data().toString().endsWith(" in"));
+}
+
 TEST_F(ReportWindowTest, ShowsTheMapOfThePairSelectedByFileOrTool) {
   auto* map = window->findChild<PictureView*>("picDrillMap");
   ASSERT_NE(map, nullptr);
