@@ -63,6 +63,7 @@ TEST_P(RunCloseTest, PicksOneMessageWithItsStatusAndOutcome) {
 constexpr const char* kDone = "Completed. See the *.drl files in the design file's location.";
 constexpr const char* kCheckOnly = "Check only: no drill file was written.";
 constexpr const char* kFindings = "2 holes closer than 0.1 mm.";
+constexpr const char* kNoDrill = "3 vias have no drill size and are in no file.";
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Closings, RunCloseTest, ::testing::Values(
@@ -92,6 +93,16 @@ INSTANTIATE_TEST_SUITE_P(Closings, RunCloseTest, ::testing::Values(
               "Completed.", std::string(kCheckOnly) + "\r\n" + kFindings, RunOutcome::kCompleted},
     CloseCase{"CheckOnlyWithAFailure", With(CheckOnly(Facts(true, false, 0)), "", kFindings),
               "Completed with errors.", std::string(kCheckOnly) + "\r\n" + kFindings,
+              RunOutcome::kCompletedWithErrors},
+    // The vias without a drill size come last, whichever message closes.
+    CloseCase{"NoDrillAfterFindings", [] { ClosingFacts f = With(Facts(false, true, 3), "", kFindings);
+                                           f.noDrill = kNoDrill; return f; }(),
+              "Completed.", std::string(kDone) + "\r\n" + kFindings + "\r\n" + kNoDrill,
+              RunOutcome::kCompleted},
+    CloseCase{"NoDrillAfterAFailure", [] { ClosingFacts f = Facts(true, false, 0);
+                                           f.noDrill = kNoDrill; return f; }(),
+              "Completed with errors.",
+              std::string("Export finished with errors. No drill file was replaced.\r\n") + kNoDrill,
               RunOutcome::kCompletedWithErrors},
     CloseCase{"NoHoles", [] { ClosingFacts f = Facts(false, true, 3); f.anyHit = false;
                               f.anyKept = false; return f; }(),
