@@ -12,15 +12,9 @@
 
 #include "bench/bench_support.h"
 #include "bench/bus_bench_support.h"
+#include "bench/bus_run_bench.h"
 #include "export/run.h"
 #include "export/run_checks.h"
-#include "platform/dbus/editor.h"
-#include "settings/keys.h"
-#include "sim/generator/board_generator.h"
-#include "sim/model/board_writer.h"
-#include "tests/support/fake_services.h"
-#include "tests/support/sim_process.h"
-#include "tests/support/temp_board.h"
 
 namespace {
 
@@ -41,26 +35,7 @@ int main(int argc, char** argv) {
   quorvane::bench::UseLayoutSimBeside();
 
   try {
-    quorvane::testsupport::TempFolder folder;
-    quorvane::testsupport::TempFolder out;
-    quorvane::testsupport::TempFolder scratch;
-    const std::string board = folder.File("generated.asc");
-    quorvane::sim::WriteBoard(quorvane::sim::GenerateBoard(options), board);
-    quorvane::testsupport::SimProcess sim({.board = board});
-
-    quorvane::host::HostState host;
-    host.attach = [] {
-      return quorvane::platform::AttachDbusEditor(quorvane::host::CallTimeouts::Uniform(60000));
-    };
-    quorvane::testsupport::FakeServices fake;
-    fake.store.values[quorvane::settings::keys::kFNprefix] = "PVias";
-    ex::RunInputs inputs;
-    inputs.exportFolder = out.path() + "/";
-    inputs.prefix = "PVias";
-    inputs.sizeLimit = "0";
-    inputs.offsetX = "0.5";
-    inputs.offsetY = "-0.5";
-    ex::NullRunView view;
+    quorvane::bench::BusRunBench bench(options);
 
     std::vector<double> runs;
     std::vector<double> checks;
@@ -68,11 +43,12 @@ int main(int argc, char** argv) {
     for (int r = 0; r <= rounds; ++r) {
       std::string exportFolder;
       std::int32_t viaCount = 0;
-      ex::RunContext context{host, fake.services, scratch.path() + "/", exportFolder, viaCount};
+      ex::RunContext context{bench.host, bench.fake.services, bench.ScratchFolder(), exportFolder,
+                             viaCount};
       ex::RunRecord record;
       context.record = &record;
       const auto start = Clock::now();
-      if (ex::cmdRun(context, inputs, view) != ex::RunOutcome::kCompleted) {
+      if (ex::cmdRun(context, bench.inputs, bench.view) != ex::RunOutcome::kCompleted) {
         std::printf("run did not complete\n");
       }
       const double runMs = MsSince(start);
@@ -81,7 +57,7 @@ int main(int argc, char** argv) {
       ex::SetChanges changes;
       const auto checkStart = Clock::now();
       ex::CheckSet(record.pairs, record.fileNames, record.checks.limits, exportFolder, "PVias",
-                   fake.services, made, changes);
+                   bench.fake.services, made, changes);
       const double checkMs = MsSince(checkStart);
       hits = 0;
       for (const auto& p : record.pairs) hits += p.Hits.size();

@@ -16,16 +16,10 @@
 
 #include "bench/bench_support.h"
 #include "bench/bus_bench_support.h"
+#include "bench/bus_run_bench.h"
 #include "export/report/drill_report.h"
 #include "export/run.h"
-#include "platform/dbus/editor.h"
-#include "settings/keys.h"
-#include "sim/generator/board_generator.h"
-#include "sim/model/board_writer.h"
 #include "tests/support/control_client.h"
-#include "tests/support/fake_services.h"
-#include "tests/support/sim_process.h"
-#include "tests/support/temp_board.h"
 
 namespace {
 
@@ -46,25 +40,7 @@ int main(int argc, char** argv) {
   quorvane::bench::UseLayoutSimBeside();
 
   try {
-    quorvane::testsupport::TempFolder folder;
-    quorvane::testsupport::TempFolder out;
-    quorvane::testsupport::TempFolder scratch;
-    const std::string board = folder.File("generated.asc");
-    quorvane::sim::WriteBoard(quorvane::sim::GenerateBoard(options), board);
-    quorvane::testsupport::SimProcess sim({.board = board});
-
-    quorvane::host::HostState host;
-    host.attach = [] {
-      return quorvane::platform::AttachDbusEditor(quorvane::host::CallTimeouts::Uniform(60000));
-    };
-    quorvane::testsupport::FakeServices fake;
-    fake.store.values[quorvane::settings::keys::kFNprefix] = "PVias";
-    ex::RunInputs inputs;
-    inputs.exportFolder = out.path() + "/";
-    inputs.sizeLimit = "0";
-    inputs.offsetX = "0.5";
-    inputs.offsetY = "-0.5";
-    ex::NullRunView view;
+    quorvane::bench::BusRunBench bench(options);
     std::size_t spans = 0;
     quorvane::testsupport::ControlClient control;
     // Editor calls of the last run of each kind: the report's only cost on
@@ -80,13 +56,14 @@ int main(int argc, char** argv) {
     auto run = [&](bool withReport) {
       std::string exportFolder;
       std::int32_t viaCount = 0;
-      ex::RunContext context{host, fake.services, scratch.path() + "/", exportFolder, viaCount};
+      ex::RunContext context{bench.host, bench.fake.services, bench.ScratchFolder(), exportFolder,
+                             viaCount};
       control.ResetCallCounts();
       const auto start = Clock::now();
       {
         ex::RunRecord record;
         if (withReport) context.record = &record;
-        const ex::RunOutcome outcome = ex::cmdRun(context, inputs, view);
+        const ex::RunOutcome outcome = ex::cmdRun(context, bench.inputs, bench.view);
         if (outcome != ex::RunOutcome::kCompleted) std::printf("run did not complete\n");
         if (withReport) spans = ex::BuildDrillReport(record).spans.size();
       }
@@ -131,7 +108,8 @@ int main(int argc, char** argv) {
                 (c / a - 1) * 100);
     std::printf("editor calls per run: %lld without the report, %lld with it\n",
                 static_cast<long long>(callsWithout), static_cast<long long>(callsWith));
-    std::printf("messages shown: %zu (one closing message per run)\n", fake.messages.shown.size());
+    std::printf("messages shown: %zu (one closing message per run)\n",
+                bench.fake.messages.shown.size());
   } catch (const quorvane::Failure& f) {
     std::fprintf(stderr, "bench_report_bus: %s\n", quorvane::ErrorText(f).c_str());
     return 1;
