@@ -6,21 +6,11 @@
 #include <memory>
 #include <tuple>
 
+#include "export/pair_file_names.h"
 #include "platform/file_access.h"
 
 namespace quorvane::exporting {
 namespace {
-
-// A layer number as the file names write it: digits, no leading zero.
-std::optional<std::int64_t> LayerNumber(std::string_view text) {
-  if (text.empty() || text.size() > 9 || text[0] == '0') return std::nullopt;
-  std::int64_t n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + (c - '0');
-  }
-  return n;
-}
 
 // An integer as a hit line writes it: an optional "-", digits, no leading
 // zero but for 0 itself.
@@ -54,22 +44,6 @@ std::optional<std::string> FileBytes(const std::string& path) {
 }
 
 }  // namespace
-
-bool IsPrefixDrillFileName(const std::string& name, const std::string& prefix) {
-  constexpr std::string_view kExtension = ".drl";
-  const std::string_view n(name);
-  if (n.size() < prefix.size() + kExtension.size() || !n.starts_with(prefix) ||
-      !n.ends_with(kExtension)) {
-    return false;
-  }
-  const std::string_view middle =
-      n.substr(prefix.size(), n.size() - prefix.size() - kExtension.size());
-  const std::size_t dash = middle.find('-');
-  if (dash == std::string_view::npos) return false;
-  const auto top = LayerNumber(middle.substr(0, dash));
-  const auto bottom = LayerNumber(middle.substr(dash + 1));
-  return top && bottom && *bottom == *top + 1;
-}
 
 std::optional<WrittenFile> ReadOurDrillText(const std::string& bytes, std::string name) {
   std::vector<std::string_view> lines;

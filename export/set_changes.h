@@ -19,10 +19,8 @@ struct EarlierSet {
   bool Any() const { return !files.empty() || !unreadable.empty(); }
 };
 
-// Exactly prefix + "<k>-<k+1>.drl", k a layer number from 1, no leading zeros.
-bool IsPrefixDrillFileName(const std::string& name, const std::string& prefix);
-
-// Reads every file of the folder that IsPrefixDrillFileName takes. A folder
+// Reads every file of the folder that IsPrefixDrillFileName
+// (export/pair_file_names.h) takes. A folder
 // that cannot be listed has no earlier set.
 EarlierSet ReadEarlierSet(const std::string& folder, const std::string& prefix);
 

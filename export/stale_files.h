@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "export/pair_file_names.h"
+
 namespace quorvane::exporting {
 
 // The file names (no folder) in exportFolder of the form prefix + "k-(k+1)"
@@ -19,10 +21,6 @@ std::vector<std::string> StaleDrillFiles(const std::string& exportFolder, const 
 
 // "Older drill files not written by this run: PVias11-12.drl, PVias12-13.drl"
 std::string StaleFilesText(const std::vector<std::string>& names);
-
-// True for "k-(k+1)" with k from 1 in decimal without leading zeros: the
-// part of a drill file's name between the prefix and ".drl".
-bool IsLayerPairText(std::string_view text);
 
 inline constexpr const char* kStaleFilesLead = "Older drill files not written by this run: ";
 

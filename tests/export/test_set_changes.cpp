@@ -1,3 +1,4 @@
+#include "export/pair_file_names.h"
 #include "export/set_changes.h"
 
 #include <gtest/gtest.h>
