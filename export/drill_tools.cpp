@@ -21,12 +21,13 @@ bool ReachesATool(double drillSize, bool partialOnly, double sizeLimit) {
 }
 
 std::vector<DrillTool> ToolTable(const LayerPair& pair, bool partialOnly, double sizeLimit,
-                                 Messages& messages, bool& reported) {
+                                 Messages& messages) {
   std::vector<double> sizes;
   for (std::int32_t i = 0; i < pair.HitCount; ++i) {
     const double size = HitAt(pair, i).DrillSize;
     if (!ReachesATool(size, partialOnly, sizeLimit)) continue;
-    if (!AppendToArrayDblIfnew(size, sizes, messages)) reported = true;
+    // A size that could not be added is reported; the next hit goes on.
+    AppendToArrayDblIfnew(size, sizes, messages);
   }
   if (sizes.empty()) return {};
 
@@ -74,21 +75,17 @@ void QuickSort(std::vector<double>& list, std::int32_t lo, std::int32_t hi) {
   std::sort(list.begin() + lo, list.begin() + hi + 1);
 }
 
-bool CollectDrillSizes(std::vector<LayerPair>& pairs, std::int16_t partialOnly, double sizeLimit,
+void CollectDrillSizes(std::vector<LayerPair>& pairs, std::int16_t partialOnly, double sizeLimit,
                        const Services& services) {
-  bool reported = false;
   std::size_t p = 0;
   try {
     for (; p < pairs.size(); ++p) {
-      pairs[p].Tools =
-          ToolTable(pairs[p], partialOnly != 0, sizeLimit, services.messages, reported);
+      pairs[p].Tools = ToolTable(pairs[p], partialOnly != 0, sizeLimit, services.messages);
     }
   } catch (...) {
     services.messages.Show(ErrorText(CurrentFailure()) + " in function 'CollectDrillSizes'.");
     for (; p < pairs.size(); ++p) pairs[p].Tools.clear();
-    return false;
   }
-  return !reported;
 }
 
 std::int64_t NoDrillVias(const std::vector<LayerPair>& pairs) {

@@ -15,9 +15,8 @@ namespace quorvane::exporting {
 // no tool (a hit equal to the limit does). Hits of drill size 0 or less reach
 // no tool either way: such vias are pads with nothing to drill. A failure is
 // reported ("... in function 'CollectDrillSizes'."); pairs done before it keep
-// their tables, the others are left empty. Returns false when anything was
-// reported.
-bool CollectDrillSizes(std::vector<LayerPair>& pairs, std::int16_t partialOnly, double sizeLimit,
+// their tables, the others are left empty.
+void CollectDrillSizes(std::vector<LayerPair>& pairs, std::int16_t partialOnly, double sizeLimit,
                        const Services& services);
 
 // The vias of the table whose drill size is 0 or less, each counted once

@@ -28,17 +28,6 @@ std::string NumberAndDescription(const Failure& f) {
   return std::to_string(f.number()) + " " + f.description();
 }
 
-std::string FormatDrillSize(double d, const Services& services, bool& reported) {
-  try {
-    return platform::WithDecimalPoint(services.locale.FromDouble(d),
-                                      services.locale.DecimalSeparator());
-  } catch (...) {
-    services.messages.Show("'DoubleToString': " + NumberAndDescription(CurrentFailure()));
-    reported = true;
-    return std::string();
-  }
-}
-
 std::string FileNameOf(const std::string& path) {
   return platform::Utf8FromPath(platform::PathFromUtf8(path).filename());
 }
@@ -78,14 +67,12 @@ std::string PlacingFailureText(const Failure& failure, const std::vector<std::st
 
 }  // namespace
 
-std::string ToolSizeText(double sizeMm, const DrillFormat& format, const Services& services,
-                         bool& reported) {
-  if (IsDefaultFormat(format)) return FormatDrillSize(sizeMm, services, reported);
+std::string ToolSizeText(double sizeMm, const DrillFormat& format, const Services& services) {
+  if (IsDefaultFormat(format)) return DoubleToString(sizeMm, services);
   try {
     return ChosenToolSizeText(sizeMm, format);
   } catch (...) {
     services.messages.Show("'DoubleToString': " + NumberAndDescription(CurrentFailure()));
-    reported = true;
     return std::string();
   }
 }
@@ -100,8 +87,13 @@ std::int64_t CoordinateUnits(double v) {
 }
 
 std::string DoubleToString(double d, const Services& services) {
-  bool reported = false;
-  return FormatDrillSize(d, services, reported);
+  try {
+    return platform::WithDecimalPoint(services.locale.FromDouble(d),
+                                      services.locale.DecimalSeparator());
+  } catch (...) {
+    services.messages.Show("'DoubleToString': " + NumberAndDescription(CurrentFailure()));
+    return std::string();
+  }
 }
 
 bool GenerateFilenames(const std::vector<LayerPair>& pairs, const std::string& exportFolder,
@@ -122,7 +114,7 @@ bool GenerateFilenames(const std::vector<LayerPair>& pairs, const std::string& e
   }
 }
 
-std::string DrillFileText(const LayerPair& pair, const Services& services, bool& sizeReported,
+std::string DrillFileText(const LayerPair& pair, const Services& services,
                           const std::string& attributeLines, const DrillFormat& format) {
   std::string text;
   text += "M48";
@@ -135,8 +127,7 @@ std::string DrillFileText(const LayerPair& pair, const Services& services, bool&
     const DrillTool& tool = pair.Tools[j];
     // Tool numbers stay within the 16 bits that numbered them from the start.
     const std::int16_t number = ToInt16(static_cast<std::int64_t>(j) + 1);
-    text += "T" + std::to_string(number) + "C" +
-            ToolSizeText(tool.Size, format, services, sizeReported);
+    text += "T" + std::to_string(number) + "C" + ToolSizeText(tool.Size, format, services);
     text += kEol;
     if (tool.HitCount < 0 || static_cast<std::size_t>(tool.HitCount) > tool.Hits.size()) {
       throw Failure(err::kSubscript, "Subscript out of range");
@@ -159,7 +150,6 @@ SetWritten WriteFiles(const DrillSet& set, const Services& services,
                       const std::function<void(std::int32_t done, std::int32_t total)>& progress) {
   const std::vector<std::string>& names = set.names;
   const auto total = static_cast<std::int32_t>(set.pairs.size());
-  bool sizeReported = false;
   FileSetReplacement files;
   std::string current;  // the file being made, named in a report of its failure
   try {
@@ -169,7 +159,7 @@ SetWritten WriteFiles(const DrillSet& set, const Services& services,
       current = FileNameOf(names[i]);
       const std::string noLines;
       const std::string& lines = i < set.attributeLines.size() ? set.attributeLines[i] : noLines;
-      files.Stage(names[i], DrillFileText(set.pairs[i], services, sizeReported, lines, set.format));
+      files.Stage(names[i], DrillFileText(set.pairs[i], services, lines, set.format));
       if (progress) progress(static_cast<std::int32_t>(i) + 1, total);
     }
     if (set.jobFile) {
@@ -180,9 +170,8 @@ SetWritten WriteFiles(const DrillSet& set, const Services& services,
     std::string text = "WriteFiles: " + NumberAndDescription(CurrentFailure());
     if (!current.empty()) text += " (" + current + ")";
     services.messages.Show(text);
-    return {0, false, true};
+    return {0, false};
   }
-  bool placingReported = false;
   try {
     files.PutInPlace();
   } catch (...) {
@@ -190,11 +179,9 @@ SetWritten WriteFiles(const DrillSet& set, const Services& services,
     std::vector<std::string> all = names;
     if (set.jobFile) all.push_back(set.jobFile->path);
     services.messages.Show(PlacingFailureText(failure, all, files));
-    placingReported = true;
   }
   // Placed last, the job file is there only when every drill file is.
-  return {std::min(files.Placed(), names.size()), files.Placed() > names.size(),
-          placingReported || sizeReported};
+  return {std::min(files.Placed(), names.size()), files.Placed() > names.size()};
 }
 
 }  // namespace quorvane::exporting

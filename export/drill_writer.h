@@ -26,10 +26,11 @@ bool GenerateFilenames(const std::vector<LayerPair>& pairs, const std::string& e
                        const std::string& prefix, const Services& services,
                        std::vector<std::string>& names);
 
-// The whole text of pair's drill file. Sets sizeReported when DoubleToString
-// reported a failure for a tool line. attributeLines, whole CR LF lines, go
-// right after M48. Throws quorvane::Failure.
-std::string DrillFileText(const LayerPair& pair, const Services& services, bool& sizeReported,
+// The whole text of pair's drill file; a tool size that cannot be written is
+// reported as DoubleToString reports it, and its line ends with its "C".
+// attributeLines, whole CR LF lines, go right after M48. Throws
+// quorvane::Failure.
+std::string DrillFileText(const LayerPair& pair, const Services& services,
                           const std::string& attributeLines = {}, const DrillFormat& format = {});
 
 // One more whole file of a set, made and placed with the drill files.
@@ -50,11 +51,11 @@ struct DrillSet {
   DrillFormat format = {};
 };
 
-// What WriteFiles left in the folder, and whether it had to say so.
+// What WriteFiles left in the folder. Whether it had to report a failure on
+// the way (a tool size, a file made or placed) is the reporter's to say.
 struct SetWritten {
   std::size_t drillFiles = 0;  // this run's, the first of the names
   bool jobFile = false;        // placed, so every drill file is too
-  bool reported = false;       // a tool size, a file made or placed failed
 };
 
 // Writes every pair's file as one set: each text to a temporary file, every
@@ -74,9 +75,8 @@ std::string DoubleToString(double d, const Services& services);
 
 // The text after "C" of a tool line: DoubleToString's for the default
 // format, ChosenToolSizeText's for a chosen one. A failure is reported
-// ("'DoubleToString': N D"), sets reported and gives "".
-std::string ToolSizeText(double sizeMm, const DrillFormat& format, const Services& services,
-                         bool& reported);
+// ("'DoubleToString': N D") and gives "".
+std::string ToolSizeText(double sizeMm, const DrillFormat& format, const Services& services);
 // floor(v * 1000 + 0.0005): a coordinate in the files' own unit, whole
 // thousandths of a millimetre. Throws Failure 6 "Overflow" when that does not
 // fit a 64-bit integer.

@@ -124,8 +124,9 @@ inline constexpr const char* kCancelledText = "Cancelled.";
 inline constexpr const char* kNoSessionText =
     "No Layout session detected. Please check and click 'Refresh'.";
 
-// How the run ended, which is all a caller needs to know of it: the command
-// line's exit code follows from this, never from the messages on the way.
+// How the run ended: with the errors its reporter counted, all a caller needs
+// to know of it. The command line's exit code follows from the two, never
+// from the texts of the messages on the way.
 enum class RunOutcome {
   kCompleted,            // the closing message of a run without a reported failure
   kCompletedWithErrors,  // a failure reported by file names, tool tables or files

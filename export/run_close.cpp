@@ -30,7 +30,7 @@ bool AnyHit(const std::vector<LayerPair>& pairs) {
 ClosingFacts FactsOf(const RunState& run) {
   ClosingFacts facts;
   facts.dryRun = run.inputs.dryRun;
-  facts.reported = run.reported;
+  facts.reported = run.errors.ErrorsSince();
   facts.written = run.written;
   facts.filesDone = run.filesDone;
   facts.partialOnly = run.inputs.partialOnly;
@@ -98,6 +98,15 @@ Closing ClosingWithoutNoDrill(const ClosingFacts& facts) {
   return {"Completed.", text + findingsLine, RunOutcome::kCompleted};
 }
 
+// The closing message weighs what the run found: a run with errors has said
+// them already, and says so once more; one that kept nothing has done as
+// asked and still wrote no hole.
+Severity SeverityOf(RunOutcome outcome) {
+  if (outcome == RunOutcome::kCompletedWithErrors) return Severity::kError;
+  if (outcome == RunOutcome::kNothingKept) return Severity::kWarning;
+  return Severity::kNotice;
+}
+
 }  // namespace
 
 Closing ClosingOf(const ClosingFacts& facts) {
@@ -113,7 +122,7 @@ RunOutcome Close(RunState& run) {
   KeepRecord(run);
   const Closing closing = ClosingOf(facts);
   run.view.SetStatusCaption(closing.caption);
-  run.context.services.messages.Show(closing.text);
+  run.context.services.messages.Report(SeverityOf(closing.outcome), closing.text);
   return closing.outcome;
 }
 

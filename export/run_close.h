@@ -13,7 +13,7 @@ namespace quorvane::exporting {
 // pairs and checks are handed to the record.
 struct ClosingFacts {
   bool dryRun = false;
-  bool reported = false;  // a writer or builder showed a failure
+  bool reported = false;  // an error was reported since the run took the editor
   bool written = false;   // the writer reported nothing
   std::size_t filesDone = 0;
   bool partialOnly = false;

@@ -37,15 +37,16 @@ std::vector<std::vector<std::string>> ToolSizeTexts(const std::vector<LayerPair>
   // The writer has shown its own report of a size it could not convert.
   class Silent : public Messages {
    public:
-    void Show(const std::string&) override {}
     bool AskOkCancel(const std::string&) override { return false; }
+
+   protected:
+    void Say(Severity, const std::string&) override {}
   } silent;
   const Services quiet{silent, services.locale, services.store};
   std::vector<std::vector<std::string>> texts(pairs.size());
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     for (const DrillTool& tool : pairs[i].Tools) {
-      bool reported = false;
-      texts[i].push_back(ToolSizeText(tool.Size, format, quiet, reported));
+      texts[i].push_back(ToolSizeText(tool.Size, format, quiet));
     }
   }
   return texts;

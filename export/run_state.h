@@ -16,6 +16,7 @@
 #include "export/run.h"
 #include "export/set_changes.h"
 #include "host/session.h"
+#include "platform/services.h"
 
 namespace quorvane::exporting {
 
@@ -24,11 +25,15 @@ struct RunState {
       : context(runContext),
         inputs(runInputs),
         view(runView),
+        errors(runContext.services.messages),
         session(runContext.host.LayoutSession) {}
 
   RunContext& context;
   const RunInputs& inputs;
   RunView& view;
+  // Taken as the run takes the editor: what the writers and builders report
+  // from here on decides whether the run completed with errors.
+  ReportMark errors;
   // The files' creation date and the report's start: when Run was pressed.
   std::chrono::system_clock::time_point startedAt = std::chrono::system_clock::now();
   // Held for the whole run, so that the guards' editor outlives them.
@@ -49,13 +54,12 @@ struct RunState {
   RunAttributes attributes;
 
   // Made and written once the editor is put back.
-  bool reported = false;  // a failure was shown by a writer or builder
   bool checked = false;
   DrillChecks checks;
   SetChanges setChanges;
   std::string jobFile;  // placed with the set; "" when not
   std::size_t filesDone = 0;
-  bool written = false;
+  bool written = false;  // the writer reported nothing
   std::vector<std::string> stale;
 };
 

@@ -121,8 +121,10 @@ void RecordDesign(RunRecord& record, host::Design& design) {
 // is still the run's.
 void NameFiles(RunState& run) {
   RunContext& context = run.context;
-  run.reported = !GenerateFilenames(run.pairs, context.exportFolder, run.inputs.prefix,
-                                    context.services, run.names);
+  // A failure leaves no names, and the writer then no file; the close reads
+  // the failure off the reporter.
+  GenerateFilenames(run.pairs, context.exportFolder, run.inputs.prefix, context.services,
+                    run.names);
   if (context.record) RecordDesign(*context.record, *run.design);
   if (run.inputs.attributes) {
     run.attributes.designName = run.design->Name();
@@ -149,11 +151,11 @@ void WriteSet(RunState& run) {
   }
   set.format = inputs.format;
   RunView& view = run.view;
+  const ReportMark writing(context.services.messages);
   const SetWritten result =
       WriteFiles(set, context.services,
                  [&view](std::int32_t done, std::int32_t total) { view.SetProgress(done, total); });
-  run.written = !result.reported;
-  run.reported |= result.reported;
+  run.written = !writing.ErrorsSince();
   run.filesDone = result.drillFiles;
   if (result.jobFile) run.jobFile = set.jobFile->path;
 }
@@ -213,8 +215,8 @@ std::optional<RunOutcome> PutBack(RunState& run, EditorChanges& changes) {
 void Write(RunState& run) {
   const RunContext& context = run.context;
   const RunInputs& inputs = run.inputs;
-  run.reported |= !CollectDrillSizes(run.pairs, inputs.partialOnly ? host::kTrue : host::kFalse,
-                                     run.limit, context.services);
+  CollectDrillSizes(run.pairs, inputs.partialOnly ? host::kTrue : host::kFalse, run.limit,
+                    context.services);
   run.checked = CheckSet(run.pairs, run.names, run.checkLimits, context.exportFolder, inputs.prefix,
                          context.services, run.checks, run.setChanges);
   if (inputs.dryRun) return;
@@ -223,7 +225,8 @@ void Write(RunState& run) {
     std::vector<std::string> ours = run.names;
     if (!run.jobFile.empty()) ours.push_back(run.jobFile);
     run.stale = StaleDrillFiles(context.exportFolder, inputs.prefix, ours);
-    if (!run.stale.empty()) context.services.messages.Show(StaleFilesText(run.stale));
+    // Left from before, not this run's: the set it wrote is whole.
+    if (!run.stale.empty()) context.services.messages.Warning(StaleFilesText(run.stale));
   }
 }
 

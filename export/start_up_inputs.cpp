@@ -10,8 +10,8 @@ namespace {
 
 constexpr const char* kDefaultPrefix = "PVias";
 
-std::string StartUpPrefix(const Services& services, bool& reported) {
-  const std::string stored = settings::GetpaSetting(services, settings::keys::kFNprefix, reported);
+std::string StartUpPrefix(const Services& services) {
+  const std::string stored = settings::GetpaSetting(services, settings::keys::kFNprefix);
   if (!stored.empty()) return stored;
   bool absent = false;
   try {
@@ -48,10 +48,9 @@ class InputsTarget : public StartUpTarget {
 
 }  // namespace
 
-bool FillStartUpInputs(host::Application& app, const Services& services, StartUpTarget& target) {
+void FillStartUpInputs(host::Application& app, const Services& services, StartUpTarget& target) {
   target.SetExportFolder(HostFolderText(app));
-  bool reported = false;
-  target.SetPrefix(StartUpPrefix(services, reported));
+  target.SetPrefix(StartUpPrefix(services));
   const bool partialOnly = settings::GetpaSettingBool(services, settings::keys::kPartialonly);
   bool limitUnread = false;
   const std::string limit = services.locale.FromDouble(
@@ -65,12 +64,11 @@ bool FillStartUpInputs(host::Application& app, const Services& services, StartUp
   const CheckLimits limits = StoredCheckLimits(services);
   target.SetCheckLimits(MinHoleSpacingText(services.locale, limits.minHoleSpacing),
                         MaxStackText(limits.maxStack));
-  return !reported;
 }
 
-bool FillStartUpInputs(host::Application& app, const Services& services, RunInputs& inputs) {
+void FillStartUpInputs(host::Application& app, const Services& services, RunInputs& inputs) {
   InputsTarget target(inputs);
-  return FillStartUpInputs(app, services, target);
+  FillStartUpInputs(app, services, target);
 }
 
 }  // namespace quorvane::exporting

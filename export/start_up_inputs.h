@@ -39,14 +39,12 @@ class StartUpTarget {
 // The prefix is the stored "FNprefix", or "PVias" when that is empty; an
 // absent "FNprefix" is stored as "PVias" too, so that the store holds what
 // the box shows, while a stored empty prefix is the user's own and stays.
-// False when a failure was reported on the way and filling went on (a stored
+// A failure it can go on from is reported, and filling goes on (a stored
 // prefix that could not be read gives "PVias"). Throws Failure when the
 // editor or the store fails outright.
-[[nodiscard]] bool FillStartUpInputs(host::Application& app, const Services& services,
-                                     StartUpTarget& target);
+void FillStartUpInputs(host::Application& app, const Services& services, StartUpTarget& target);
 
 // The same into the inputs of a run that has no window.
-[[nodiscard]] bool FillStartUpInputs(host::Application& app, const Services& services,
-                                     RunInputs& inputs);
+void FillStartUpInputs(host::Application& app, const Services& services, RunInputs& inputs);
 
 }  // namespace quorvane::exporting

@@ -123,7 +123,7 @@ void MainPresenter::FillInputs() {
                      [this](const exporting::DrillFormat& f) { TakeDrillFormat(f); });
   // A failure reported on the way was the user's to read; the boxes show
   // what could be filled either way.
-  (void)exporting::FillStartUpInputs(*host_.LayoutSession, services_, boxes);
+  exporting::FillStartUpInputs(*host_.LayoutSession, services_, boxes);
 }
 
 void MainPresenter::RefreshCommand() {

@@ -1,24 +1,66 @@
 #pragma once
-// The platform services the core needs, as plain C++ interfaces: modal
-// messages, the user's locale numbers and the per-user key-value store. The
-// Qt implementations live in platform/; tests supply their own.
+// The platform services the core needs, as plain C++ interfaces: the
+// reporter of messages, the user's locale numbers and the per-user key-value
+// store. The Qt implementations live in platform/; tests supply their own.
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 
 namespace quorvane {
 
+// What a message means for the command that says it. Only an error fails a
+// command; the others are said and counted, and fail nothing.
+enum class Severity {
+  kError,    // a failure or a refusal: the command did not do all it was asked
+  kWarning,  // done as asked, with something the user should look at
+  kNotice,   // news: a command's result, the program's or the editor's state
+};
+
+// The one reporter of a command's messages: each is said at once, in the
+// order reported (a modal box with OK in the windows, a line on the error
+// stream for the command line), and counted under its severity, so that
+// whoever must know whether something failed asks the reporter rather than
+// every routine on the way handing a flag back.
 class Messages {
  public:
   virtual ~Messages() = default;
-  // A modal message box with an OK button.
-  virtual void Show(const std::string& text) = 0;
-  // A modal message box with OK and Cancel; true for OK.
+  void Report(Severity severity, const std::string& text) {
+    ++counts_[static_cast<std::size_t>(severity)];
+    Say(severity, text);
+  }
+  // The usual message: a failure or a refusal.
+  void Show(const std::string& text) { Report(Severity::kError, text); }
+  void Warning(const std::string& text) { Report(Severity::kWarning, text); }
+  void Notice(const std::string& text) { Report(Severity::kNotice, text); }
+  // A modal message box with OK and Cancel; true for OK. A question is no
+  // report: it is counted under no severity.
   virtual bool AskOkCancel(const std::string& text) = 0;
-  // A message about the program's own state (a settings file it cannot use)
-  // rather than about the command that happens to meet it. The command line
-  // does not count it as the command's failure.
-  virtual void Notice(const std::string& text) { Show(text); }
+
+  // How many messages of severity were reported so far.
+  std::size_t Count(Severity severity) const { return counts_[static_cast<std::size_t>(severity)]; }
+
+ protected:
+  // Says one message as the platform says them; the severity is the
+  // adapter's to use or not.
+  virtual void Say(Severity severity, const std::string& text) = 0;
+
+ private:
+  std::array<std::size_t, 3> counts_{};
+};
+
+// Whether an error was reported after it was taken: a step that must know
+// whether its own part failed takes one before the part and asks it after.
+class ReportMark {
+ public:
+  explicit ReportMark(const Messages& messages)
+      : messages_(&messages), errorsBefore_(messages.Count(Severity::kError)) {}
+  bool ErrorsSince() const { return messages_->Count(Severity::kError) > errorsBefore_; }
+
+ private:
+  const Messages* messages_;
+  std::size_t errorsBefore_;
 };
 
 class LocaleNumbers {

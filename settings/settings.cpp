@@ -51,18 +51,11 @@ void SavepaSetting(const Services& services, const std::string& key, const std::
 }
 
 std::string GetpaSetting(const Services& services, const std::string& key) {
-  bool reported = false;
-  return GetpaSetting(services, key, reported);
-}
-
-std::string GetpaSetting(const Services& services, const std::string& key, bool& reported) {
   std::string text;
-  reported = false;
   try {
     text = services.store.Read(key).value_or(std::string());
   } catch (...) {
     services.messages.Show(ErrorText(CurrentFailure()) + " in function 'GetpaSetting'.");
-    reported = true;
   }
   PassOnNotice(services);
   return text;

@@ -15,8 +15,6 @@ namespace quorvane::settings {
 void SavepaSetting(const Services& services, const std::string& key, const std::string& text);
 // Absent key: "". A failure is reported ("... in function 'GetpaSetting'.") and gives "".
 std::string GetpaSetting(const Services& services, const std::string& key);
-// The same; reported tells a caller that goes on whether the user was shown a failure.
-std::string GetpaSetting(const Services& services, const std::string& key, bool& reported);
 
 // Locale text, up to 15 significant digits, no digit grouping. Failures are swallowed.
 void SavepaSettingDbl(const Services& services, const std::string& key, double value);

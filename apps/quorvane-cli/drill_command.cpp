@@ -247,8 +247,8 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   exporting::RunLockHold oneRun(context.runLock);
   exporting::RunInputs inputs;
   // The window's start-up fill, without the window; a failure it reported
-  // and went on from is the run's failure all the same.
-  bool startUpWhole = false;
+  // and went on from is the run's failure all the same (the exit code reads
+  // the reporter).
   {
     host::BusyNoticeScope busyNotice(
         [&messages](const std::string& text) { messages.Notice(text); });
@@ -265,7 +265,7 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
         messages.Show(kNoEditorText);
         return kExitFailed;
       }
-      startUpWhole = exporting::FillStartUpInputs(*context.host.LayoutSession, services, inputs);
+      exporting::FillStartUpInputs(*context.host.LayoutSession, services, inputs);
     } catch (...) {
       if (const int signal = stopSignal(); signal != 0) return cancelled(signal);
       messages.Show(FailureReport(CurrentFailure(), "."));
@@ -327,9 +327,10 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   // A signal ends the program as the signal itself would have, by its
   // number, even when it came too late to stop the writing.
   if (const int signal = stopSignal(); signal != 0) return 128 + signal;
-  // From what the start-up and the run returned, whatever the messages said
-  // on the way and whether each was a box or a notice.
-  int code = startUpWhole ? RunExitCode(outcome) : kExitFailed;
+  // An error reported anywhere, the start-up's too, fails the command; a
+  // warning or a notice fails nothing, and a run that did not complete
+  // fails it by its outcome whether or not it said why.
+  int code = messages.Count(Severity::kError) > 0 ? kExitFailed : RunExitCode(outcome);
   const bool recorded = !record.pairs.empty();
   if (options.checks && recorded) {
     context.out << exporting::ChecksLines(exporting::BuildDrillReport(record)) << std::flush;

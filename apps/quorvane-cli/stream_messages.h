@@ -12,14 +12,16 @@ class StreamMessages : public Messages {
  public:
   StreamMessages(std::ostream& err, bool answerOk) : err_(err), answerOk_(answerOk) {}
 
-  void Show(const std::string& text) override { err_ << OneLine(text) << '\n'; }
   bool AskOkCancel(const std::string& text) override {
     err_ << OneLine(text) << '\n';
     return answerOk_;
   }
-  // Printed like any message; what fails a command is its result, never
-  // whether or how something was said.
-  void Notice(const std::string& text) override { err_ << OneLine(text) << '\n'; }
+
+ protected:
+  // Every severity is the same line: a script that reads the messages reads
+  // them as the window's boxes say them, and the exit code, not the line,
+  // says whether the command failed.
+  void Say(Severity, const std::string& text) override { err_ << OneLine(text) << '\n'; }
 
  private:
   // Message texts may hold CR LF; a script reads one message per line.

@@ -65,16 +65,15 @@ class MessagesUntilStopped : public Messages {
  public:
   MessagesUntilStopped(Messages& messages, std::function<int()> stopSignal)
       : messages_(messages), stopSignal_(std::move(stopSignal)) {}
-  void Show(const std::string& text) override {
-    if (!stopped()) messages_.Show(text);
-  }
   bool AskOkCancel(const std::string& text) override {
     return !stopped() && messages_.AskOkCancel(text);
   }
-  void Notice(const std::string& text) override {
-    if (!stopped()) messages_.Notice(text);
-  }
   int stopped() const { return stopSignal_ ? stopSignal_() : 0; }
+
+ protected:
+  void Say(Severity severity, const std::string& text) override {
+    if (!stopped()) messages_.Report(severity, text);
+  }
 
  private:
   Messages& messages_;

@@ -16,7 +16,7 @@ int RunBox(QWidget* owner, const std::string& text, QMessageBox::StandardButtons
 
 }  // namespace
 
-void QtMessages::Show(const std::string& text) { RunBox(owner_, text, QMessageBox::Ok); }
+void QtMessages::Say(Severity, const std::string& text) { RunBox(owner_, text, QMessageBox::Ok); }
 
 bool QtMessages::AskOkCancel(const std::string& text) {
   return RunBox(owner_, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;

@@ -16,8 +16,11 @@ class QtMessages : public Messages {
   // The window the boxes are modal to; none before the first window exists.
   void SetOwner(QWidget* owner) { owner_ = owner; }
 
-  void Show(const std::string& text) override;
   bool AskOkCancel(const std::string& text) override;
+
+ protected:
+  // The same box whatever the severity: a box's look is no part of what it says.
+  void Say(Severity severity, const std::string& text) override;
 
  private:
   QPointer<QWidget> owner_;

@@ -42,7 +42,9 @@ Failure PickerFailure() { return Failure(err::kInvalidCall, "Invalid procedure c
 
 }  // namespace
 
-void WinMessages::Show(const std::string& text) { Box(owner_ ? owner_() : nullptr, text, MB_OK); }
+void WinMessages::Say(Severity, const std::string& text) {
+  Box(owner_ ? owner_() : nullptr, text, MB_OK);
+}
 
 bool WinMessages::AskOkCancel(const std::string& text) {
   return Box(owner_ ? owner_() : nullptr, text, MB_OKCANCEL) == IDOK;

@@ -19,8 +19,11 @@ namespace quorvane::windows {
 class WinMessages : public Messages {
  public:
   void SetOwner(std::function<HWND()> owner) { owner_ = std::move(owner); }
-  void Show(const std::string& text) override;
   bool AskOkCancel(const std::string& text) override;
+
+ protected:
+  // The same box whatever the severity: a box's look is no part of what it says.
+  void Say(Severity severity, const std::string& text) override;
 
  private:
   std::function<HWND()> owner_;

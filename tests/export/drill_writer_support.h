@@ -66,11 +66,11 @@ inline void ExpectToolLine(const ToolCase& c, LocaleNumbers& locale, const std::
   testsupport::RecordingMessages messages;
   testsupport::MemoryStore store;
   Services services{messages, locale, store};
-  bool reported = false;
-  const std::string text = DrillFileText(pair, services, reported);
+  const ReportMark mark(messages);
+  const std::string text = DrillFileText(pair, services);
   EXPECT_NE(text.find("\r\n" + std::string(c.line) + "\r\n"), std::string::npos)
       << label << ": " << text;
-  EXPECT_FALSE(reported) << label;
+  EXPECT_FALSE(mark.ErrorsSince()) << label;
 }
 
 class WriteFilesTest : public ::testing::Test {

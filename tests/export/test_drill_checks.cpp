@@ -41,7 +41,8 @@ std::vector<LayerPair> Pairs(std::int32_t layers, const std::vector<Via>& vias) 
 DrillChecks Check(std::int32_t layers, const std::vector<Via>& vias, CheckLimits limits = {}) {
   testsupport::FakeServices fakes;
   std::vector<LayerPair> pairs = Pairs(layers, vias);
-  EXPECT_TRUE(CollectDrillSizes(pairs, 0, 0, fakes.services));
+  EXPECT_FALSE(testsupport::ReportsError(fakes.messages,
+                                         [&] { CollectDrillSizes(pairs, 0, 0, fakes.services); }));
   const auto texts = ToolSizeTexts(pairs, fakes.services);
   DrillChecker checker(limits);
   for (std::size_t k = 0; k < pairs.size(); ++k) {

@@ -109,11 +109,12 @@ TEST(ChosenFormat, HeaderToolsAndHolesFollowTheChoice) {
   for (const Row& row : rows) {
     std::vector<LayerPair> pairs{PairOf(0, {At(0.5, -0.25, 1), At(0, 0.1, 0.15)})};
     testsupport::FakeServices fake;
-    ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
-    bool reported = false;
-    EXPECT_EQ(DrillFileText(pairs[0], fake.services, reported, "", row.format), row.text)
+    ASSERT_FALSE(testsupport::ReportsError(fake.messages,
+                                           [&] { CollectDrillSizes(pairs, 0, 0, fake.services); }));
+    const ReportMark mark(fake.messages);
+    EXPECT_EQ(DrillFileText(pairs[0], fake.services, "", row.format), row.text)
         << FormatDescription(row.format);
-    EXPECT_FALSE(reported);
+    EXPECT_FALSE(mark.ErrorsSince());
   }
 }
 

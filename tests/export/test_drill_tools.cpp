@@ -43,7 +43,8 @@ std::vector<std::string> Names(const LayerPair& p, const DrillTool& t) {
 TEST(CollectDrillSizes, GroupsHitsBySizeInAscendingOrderKeepingHitOrder) {
   testsupport::FakeServices fake;
   std::vector<LayerPair> pairs{Pair({0.2, 0.15, 0.2})};
-  EXPECT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
+  EXPECT_FALSE(testsupport::ReportsError(fake.messages,
+                                         [&] { CollectDrillSizes(pairs, 0, 0, fake.services); }));
   ASSERT_EQ(pairs[0].Tools.size(), 2u);
   EXPECT_EQ(pairs[0].Tools[0].Size, 0.15);
   EXPECT_EQ(pairs[0].Tools[0].HitCount, 1);
@@ -69,7 +70,8 @@ TEST_P(CollectDrillSizesOption, KeepsTheSizesTheOptionAllows) {
   const OptionCase& c = GetParam();
   testsupport::FakeServices fake;
   std::vector<LayerPair> pairs{Pair(c.drills)};
-  EXPECT_TRUE(CollectDrillSizes(pairs, c.partialOnly, c.limit, fake.services));
+  EXPECT_FALSE(testsupport::ReportsError(
+      fake.messages, [&] { CollectDrillSizes(pairs, c.partialOnly, c.limit, fake.services); }));
   EXPECT_EQ(Sizes(pairs[0]), c.toolSizes);
   std::vector<std::int32_t> hits;
   for (const DrillTool& t : pairs[0].Tools) hits.push_back(t.HitCount);
@@ -104,7 +106,8 @@ TEST(CollectDrillSizes, SizesOneBitApartAreTwoTools) {
 TEST(CollectDrillSizes, PairsWithoutHitsDoNotStopTheOthers) {
   testsupport::FakeServices fake;
   std::vector<LayerPair> pairs{Pair({0.3}), Pair({}), Pair({0.4, 0.3})};
-  EXPECT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
+  EXPECT_FALSE(testsupport::ReportsError(fake.messages,
+                                         [&] { CollectDrillSizes(pairs, 0, 0, fake.services); }));
   EXPECT_EQ(Sizes(pairs[0]), (std::vector<double>{0.3}));
   EXPECT_TRUE(pairs[1].Tools.empty());
   EXPECT_EQ(Sizes(pairs[2]), (std::vector<double>{0.3, 0.4}));
@@ -116,7 +119,8 @@ TEST(CollectDrillSizes, KeepsEveryHitOfAPairPast32767) {
   std::vector<double> drills(40000);
   for (std::size_t i = 0; i < drills.size(); ++i) drills[i] = i % 4 == 0 ? 0.3 : 0.2;
   std::vector<LayerPair> pairs{Pair(drills), Pair({0.5})};
-  EXPECT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
+  EXPECT_FALSE(testsupport::ReportsError(fake.messages,
+                                         [&] { CollectDrillSizes(pairs, 0, 0, fake.services); }));
   ASSERT_EQ(pairs[0].Tools.size(), 2u);
   EXPECT_EQ(pairs[0].Tools[0].HitCount, 30000);
   EXPECT_EQ(pairs[0].Tools[1].HitCount, 10000);
@@ -134,7 +138,8 @@ TEST(CollectDrillSizes, InvariantsHoldOnAGeneratedPair) {
   for (int i = 0; i < 3000; ++i) drills.push_back(0.05 * pick(random));  // includes 0
   testsupport::FakeServices fake;
   std::vector<LayerPair> pairs{Pair(drills)};
-  ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
+  ASSERT_FALSE(testsupport::ReportsError(fake.messages,
+                                         [&] { CollectDrillSizes(pairs, 0, 0, fake.services); }));
   const LayerPair& pair = pairs[0];
 
   std::int32_t total = 0;
@@ -164,7 +169,8 @@ TEST(CollectDrillSizes, AFailureKeepsEarlierTablesAndEmptiesTheRest) {
   std::vector<LayerPair> pairs{Pair({0.3}), Pair({0.4, 0.5}), Pair({0.6})};
   pairs[1].HitCount = 3;  // one more than the pair holds
   pairs[2].Tools.push_back(DrillTool{});
-  EXPECT_FALSE(CollectDrillSizes(pairs, 0, 0, fake.services));
+  EXPECT_TRUE(testsupport::ReportsError(fake.messages,
+                                        [&] { CollectDrillSizes(pairs, 0, 0, fake.services); }));
   EXPECT_EQ(fake.messages.shown,
             (std::vector<std::string>{
                 "Error 9 Subscript out of range in function 'CollectDrillSizes'."}));

@@ -27,8 +27,11 @@ TEST(DrillFile, WorkedExampleComesOutByteForByte) {
 
   std::vector<std::string> names;
   ASSERT_TRUE(GenerateFilenames(pairs, folder.FolderText(), "PVias", fake.services, names));
-  ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
-  ASSERT_FALSE(WriteFiles({pairs, names}, fake.services).reported);
+  ASSERT_FALSE(testsupport::ReportsError(fake.messages,
+                                         [&] { CollectDrillSizes(pairs, 0, 0, fake.services); }));
+  ASSERT_FALSE(testsupport::ReportsError(fake.messages, [&] {
+    WriteFiles({pairs, names}, fake.services);
+  }));
 
   EXPECT_EQ(names, (std::vector<std::string>{folder.FolderText() + "PVias1-2.drl"}));
   EXPECT_EQ(
@@ -102,9 +105,9 @@ TEST(DrillFile, CommaLocaleKeepsPointsInToolLinesAndNoneInCoordinates) {
   testsupport::MemoryStore store;
   Services services{messages, locale, store};
   std::vector<LayerPair> pairs{PairOf(0, {At(1.25, -3.5, 0.35), At(0.001, 2, 0.35)})};
-  ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, services));
-  bool reported = false;
-  EXPECT_EQ(DrillFileText(pairs[0], services, reported),
+  ASSERT_FALSE(
+      testsupport::ReportsError(messages, [&] { CollectDrillSizes(pairs, 0, 0, services); }));
+  EXPECT_EQ(DrillFileText(pairs[0], services),
             "M48\r\nMETRIC,TZ\r\n%\r\nT1C0.35\r\nX1250Y-3500\r\nX1Y2000\r\nM30\r\n");
 }
 
@@ -112,9 +115,9 @@ TEST(DrillFile, HitsFollowTheirToolInCollectedOrder) {
   testsupport::FakeServices fake;
   std::vector<LayerPair> pairs{
       PairOf(0, {At(3, 3, 0.4), At(1, 1, 0.3), At(2, 2, 0.4), At(0, 0, 0.3)})};
-  ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
-  bool reported = false;
-  EXPECT_EQ(DrillFileText(pairs[0], fake.services, reported),
+  ASSERT_FALSE(testsupport::ReportsError(fake.messages,
+                                         [&] { CollectDrillSizes(pairs, 0, 0, fake.services); }));
+  EXPECT_EQ(DrillFileText(pairs[0], fake.services),
             "M48\r\nMETRIC,TZ\r\n%\r\nT1C0.3\r\nX1000Y1000\r\nX0Y0\r\n"
             "T2C0.4\r\nX3000Y3000\r\nX2000Y2000\r\nM30\r\n");
 }
@@ -183,7 +186,9 @@ TEST_F(WriteFilesTest, EveryPairGetsAFileEvenWithoutTools) {
   std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {At(1, 1, 0.3)})};
   pairs[1].Tools.push_back(DrillTool{0.3, 1, {0}});
   const auto names = NamesFor(2);
-  EXPECT_FALSE(WriteFiles({pairs, names}, fake.services).reported);
+  EXPECT_FALSE(testsupport::ReportsError(fake.messages, [&] {
+    WriteFiles({pairs, names}, fake.services);
+  }));
   EXPECT_EQ(testsupport::ReadBytes(names[0]), kEmptyFile);
   EXPECT_EQ(testsupport::ReadBytes(names[1]),
             "M48\r\nMETRIC,TZ\r\n%\r\nT1C0.3\r\nX1000Y1000\r\nM30\r\n");
@@ -193,7 +198,9 @@ TEST_F(WriteFilesTest, ReplacesAnOlderFileInsteadOfAppending) {
   const auto names = NamesFor(1);
   testsupport::WriteBytes(names[0], std::string(5000, 'x'));
   std::vector<LayerPair> pairs{PairOf(0, {})};
-  EXPECT_FALSE(WriteFiles({pairs, names}, fake.services).reported);
+  EXPECT_FALSE(testsupport::ReportsError(fake.messages, [&] {
+    WriteFiles({pairs, names}, fake.services);
+  }));
   EXPECT_EQ(testsupport::ReadBytes(names[0]), kEmptyFile);
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"1-2.drl"}));
 }
@@ -219,7 +226,9 @@ TEST_P(WriteFilesSetTest, LeavesEveryOldFileAsItWas) {
     pairs[1].Tools.push_back(DrillTool{0.3, 1, {0}});
   }
 
-  EXPECT_TRUE(WriteFiles({pairs, names}, fake.services).reported);
+  EXPECT_TRUE(testsupport::ReportsError(fake.messages, [&] {
+    WriteFiles({pairs, names}, fake.services);
+  }));
   EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{GetParam().message}));
   EXPECT_EQ(testsupport::ReadBytes(names[0]), "earlier run\r\n");
   EXPECT_EQ(testsupport::ReadBytes(names[2]), "earlier run\r\n");
@@ -239,7 +248,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteFilesSetTest, ::testing::Values(
 
 TEST_F(WriteFilesTest, MissingFolderIsPathNotFound) {
   std::vector<LayerPair> pairs{PairOf(0, {})};
-  EXPECT_TRUE(WriteFiles({pairs, {folder.FolderText() + "gone/1-2.drl"}}, fake.services).reported);
+  EXPECT_TRUE(testsupport::ReportsError(fake.messages, [&] {
+    WriteFiles({pairs, {folder.FolderText() + "gone/1-2.drl"}}, fake.services);
+  }));
   EXPECT_EQ(fake.messages.shown,
             (std::vector<std::string>{"WriteFiles: 76 Path not found (1-2.drl)"}));
 }
@@ -247,7 +258,9 @@ TEST_F(WriteFilesTest, MissingFolderIsPathNotFound) {
 TEST_F(WriteFilesTest, AFolderOfThatNameIsAFailure) {
   fs::create_directory(folder.Dir() / "1-2.drl");
   std::vector<LayerPair> pairs{PairOf(0, {})};
-  EXPECT_TRUE(WriteFiles({pairs, NamesFor(1)}, fake.services).reported);
+  EXPECT_TRUE(testsupport::ReportsError(fake.messages, [&] {
+    WriteFiles({pairs, NamesFor(1)}, fake.services);
+  }));
   EXPECT_EQ(fake.messages.shown,
             (std::vector<std::string>{"WriteFiles: 75 Not a regular file (1-2.drl)"}));
   EXPECT_TRUE(fs::is_directory(folder.Dir() / "1-2.drl"));
@@ -258,8 +271,9 @@ TEST_F(WriteFilesTest, AFolderOfThatNameIsAFailure) {
 TEST_F(WriteFilesTest, ANameNearTheLengthLimitIsWritten) {
   const std::string name = std::string(248, 'P') + "1-2.drl";
   std::vector<LayerPair> pairs{PairOf(0, {})};
-  EXPECT_FALSE(WriteFiles({pairs, {folder.FolderText() + name}}, fake.services).reported)
-      << fake.messages.shown[0];
+  EXPECT_FALSE(testsupport::ReportsError(fake.messages, [&] {
+    WriteFiles({pairs, {folder.FolderText() + name}}, fake.services);
+  })) << fake.messages.shown[0];
   EXPECT_TRUE(fake.messages.shown.empty());
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{name}));
   EXPECT_EQ(testsupport::ReadBytes(folder.FolderText() + name), kEmptyFile);
@@ -267,14 +281,18 @@ TEST_F(WriteFilesTest, ANameNearTheLengthLimitIsWritten) {
 
 TEST_F(WriteFilesTest, APairWithoutANameStopsBeforeAnyFile) {
   std::vector<LayerPair> pairs{PairOf(0, {}), PairOf(1, {})};
-  EXPECT_TRUE(WriteFiles({pairs, NamesFor(1)}, fake.services).reported);
+  EXPECT_TRUE(testsupport::ReportsError(fake.messages, [&] {
+    WriteFiles({pairs, NamesFor(1)}, fake.services);
+  }));
   EXPECT_EQ(fake.messages.shown,
             (std::vector<std::string>{"WriteFiles: 9 Subscript out of range"}));
   EXPECT_TRUE(folder.Entries().empty());
   // After GenerateFilenames failed there are no names at all: nothing is written.
   fake.messages.shown.clear();
   testsupport::TempFolder other;
-  EXPECT_TRUE(WriteFiles({pairs, {}}, fake.services).reported);
+  EXPECT_TRUE(testsupport::ReportsError(fake.messages, [&] {
+    WriteFiles({pairs, {}}, fake.services);
+  }));
   EXPECT_EQ(fake.messages.shown,
             (std::vector<std::string>{"WriteFiles: 9 Subscript out of range"}));
 }
@@ -285,7 +303,9 @@ TEST_F(WriteFilesTest, ASizeThatCannotBeFormattedLeavesAnEmptySizeAndGoesOn) {
   std::vector<LayerPair> pairs{PairOf(0, {At(1, 2, 0.3)})};
   pairs[0].Tools.push_back(DrillTool{0.3, 1, {0}});
   const auto names = NamesFor(1);
-  EXPECT_TRUE(WriteFiles({pairs, names}, fake.services).reported);
+  EXPECT_TRUE(testsupport::ReportsError(fake.messages, [&] {
+    WriteFiles({pairs, names}, fake.services);
+  }));
   EXPECT_EQ(fake.messages.shown, (std::vector<std::string>{"'DoubleToString': 6 Overflow",
                                                            "'DoubleToString': 6 Overflow"}));
   EXPECT_EQ(testsupport::ReadBytes(names[0]),
@@ -297,9 +317,12 @@ TEST_F(WriteFilesTest, APairOf40000HitsKeepsEveryHole) {
   std::vector<ViaHit> hits;
   for (int i = 0; i < 40000; ++i) hits.push_back(At(i * 0.001, -i * 0.002, i % 2 ? 0.3 : 0.25));
   std::vector<LayerPair> pairs{PairOf(0, hits)};
-  ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
+  ASSERT_FALSE(testsupport::ReportsError(fake.messages,
+                                         [&] { CollectDrillSizes(pairs, 0, 0, fake.services); }));
   const auto names = NamesFor(1);
-  ASSERT_FALSE(WriteFiles({pairs, names}, fake.services).reported);
+  ASSERT_FALSE(testsupport::ReportsError(fake.messages, [&] {
+    WriteFiles({pairs, names}, fake.services);
+  }));
   const std::string text = testsupport::ReadBytes(names[0]);
   std::size_t holes = 0;
   for (std::size_t at = text.find("\r\nX"); at != std::string::npos;

@@ -19,7 +19,8 @@ TEST_F(WriteFilesTest, FailingDiskWriteLeavesNoTruncatedFile) {
   testsupport::WriteBytes(names[0], "previous run\r\n");
   std::vector<ViaHit> hits(20000, At(123.456, -98.765, 0.3));
   std::vector<LayerPair> pairs{PairOf(0, hits), PairOf(1, {})};
-  ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
+  ASSERT_FALSE(testsupport::ReportsError(fake.messages,
+                                         [&] { CollectDrillSizes(pairs, 0, 0, fake.services); }));
 
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -27,7 +28,9 @@ TEST_F(WriteFilesTest, FailingDiskWriteLeavesNoTruncatedFile) {
   rlimit small = saved;
   small.rlim_cur = 64 * 1024;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool written = !WriteFiles({pairs, names}, fake.services).reported;
+  const bool written = !testsupport::ReportsError(fake.messages, [&] {
+    WriteFiles({pairs, names}, fake.services);
+  });
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previousHandler);
 
@@ -38,7 +41,9 @@ TEST_F(WriteFilesTest, FailingDiskWriteLeavesNoTruncatedFile) {
 
   // A later run writes the same file.
   fake.messages.shown.clear();
-  EXPECT_FALSE(WriteFiles({pairs, names}, fake.services).reported);
+  EXPECT_FALSE(testsupport::ReportsError(fake.messages, [&] {
+    WriteFiles({pairs, names}, fake.services);
+  }));
   EXPECT_EQ(testsupport::ReadBytes(names[0]).size(), 32u + 20000u * 16u);
 }
 

@@ -40,9 +40,10 @@ TEST_F(WriteFilesTest, AJobFileNamePastTheLimitReplacesNoDrillFile) {
   }
   const SetFile job{folder.FolderText() + prefix + "drill.gbrjob", "{}"};
 
+  const ReportMark mark(fake.messages);
   const SetWritten written = WriteFiles({EmptyPairs(3), names, {}, job}, fake.services);
 
-  EXPECT_TRUE(written.reported);
+  EXPECT_TRUE(mark.ErrorsSince());
   EXPECT_EQ(written.drillFiles, 0u);
   EXPECT_FALSE(written.jobFile);
 
@@ -57,9 +58,10 @@ TEST_F(WriteFilesTest, AJobFileIsPlacedAfterEveryDrillFile) {
   const auto names = NamesFor(2);
   const SetFile job{folder.FolderText() + "drill.gbrjob", "{}"};
 
+  const ReportMark mark(fake.messages);
   const SetWritten written = WriteFiles({EmptyPairs(2), names, {}, job}, fake.services);
 
-  EXPECT_FALSE(written.reported);
+  EXPECT_FALSE(mark.ErrorsSince());
   EXPECT_EQ(written.drillFiles, 2u);
   EXPECT_TRUE(written.jobFile);
   EXPECT_EQ(ReadBytes(job.path), "{}");
@@ -73,7 +75,9 @@ TEST_F(WriteFilesTest, DrillNamesPastTheLimitWriteNothing) {
   for (const std::string& name : NamesFor(2)) {
     names.push_back(folder.FolderText() + prefix + fs::path(name).filename().string());
   }
-  EXPECT_TRUE(WriteFiles({EmptyPairs(2), names}, fake.services).reported);
+  EXPECT_TRUE(testsupport::ReportsError(fake.messages, [&] {
+    WriteFiles({EmptyPairs(2), names}, fake.services);
+  }));
   EXPECT_EQ(fake.messages.shown, std::vector<std::string>{TooLong(prefix + "1-2.drl")});
   EXPECT_TRUE(folder.Entries().empty());
 }
@@ -89,9 +93,10 @@ TEST_F(WriteFilesTest, APlacingFailureNamesOnlyFilesThatWereThereAsLeftFromBefor
     if (done == total) fs::create_directories(fs::path(names[2]) / "inside");
   };
 
+  const ReportMark mark(fake.messages);
   const SetWritten written = WriteFiles({EmptyPairs(4), names}, fake.services, takeThird);
 
-  EXPECT_TRUE(written.reported);
+  EXPECT_TRUE(mark.ErrorsSince());
   EXPECT_EQ(written.drillFiles, 2u) << "the two renamed before the failure";
 
   const std::string failure = "WriteFiles: 75 Not a regular file (3-4.drl).";

@@ -51,8 +51,11 @@ TEST(ExportOverTheBus, SmallBoardGivesTheExpectedDrillFiles) {
   ASSERT_TRUE(GenerateFilenames(pairs, out.FolderText(), "PVias", fake.services, names));
   design->setUnit(unit);
   editor->unlockserver();
-  ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
-  ASSERT_FALSE(WriteFiles({pairs, names}, fake.services).reported);
+  ASSERT_FALSE(testsupport::ReportsError(fake.messages,
+                                         [&] { CollectDrillSizes(pairs, 0, 0, fake.services); }));
+  ASSERT_FALSE(testsupport::ReportsError(fake.messages, [&] {
+    WriteFiles({pairs, names}, fake.services);
+  }));
 
   EXPECT_TRUE(fake.messages.shown.empty());
   EXPECT_EQ(captions, (std::vector<std::string>{"Processing 0 of 2.", "Processing 1 of 2.",

@@ -84,7 +84,8 @@ TEST(DrillAttributes, GoRightAfterM48AndLeaveTheRestAsItWas) {
                                testsupport::PairOf(1, {testsupport::At(0.5, -0.25, 0.2)})};
   std::vector<std::string> names;
   ASSERT_TRUE(GenerateFilenames(pairs, folder.FolderText(), "PVias", fake.services, names));
-  ASSERT_TRUE(CollectDrillSizes(pairs, 0, 0, fake.services));
+  ASSERT_FALSE(testsupport::ReportsError(fake.messages,
+                                         [&] { CollectDrillSizes(pairs, 0, 0, fake.services); }));
   const RunAttributes run{"2026-12-25T13:04:30+01:00", "Main, rev*B.pcb"};
   const std::vector<std::string> lines{DrillAttributeLines(run, 0, 2),
                                        DrillAttributeLines(run, 1, 2)};
@@ -93,13 +94,17 @@ TEST(DrillAttributes, GoRightAfterM48AndLeaveTheRestAsItWas) {
             "; #@! TF.CreationDate,2026-12-25T13:04:30+01:00\r\n"
             "; #@! TF.FileFunction,Plated,1,2,Blind\r\n"
             "; #@! TF.SameCoordinates,Main\\u002C rev\\u002AB.pcb\r\n");
-  ASSERT_FALSE(WriteFiles({pairs, names, lines}, fake.services).reported);
+  ASSERT_FALSE(testsupport::ReportsError(fake.messages, [&] {
+    WriteFiles({pairs, names, lines}, fake.services);
+  }));
   const std::string body = "METRIC,TZ\r\n%\r\nT1C0.2\r\nX500Y-250\r\nM30\r\n";
   EXPECT_EQ(testsupport::ReadBytes(names[0]), "M48\r\n" + lines[0] + body);
   EXPECT_EQ(testsupport::ReadBytes(names[1]), "M48\r\n" + lines[1] + body);
 
   // Without lines the writer writes what it always did.
-  ASSERT_FALSE(WriteFiles({pairs, names}, fake.services).reported);
+  ASSERT_FALSE(testsupport::ReportsError(fake.messages, [&] {
+    WriteFiles({pairs, names}, fake.services);
+  }));
   EXPECT_EQ(testsupport::ReadBytes(names[0]), "M48\r\n" + body);
 }
 

@@ -80,7 +80,9 @@ TEST_P(NotARegularFile, IsRefusedBeforeAnyFileIsReplaced) {
   std::vector<LayerPair> pairs(2);
   pairs[0].Label = "1-2:  (A --- B )";
   pairs[1].Label = "2-3:  (B --- C )";
-  EXPECT_TRUE(WriteFiles({pairs, {At("1-2.drl"), At("2-3.drl")}}, fake.services).reported);
+  EXPECT_TRUE(testsupport::ReportsError(fake.messages, [&] {
+    WriteFiles({pairs, {At("1-2.drl"), At("2-3.drl")}}, fake.services);
+  }));
 
   EXPECT_EQ(fake.messages.shown,
             std::vector<std::string>{"WriteFiles: 75 Not a regular file (2-3.drl)"});
@@ -124,9 +126,10 @@ TEST(FileSetOfOneFile, IsRefusedBeforeAnyFileIsReplaced) {
     pairs[1].Label = "2-3:  (B --- C )";
     const SetFile job{folder.File("drill.gbrjob"), "{}"};
     const std::vector<std::string> names{folder.File("1-2.drl"), folder.File("2-3.drl")};
-    EXPECT_TRUE(WriteFiles({pairs, names, {}, jobFile ? std::optional<SetFile>(job) : std::nullopt},
-                           fake.services)
-                    .reported);
+    EXPECT_TRUE(testsupport::ReportsError(fake.messages, [&] {
+      WriteFiles({pairs, names, {}, jobFile ? std::optional<SetFile>(job) : std::nullopt},
+                 fake.services);
+    }));
     EXPECT_EQ(
         fake.messages.shown,
         std::vector<std::string>{jobFile ? "WriteFiles: 75 The same file as 1-2.drl (drill.gbrjob)"

@@ -354,8 +354,8 @@ INSTANTIATE_TEST_SUITE_P(Prefixes, LongPrefix, ::testing::Values(
 TEST_F(RunTest, UnreadViasAreReportedWithTheEditorReleased) {
   struct EditorStateAtShow : testsupport::RecordingMessages {
     explicit EditorStateAtShow(sim::SimApplication& editor) : sim(editor) {}
-    void Show(const std::string& text) override {
-      RecordingMessages::Show(text);
+    void Say(Severity severity, const std::string& text) override {
+      RecordingMessages::Say(severity, text);
       states.emplace_back(sim.LockDepth(), sim.CurrentUnit());
     }
     sim::SimApplication& sim;

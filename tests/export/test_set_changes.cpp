@@ -26,7 +26,8 @@ LayerPair PairOf(const std::vector<Hole>& holes) {
   pair.HitCount = static_cast<std::int32_t>(pair.Hits.size());
   testsupport::FakeServices fakes;
   std::vector<LayerPair> pairs{pair};
-  EXPECT_TRUE(CollectDrillSizes(pairs, 0, 0, fakes.services));
+  EXPECT_FALSE(testsupport::ReportsError(fakes.messages,
+                                         [&] { CollectDrillSizes(pairs, 0, 0, fakes.services); }));
   return pairs[0];
 }
 
@@ -40,8 +41,7 @@ Made Make(const std::vector<Hole>& holes, const std::string& name,
           const std::string& attributeLines = {}) {
   testsupport::FakeServices fakes;
   const LayerPair pair = PairOf(holes);
-  bool reported = false;
-  Made made{DrillFileText(pair, fakes.services, reported, attributeLines), {}};
+  Made made{DrillFileText(pair, fakes.services, attributeLines), {}};
   made.file = WrittenHitsOf(pair, ToolSizeTexts({pair}, fakes.services)[0], name);
   return made;
 }

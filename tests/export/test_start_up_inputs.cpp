@@ -71,7 +71,8 @@ TEST_P(StartUpFillTest, FillsInTheWindowsOrderAndSaysWhatItReported) {
 
   std::optional<bool> whole;
   try {
-    whole = FillStartUpInputs(editor, fakes.services, target);
+    FillStartUpInputs(editor, fakes.services, target);
+    whole = fakes.messages.Count(Severity::kError) == 0;
   } catch (const Failure& failure) {
     EXPECT_EQ(failure.number(), 1001);
   }
@@ -127,7 +128,8 @@ TEST(StartUpFill, FillsTheInputsOfARunWithoutAWindow) {
   RunInputs inputs;
   inputs.offsetX = "7";
 
-  EXPECT_TRUE(FillStartUpInputs(editor, fakes.services, inputs));
+  EXPECT_FALSE(testsupport::ReportsError(
+      fakes.messages, [&] { FillStartUpInputs(editor, fakes.services, inputs); }));
 
   EXPECT_EQ(inputs.exportFolder, "/cam/");
   EXPECT_EQ(inputs.prefix, "J-");

@@ -18,14 +18,32 @@ namespace quorvane::testsupport {
 
 class RecordingMessages : public Messages {
  public:
-  void Show(const std::string& text) override { shown.push_back(text); }
   bool AskOkCancel(const std::string& text) override {
     shown.push_back(text);
+    severities.push_back(std::nullopt);
     return answerOk;
   }
+  // Every message and question in order, and beside each its severity
+  // (none for a question).
   std::vector<std::string> shown;
+  std::vector<std::optional<Severity>> severities;
   bool answerOk = true;
+
+ protected:
+  void Say(Severity severity, const std::string& text) override {
+    shown.push_back(text);
+    severities.push_back(severity);
+  }
 };
+
+// Whether step reported an error through messages: routines say their
+// failures to the reporter and hand no flag back.
+template <typename Step>
+bool ReportsError(const Messages& messages, Step&& step) {
+  const ReportMark mark(messages);
+  step();
+  return mark.ErrorsSince();
+}
 
 class MemoryStore : public KeyValueStore {
  public:

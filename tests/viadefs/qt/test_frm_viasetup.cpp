@@ -241,17 +241,19 @@ TEST_F(ViaSetupDialog, SaveNamesTheFirstBoxThatIsNoNumberAndWritesNothing) {
 // the import shows what the user saw while the editor worked.
 class CursorAtMessage : public Messages {
  public:
-  void Show(const std::string& text) override {
-    shown.push_back(text);
-    cursors.push_back(dialog ? dialog->cursor().shape() : Qt::BlankCursor);
-  }
   bool AskOkCancel(const std::string& text) override {
-    Show(text);
+    Say(Severity::kNotice, text);
     return true;
   }
   const QWidget* dialog = nullptr;
   std::vector<std::string> shown;
   std::vector<Qt::CursorShape> cursors;
+
+ protected:
+  void Say(Severity, const std::string& text) override {
+    shown.push_back(text);
+    cursors.push_back(dialog ? dialog->cursor().shape() : Qt::BlankCursor);
+  }
 };
 
 TEST_F(ViaSetupDialog, SaveWaitsWithTheCursorOnlyWhileTheEditorImports) {
