@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "host/busy_wait.h"
 #include "mainwindow/win32/check_limits_dialog.h"
 #include "mainwindow/win32/drill_format_menu.h"
 #include "mainwindow/win32/ostrel_main_ids.h"
@@ -308,7 +309,12 @@ std::optional<std::string> MainDialog::PickFolder(const std::string& title,
 void MainDialog::OpenViaSetup(viadefs::MainWindowLink& link) {
   if (!viaSetup_ || !viaSetup_->open()) {
     viaSetup_ = std::make_unique<ViaSetupDialog>(instance_, link, host_, services_, scratchFolder_);
+    // The dialog loads before it is shown, so a wait for a busy editor is
+    // said in this window's status line, which gets its text back after.
+    const std::string caption = WindowText(GetDlgItem(hwnd_, IDC_Label1));
+    host::BusyNoticeScope busyNotice([this](const std::string& text) { SetStatusCaption(text); });
     viaSetup_->Load();
+    if (busyNotice.shown()) SetStatusCaption(caption);
   }
   viaSetup_->Show();
   link.SetMainWindowVisible(false);
