@@ -13,10 +13,16 @@ set(QUORVANE_DIST_DIR "${CMAKE_SOURCE_DIR}/dist" CACHE PATH
 set(QUORVANE_MSI_VERSION
     "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${QUORVANE_VERSION_PATCH_OR_ZERO}")
 
+# The licences of the fonts the programs carry inside them (the PDF text's),
+# which go wherever the programs go: into licenses/ beside them, in the zip
+# and in the installed folder.
+set(QUORVANE_LICENSE_FILES ${CMAKE_SOURCE_DIR}/licenses/DejaVu.txt
+                           ${CMAKE_SOURCE_DIR}/licenses/DroidSansFallback.txt)
+
 # quorvane_msi(<output .msi> <perUser|perMachine> <three-number version>
 #              [MARK <text>] [TARGET <custom target name>])
-# One installer package from packaging/quorvane.wxs with the two programs
-# and the icon; MARK as in stage-package.cmake.
+# One installer package from packaging/quorvane.wxs with the programs, the
+# icon and the fonts' licences; MARK as in stage-package.cmake.
 find_program(QUORVANE_WIXL wixl REQUIRED)
 find_program(QUORVANE_MSIBUILD msibuild REQUIRED)
 function(quorvane_msi output scope version)
@@ -25,7 +31,7 @@ function(quorvane_msi output scope version)
   set(stage ${CMAKE_BINARY_DIR}/msi-stage/${name})
   file(MAKE_DIRECTORY ${stage})
   set(files $<TARGET_FILE:quorvane> $<TARGET_FILE:quorvane-cli> $<TARGET_FILE:quorvane-putback>
-      ${QUORVANE_ICON})
+      ${QUORVANE_ICON} ${QUORVANE_LICENSE_FILES})
   set(mark_arg)
   if(M_MARK)
     set(mark_arg -DMARK=${M_MARK})
@@ -43,7 +49,7 @@ function(quorvane_msi output scope version)
     WORKING_DIRECTORY ${stage}
     DEPENDS quorvane quorvane-cli quorvane-putback quorvane_icon ${QUORVANE_ICON}
             ${CMAKE_SOURCE_DIR}/packaging/quorvane.wxs ${CMAKE_SOURCE_DIR}/packaging/finish-package.sh
-            ${CMAKE_SOURCE_DIR}/cmake/stage-package.cmake
+            ${CMAKE_SOURCE_DIR}/cmake/stage-package.cmake ${QUORVANE_LICENSE_FILES}
     COMMENT "Packing ${output}"
     VERBATIM)
   if(M_TARGET)

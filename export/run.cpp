@@ -128,6 +128,7 @@ RunOutcome RunAttached(RunContext& context, const RunInputs& given, RunView& vie
             given.exportFolder, given.prefix, context.host.CurrentLayerCount, given.attributes)) {
       return EndWith(view, context.services, *refusal);
     }
+    if (context.prefixAccepted) context.prefixAccepted();
     const RunOutcome outcome = RunLocked(context, given, view, putBackProblems);
     ShowAll(context.services, putBackProblems);
     return outcome;

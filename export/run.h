@@ -114,6 +114,11 @@ struct RunContext {
   // before the editor was asked anything.
   std::function<std::string(const std::vector<std::string>& drillFiles, const std::string& jobFile)>
       checkOutputs = {};
+  // Called once the prefix has passed every rule of the files' names (what
+  // they may hold, how long the longest pair's grows), before the editor is
+  // locked. The command line stores its --prefix only here: stored before,
+  // a prefix the run refuses would refuse every later run that gives none.
+  std::function<void()> prefixAccepted = {};
 };
 
 // What a run refused by the RunLock shows.

@@ -85,6 +85,8 @@ class MainPresenter : public viadefs::MainWindowLink {
   std::int32_t viaCount() const { return ViaCount; }
   bool loading() const { return IsLoading != host::kFalse; }
   bool running() const { return run_.running(); }
+  // From the Run click until the run has returned, its start-up included.
+  bool inRun() const { return inRun_; }
   const exporting::DrillFormat& drillFormat() const { return format_; }
 
  private:

@@ -6,7 +6,8 @@
 # - the programs' scratch files ($$$tmpvias.asc, $$$viadef.asc, which they
 #   write beside themselves when that folder is writable) removed on
 #   uninstall, so that the folder goes too; they are never the user's files;
-# - the programs' file versions in the File table, so that the installer
+# - the programs' file versions in the File table (the programs' rows
+#   only, not the licences'), so that the installer
 #   and inventory tools see versioned files, as the programs' own version
 #   resources say;
 # - ARPINSTALLLOCATION, so that the installed programs' entry has its
@@ -33,7 +34,12 @@ msibuild "$msi" -q "INSERT INTO \`Environment\` (\`Environment\`, \`Name\`, \`Va
 # removed, after the new ones are in.
 msibuild "$msi" -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('RemoveEnvironmentStrings', 3300)"
 msibuild "$msi" -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('WriteEnvironmentStrings', 5200)"
-msibuild "$msi" -q "UPDATE \`File\` SET \`Version\` = '$file_version', \`Language\` = '1033'"
+# The programs only: a text file with a version would be replaced or kept by
+# its number, not by its date as an unversioned file is.
+programs="$(msiinfo export "$msi" File | awk -F'\t' 'NR > 3 && $3 ~ /\.exe$/ { print $1 }')"
+for file in $programs; do
+  msibuild "$msi" -q "UPDATE \`File\` SET \`Version\` = '$file_version', \`Language\` = '1033' WHERE \`File\` = '$file'"
+done
 # One row a name: Wine's installer does not expand wildcards here.
 for scratch in '$$$tmpvias.asc' '$$$viadef.asc'; do
   key="RemoveScratch${scratch:3:3}"

@@ -274,12 +274,8 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   }
 
   if (options.folder) inputs.exportFolder = *options.folder;
-  if (options.prefix) {
-    // Stored as the window's box stores it, and used for this run whatever
-    // the store makes of it.
-    settings::SavepaSetting(services, settings::keys::kFNprefix, *options.prefix);
-    inputs.prefix = *options.prefix;
-  }
+  // Used for this run whatever the store makes of it.
+  if (options.prefix) inputs.prefix = *options.prefix;
   if (options.partialOnly) inputs.partialOnly = *options.partialOnly;
   // For this run only, as --partial-only: the stored choice is the window's.
   if (options.attributes) inputs.attributes = *options.attributes;
@@ -305,6 +301,12 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   // The lock is held already, by oneRun.
   exporting::RunContext run{context.host, services, context.scratchFolder, exportFolder, viaCount};
   run.journal = context.journal;
+  if (options.prefix) {
+    // Stored as the window's box stores it, once the run has taken it.
+    run.prefixAccepted = [&services, &options] {
+      settings::SavepaSetting(services, settings::keys::kFNprefix, *options.prefix);
+    };
+  }
   exporting::RunRecord record;
   if (options.report.any() || options.checks || options.failOnFindings) run.record = &record;
   run.checkOutputs = [&](const std::vector<std::string>& drillFiles, const std::string& jobFile) {

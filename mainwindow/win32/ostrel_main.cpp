@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "host/busy_wait.h"
 #include "mainwindow/win32/check_limits_dialog.h"
 #include "mainwindow/win32/drill_format_menu.h"
 #include "mainwindow/win32/ostrel_main_ids.h"
@@ -124,9 +125,21 @@ INT_PTR MainDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       Command(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
-    case WM_CLOSE:
-      // During a run the close is its Cancel and the window stays.
+    case WM_SYSCOMMAND:
+      // The window's own close (its title bar, Alt+F4): during a run it is
+      // the run's Cancel and the window stays.
+      if ((wParam & 0xFFF0) != SC_CLOSE) return FALSE;
       if (presenter_.CloseRequested()) EndProgram();
+      return TRUE;
+    case WM_CLOSE:
+      // Sent by another program: taskkill, Task Manager's End task.
+      if (EndRequested()) EndProgram();
+      return TRUE;
+    case WM_QUERYENDSESSION:
+      // Log-off or shut-down: put off until the run has put the editor back,
+      // which would otherwise stay locked and in the run's unit.
+      if (EndRequested()) return FALSE;
+      SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, FALSE);
       return TRUE;
     case WM_SETCURSOR:
       if (waitCursor_ && reinterpret_cast<HWND>(wParam) != GetDlgItem(hwnd_, IDC_cmdRun)) {
@@ -136,6 +149,8 @@ INT_PTR MainDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return FALSE;
     case WM_ENDSESSION:
+      // Ended without asking (a forced shut-down): the process may be gone
+      // once this returns, so the run is only told to stop.
       if (wParam) presenter_.StopRun();
       return FALSE;
     default:
@@ -168,6 +183,7 @@ void MainDialog::Command(int id, int code) {
       break;
     case IDC_cmdRun:
       presenter_.RunCommand();
+      EndIfRunEnded();
       break;
     case IDC_cmdReport:
       presenter_.ReportCommand();
@@ -193,6 +209,21 @@ void MainDialog::Command(int id, int code) {
       mainwindow::DrillFormatCommand(static_cast<UINT>(id), presenter_);
       break;
   }
+}
+
+bool MainDialog::EndRequested() {
+  if (presenter_.CloseRequested()) return true;
+  if (!endAfterRun_) {
+    endAfterRun_ = true;
+    ShutdownBlockReasonCreate(hwnd_, L"Ending the drill export and putting the editor back");
+  }
+  return false;
+}
+
+void MainDialog::EndIfRunEnded() {
+  if (!endAfterRun_ || presenter_.inRun()) return;
+  ShutdownBlockReasonDestroy(hwnd_);
+  EndProgram();
 }
 
 void MainDialog::CheckOptionsCommand(int id) {
@@ -308,7 +339,12 @@ std::optional<std::string> MainDialog::PickFolder(const std::string& title,
 void MainDialog::OpenViaSetup(viadefs::MainWindowLink& link) {
   if (!viaSetup_ || !viaSetup_->open()) {
     viaSetup_ = std::make_unique<ViaSetupDialog>(instance_, link, host_, services_, scratchFolder_);
+    // The dialog loads before it is shown, so a wait for a busy editor is
+    // said in this window's status line, which gets its text back after.
+    const std::string caption = WindowText(GetDlgItem(hwnd_, IDC_Label1));
+    host::BusyNoticeScope busyNotice([this](const std::string& text) { SetStatusCaption(text); });
     viaSetup_->Load();
+    if (busyNotice.shown()) SetStatusCaption(caption);
   }
   viaSetup_->Show();
   link.SetMainWindowVisible(false);

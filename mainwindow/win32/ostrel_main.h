@@ -74,6 +74,13 @@ class MainDialog : private mainwindow::MainView {
   void SetCheckLimitTexts(const std::string& minHoleSpacing, const std::string& maxStack) override;
   // Options > Check only and Options > Drill check limits...
   void CheckOptionsCommand(int id);
+  // Another program or the system asks the program to end (WM_CLOSE not
+  // from the window's own close, the session's end). During a run the run
+  // stops as on Cancel and the program ends once it has returned, with the
+  // editor put back; false then, the end put off.
+  bool EndRequested();
+  // The end put off by EndRequested, once the run has returned.
+  void EndIfRunEnded();
 
   HWND Item(mainwindow::Control control) const;
 
@@ -84,6 +91,7 @@ class MainDialog : private mainwindow::MainView {
   HWND hwnd_ = nullptr;
   bool waitCursor_ = false;
   std::wstring runCaption_;  // cmdRun's caption in the template, with its mnemonic
+  bool endAfterRun_ = false;
   std::unique_ptr<ViaSetupDialog> viaSetup_;
   std::unique_ptr<ReportDialog> report_;
   // The drill checks' limits as the limits dialog last left them.

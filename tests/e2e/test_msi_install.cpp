@@ -37,6 +37,12 @@ std::string ReadBytes(const std::string& path) {
 
 bool Exists(const std::string& path) { return fs::exists(platform::PathFromUtf8(path)); }
 
+// The programs' version resources' fixed file version, which their rows of
+// the package carry.
+const std::string kFileVersion = std::to_string(QUORVANE_VERSION_MAJOR) + "." +
+                                 std::to_string(QUORVANE_VERSION_MINOR) + "." +
+                                 std::to_string(QUORVANE_VERSION_PATCH) + ".0";
+
 std::vector<std::string> FileNames(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code error;
@@ -133,6 +139,22 @@ class InstallerPackage : public ::testing::Test {
     EXPECT_EQ(ReadBytes(*icon), ReadBytes(QUORVANE_TEST_ICON)) << *icon;
   }
 
+  // The programs beside each other and the fonts' licences in licenses\,
+  // byte for byte the tree's.
+  void ExpectInstalledFiles(const std::string& folder) {
+    EXPECT_EQ(FileNames(folder),
+              (std::vector<std::string>{"licenses", "quorvane-cli.exe", "quorvane-putback.exe",
+                                        "quorvane.exe"}));
+    const std::string licenses = folder + "\\licenses";
+    EXPECT_EQ(FileNames(licenses),
+              (std::vector<std::string>{"DejaVu.txt", "DroidSansFallback.txt"}));
+    for (const char* name : {"DejaVu.txt", "DroidSansFallback.txt"}) {
+      const std::string installed = ReadBytes(licenses + "\\" + name);
+      EXPECT_FALSE(installed.empty()) << name;
+      EXPECT_EQ(installed, ReadBytes(std::string(QUORVANE_TEST_LICENSES) + "\\" + name)) << name;
+    }
+  }
+
   // The shortcut starts the installed window program, in its folder, with
   // the program's icon (the package's copy of it).
   void ExpectShortcut(const std::string& lnk, const std::string& folder) {
@@ -176,10 +198,18 @@ TEST_F(InstallerPackage, BothPackagesAreOneProductOfTheProjectVersion) {
   EXPECT_EQ(conditions.front(),
             "A newer version of Quorvane is already installed. Uninstall it first to install "
             "this older version.");
-  // The two programs and their put back helper, nothing else: never the
-  // test stand-in.
-  EXPECT_EQ(PackageQuery(QUORVANE_TEST_MACHINE_MSI, "SELECT `FileName` FROM `File`"),
-            (std::vector<std::string>{"quorvane.exe", "quorvane-cli.exe", "quorvane-putback.exe"}));
+  // The two programs, their put back helper and the licences of the fonts
+  // compiled into them, nothing else: never the test stand-in. The programs
+  // carry versions; the licences, plain files, none.
+  for (const char* package : {QUORVANE_TEST_USER_MSI, QUORVANE_TEST_MACHINE_MSI}) {
+    EXPECT_EQ(PackageQuery(package, "SELECT `FileName` FROM `File`"),
+              (std::vector<std::string>{"quorvane.exe", "quorvane-cli.exe", "quorvane-putback.exe",
+                                        "DejaVu.txt", "DroidSansFallback.txt"}))
+        << package;
+    EXPECT_EQ(PackageQuery(package, "SELECT `Version` FROM `File`"),
+              (std::vector<std::string>{kFileVersion, kFileVersion, kFileVersion, "", ""}))
+        << package;
+  }
 }
 
 TEST_F(InstallerPackage, PerUserInstallsUpgradesRefusesTheOlderAndUninstallsCleanly) {
@@ -191,8 +221,7 @@ TEST_F(InstallerPackage, PerUserInstallsUpgradesRefusesTheOlderAndUninstallsClea
   {
     SCOPED_TRACE("install");
     ASSERT_EQ(Msiexec("/i", QUORVANE_TEST_USER_MSI), 0);
-    EXPECT_EQ(FileNames(folder), (std::vector<std::string>{
-                                     "quorvane-cli.exe", "quorvane-putback.exe", "quorvane.exe"}));
+    ExpectInstalledFiles(folder);
     EXPECT_EQ(ReadBytes(folder + "\\quorvane.exe"), ReadBytes(Built("quorvane.exe")));
     EXPECT_EQ(ReadBytes(folder + "\\quorvane-cli.exe"), ReadBytes(Built("quorvane-cli.exe")));
     ExpectShortcut(lnk, folder);
@@ -284,8 +313,7 @@ TEST_F(InstallerPackage, PerMachineInstallsForEveryUserAndUninstallsCleanly) {
   const std::string folder = KnownFolder(FOLDERID_ProgramFiles) + "\\Quorvane";
   const std::vector<std::string> machinePath = MachinePathEntries();
   ASSERT_EQ(Msiexec("/i", QUORVANE_TEST_MACHINE_MSI), 0);
-  EXPECT_EQ(FileNames(folder),
-            (std::vector<std::string>{"quorvane-cli.exe", "quorvane-putback.exe", "quorvane.exe"}));
+  ExpectInstalledFiles(folder);
   ExpectOneEntry(QUORVANE_TEST_MSI_VERSION, folder);
   // Windows puts a per-machine package's shortcut in every user's Start
   // menu; Wine's Windows Installer puts it in the installing user's.

@@ -345,7 +345,9 @@ TEST_P(QuorvaneExeStop, ALongRunCountsLocksTheWindowAndStopsCleanly) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Stops, QuorvaneExeStop, ::testing::Values(
     StopCase{"Cancel", [](HWND main) { Click(main, IDC_cmdRun); }},
-    StopCase{"ClosingTheWindow", [](HWND main) { PostMessageW(main, WM_CLOSE, 0, 0); }},
+    StopCase{"ClosingTheWindow", [](HWND main) {
+      PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }},
     StopCase{"Escape", [](HWND main) {
       PostMessageW(main, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     }}),

@@ -1,7 +1,7 @@
 // quorvane.exe's windows as the system shows them, under Wine: the report
 // window inside the screen's work area at 144 DPI and with the program's
-// icon, an access key on every button of the main window, and the three
-// number boxes aligned alike.
+// icon, an access key on every button of the main window, each Alt key of a
+// dialog or menu one text's, and the three number boxes aligned alike.
 
 #include <windows.h>
 
@@ -11,12 +11,15 @@
 #include <cwctype>
 #include <set>
 
+#include "mainwindow/win32/drill_format_menu.h"
 #include "mainwindow/win32/ostrel_main_ids.h"
 #include "mainwindow/win32/report_window.h"
 #include "tests/e2e/quorvane_fixture.h"
 #include "tests/e2e/window_driver.h"
+#include "tests/e2e/window_mnemonics.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/win32/child_process.h"
+#include "viadefs/win32/frm_viasetup_ids.h"
 
 namespace quorvane::guiwin {
 namespace {
@@ -136,6 +139,31 @@ TEST_F(QuorvaneExe, EveryButtonHasItsOwnAccessKeyAndTheNumberBoxesAlignAlike) {
   for (const int id : {IDC_txbStackedSizeMax, IDC_TxbOffsetX, IDC_TxbOffsetY}) {
     EXPECT_TRUE(GetWindowLongW(GetDlgItem(main, id), GWL_STYLE) & ES_RIGHT) << id;
   }
+}
+
+INT_PTR CALLBACK Inert(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// Each Alt key of a dialog reaches one control or menu title (the menu bar
+// shares the dialog's keys), and each key of a menu one item. The dialogs
+// are made here from quorvane.exe's own templates, with the menu the main
+// window adds to its template, since Wine does not let another process read
+// a program's menus.
+TEST(ProgramDialogs, EveryAltKeyOfADialogOrMenuIsOneTextsOwn) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&controls);
+  const std::wstring program =
+      platform::WideFromUtf8(testsupport::ThisProgramFolder() + "\\..\\bin\\quorvane.exe");
+  HMODULE resources = LoadLibraryExW(program.c_str(), nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(resources, nullptr);
+  for (const int id : {IDD_OstrelMain, IDD_frmViasetup, IDD_dlgCheckLimits}) {
+    HWND dialog = CreateDialogParamW(resources, MAKEINTRESOURCEW(id), nullptr, &Inert, 0);
+    ASSERT_NE(dialog, nullptr) << id;
+    if (id == IDD_OstrelMain) mainwindow::AddDrillFormatMenu(GetSubMenu(GetMenu(dialog), 0));
+    EXPECT_EQ(MnemonicClashes(dialog), std::vector<std::string>{}) << id;
+    DestroyWindow(dialog);
+  }
+  FreeLibrary(resources);
 }
 
 }  // namespace

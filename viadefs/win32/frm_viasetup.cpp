@@ -1,5 +1,6 @@
 #include "viadefs/win32/frm_viasetup.h"
 
+#include "host/busy_wait.h"
 #include "platform/win32/text.h"
 #include "platform/win32/window_chrome.h"
 #include "platform/win32/window_services.h"
@@ -10,6 +11,32 @@ namespace {
 
 // txbTop(0) to txbTop(3) are consecutive identifiers.
 int SizeBoxId(int index) { return IDC_txbTop_0 + index; }
+
+// While a button's handler waits for a busy editor the note line says so,
+// as the main window's status line does, drawn at once since the wait holds
+// the thread; the layer note is back once the handler is done. (The load
+// runs before the dialog is shown: the main window says it then.)
+class BusyNote {
+ public:
+  BusyNote(HWND dialog, const std::string& note)
+      : dialog_(dialog), note_(note), scope_([this](const std::string& text) { Show(text); }) {}
+  ~BusyNote() {
+    if (scope_.shown()) Show(note_);
+  }
+  BusyNote(const BusyNote&) = delete;
+  BusyNote& operator=(const BusyNote&) = delete;
+
+ private:
+  void Show(const std::string& text) {
+    HWND label = GetDlgItem(dialog_, IDC_lblNote);
+    SetWindowTextW(label, platform::WideFromUtf8(text).c_str());
+    UpdateWindow(label);
+  }
+
+  HWND dialog_;
+  const std::string& note_;
+  host::BusyNoticeScope scope_;
+};
 
 }  // namespace
 
@@ -81,13 +108,17 @@ void ViaSetupDialog::Command(int id, int code) {
     case IDC_chkExcludeTopToBottom:
       viadefs::ExcludeTopToBottomClicked(form_);
       break;
-    case IDC_cmdRereadLayers:
+    case IDC_cmdRereadLayers: {
+      BusyNote busy(hwnd_, form_.state.note);
       viadefs::Regenerate(form_);
       link_.RefreshCommand();
       break;
-    case IDC_cmdSavetoLayout:
+    }
+    case IDC_cmdSavetoLayout: {
+      BusyNote busy(hwnd_, form_.state.note);
       viadefs::SaveToLayout(form_);
       break;
+    }
     case IDC_cmdClose:
     case IDCANCEL:
       CloseDialog();

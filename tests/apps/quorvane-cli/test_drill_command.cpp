@@ -13,6 +13,8 @@
 
 #include "apps/quorvane-cli/commands.h"
 #include "settings/keys.h"
+#include "sim/generator/board_generator.h"
+#include "sim/model/board_writer.h"
 #include "sim/model/sim_application.h"
 #include "tests/export/run_test_support.h"
 #include "tests/support/fake_services.h"
@@ -281,6 +283,48 @@ TEST_F(DrillCommandTest, ARefusedRunExitsOneBeforeItTouchesTheEditorOrTheStore) 
   EXPECT_EQ(Out(), "");
   EXPECT_TRUE(store.writes.empty());
   for (const auto& [op, calls] : editor->CallCounts()) EXPECT_EQ(calls, 0) << op;
+}
+
+// A prefix the run refuses is not stored: stored first, it refused every
+// later run that gave none until another was given. The last one passes the
+// check made before the editor is asked (the first pair's name fits) and is
+// refused by the longest pair's, "9-10", once the layers are known.
+TEST_F(DrillCommandTest, ARefusedPrefixIsNotStoredAndTheNextRunTakesTheStoredOne) {
+  struct Case {
+    const char* name;
+    std::string prefix;
+    std::int32_t layers;
+    const char* refusal;  // a part of what the run says
+  };
+  const Case cases[] = {
+      {"too long", std::string(300, 'P'), 4, "1-2.drl' cannot be used (File name too long"},
+      {"a separator", "sub/P", 4, "' cannot be used: file names"},
+      {"too long for the last pair", std::string(255 - 7, 'P'), 10,
+       "9-10.drl' cannot be used (File name too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::GeneratorOptions options;
+    options.layers = c.layers;
+    options.vias = 20;
+    const std::string board = boards.File(std::string("board") + std::to_string(c.layers) + ".asc");
+    sim::WriteBoard(sim::GenerateBoard(options), board);
+    editor->OpenBoard(board);
+    store.values = {{settings::keys::kFNprefix, "Kept-"}};
+
+    EXPECT_EQ(Drill({"--prefix", c.prefix}), kExitFailed);
+    EXPECT_NE(Err().find(c.refusal), std::string::npos) << Err();
+    EXPECT_EQ(store.values.at(settings::keys::kFNprefix), "Kept-");
+    EXPECT_TRUE(DrillFiles(out.path()).empty());
+
+    EXPECT_EQ(Drill({}), kExitOk) << Err();
+    const std::map<std::string, std::string> files = DrillFiles(out.path());
+    EXPECT_EQ(files.size(), static_cast<std::size_t>(c.layers - 1));
+    for (const auto& [name, bytes] : files) {
+      EXPECT_TRUE(name.starts_with("Kept-")) << name;
+      std::filesystem::remove(std::filesystem::path(out.path()) / name);
+    }
+  }
 }
 
 // 128 + N, whether the signal stopped the run or came once the files were

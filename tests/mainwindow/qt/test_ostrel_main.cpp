@@ -12,6 +12,7 @@
 
 #include "tests/export/run_test_support.h"
 #include "tests/mainwindow/qt/window_fixture.h"
+#include "tests/support/mnemonic_clashes_qt.h"
 
 namespace quorvane::testsupport {
 namespace {
@@ -53,6 +54,8 @@ TEST_F(WindowTest, ControlsCarryTheirNamesCaptionsAndInitialTexts) {
     EXPECT_TRUE(widget->isEnabled()) << c.name;
   }
   EXPECT_FALSE(Find<QCheckBox>("chkPartialViasOnly")->isChecked());
+  // Each Alt key reaches one control or menu: the menu bar shares the window's.
+  EXPECT_EQ(MnemonicClashes(window.get()), std::vector<std::string>{});
   EXPECT_EQ(Find<QPushButton>("cmdRefresh")->toolTip(), QStringLiteral("Reconnects to Layout"));
   EXPECT_EQ(Find<QGroupBox>("Frame1")->title(),
             QStringLiteral("Pre-Layout - create partial via definitions before routing"));

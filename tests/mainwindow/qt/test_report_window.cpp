@@ -24,6 +24,7 @@
 #include "mainwindow/qt/picture_view.h"
 #include "mainwindow/qt/report_items.h"
 #include "tests/export/report/report_fixture.h"
+#include "tests/support/mnemonic_clashes_qt.h"
 #include "tests/support/temp_folder.h"
 
 namespace quorvane::mainwindow {
@@ -141,6 +142,7 @@ TEST_F(ReportWindowTest, EveryControlIsReachableByTabAndNamed) {
        {"Report", "Pictures", "Stack-up", "Drill maps as Gerber", "Save report", "Close"}) {
     EXPECT_TRUE(reached.count(name)) << name;
   }
+  EXPECT_EQ(testsupport::MnemonicClashes(window.get()), std::vector<std::string>{});
 }
 
 TEST_F(ReportWindowTest, SaveWritesTheTextWithThePicturesBesideIt) {

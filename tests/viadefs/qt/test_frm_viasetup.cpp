@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/mnemonic_clashes_qt.h"
 #include "tests/viadefs/qt/dialog_fixture.h"
 
 namespace quorvane::viadefs {
@@ -42,6 +43,7 @@ TEST_F(ViaSetupDialog, TheFormHasItsControlsCaptionsAndKeyboardOrder) {
     EXPECT_EQ(shown.toStdString(), t.text) << t.name;
   }
   EXPECT_FALSE(Exclude(&dialog)->isChecked());
+  EXPECT_EQ(MnemonicClashes(&dialog), std::vector<std::string>{});
   const QListWidget* list = Child<QListWidget>(&dialog, "lstVias");
   EXPECT_EQ(list->count(), 0);
   EXPECT_FALSE(list->isSortingEnabled());
