@@ -11,6 +11,8 @@
 
 #include "export/drill_format.h"
 #include "export/editor_state/editor_journal.h"
+#include "export/one_run.h"
+#include "export/run_outcome.h"
 #include "export/run_record.h"
 #include "host/design_summary.h"
 #include "host/session.h"
@@ -114,28 +116,21 @@ struct RunContext {
   // before the editor was asked anything.
   std::function<std::string(const std::vector<std::string>& drillFiles, const std::string& jobFile)>
       checkOutputs = {};
+  // Called once the run holds the one-run lock, before it reads a box or
+  // asks the editor anything: the command line's start-up, which fills the
+  // inputs from the editor and the store as the window does at its start
+  // and must do neither while another run holds the editor. It may change
+  // the inputs; an outcome back ends the run with it, the start-up having
+  // said why. It says its own failures and throws none. Given, a lock that
+  // fails is said as the start-up's failures are ("Error N D.").
+  std::function<std::optional<RunOutcome>(RunInputs& inputs)> startUp = {};
 };
 
-// What a run refused by the RunLock shows.
-inline constexpr const char* kAnotherRunText = "Another drill export is running.";
 // The status of a run that a Cancel or a stop signal ended.
 inline constexpr const char* kCancelledText = "Cancelled.";
 // What a run without an editor shows; the window's start-up shows it too.
 inline constexpr const char* kNoSessionText =
     "No Layout session detected. Please check and click 'Refresh'.";
-
-// How the run ended, which is all a caller needs to know of it: the command
-// line's exit code follows from this, never from the messages on the way.
-enum class RunOutcome {
-  kCompleted,            // the closing message of a run without a reported failure
-  kCompletedWithErrors,  // a failure reported by file names, tool tables or files
-  kEnded,                // a failure reported, or the folder prompt cancelled
-  kCancelled,            // stopped by StopRequested: "Cancelled.", nothing written
-  kRefused,              // another run holds the RunLock; nothing touched
-  // Written as asked, but the partial-only limit kept no hole of the
-  // design's vias in any file: files that hold nothing are no success.
-  kNothingKept,
-};
 
 // Every exit after the lock releases the editor, and every exit after the unit
 // switch restores the unit first, however the run ends. A run ended by a

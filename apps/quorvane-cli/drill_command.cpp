@@ -16,7 +16,6 @@
 #include "export/report/drill_report.h"
 #include "export/report/report_checks.h"
 #include "export/run.h"
-#include "export/run_lock_hold.h"
 #include "export/start_up_inputs.h"
 #include "host/busy_wait.h"
 #include "host/failure.h"
@@ -219,60 +218,9 @@ std::string CheckOutputsBeforeTheRun(const ReportRequest& request,
   return CheckReportOutputs(request, known);
 }
 
-}  // namespace
-
-int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
-  if (WantsHelp(args, DrillWords())) {
-    context.out << Usage();
-    return kExitOk;
-  }
-  DrillOptions options;
-  std::string problem;
-  if (!ParseOptions(args, options, problem)) {
-    context.err << "quorvane-cli drill: " << problem << '\n' << Usage();
-    return kExitUsage;
-  }
-
-  StreamMessages messages(context.err, options.yes);
-  const Services services{messages, context.locale, context.store};
-  const auto stopSignal = [&context] { return context.stopSignal ? context.stopSignal() : 0; };
-  // Stopped before the run began, the command ends as a stopped run does.
-  const auto cancelled = [&context, &options](int signal) {
-    if (!options.report.json) context.out << exporting::kCancelledText << std::endl;
-    return 128 + signal;
-  };
-
-  // Held from before the start-up fill to the end, so that a refused run has
-  // not even stored its --prefix.
-  exporting::RunLockHold oneRun(context.runLock);
-  exporting::RunInputs inputs;
-  // The window's start-up fill, without the window; a failure it reported
-  // and went on from is the run's failure all the same.
-  bool startUpWhole = false;
-  {
-    host::BusyNoticeScope busyNotice(
-        [&messages](const std::string& text) { messages.Notice(text); });
-    try {
-      if (!oneRun.Take()) {
-        messages.Show(exporting::kAnotherRunText);
-        return kExitFailed;
-      }
-      const bool attached = host::ConnectToLayout(context.host.LayoutSession, context.host.attach);
-      // A stop while the start-up waited gave its call up: that is no failure
-      // to report, the program ends as the signal asked.
-      if (const int signal = stopSignal(); signal != 0) return cancelled(signal);
-      if (!attached) {
-        messages.Show(kNoEditorText);
-        return kExitFailed;
-      }
-      startUpWhole = exporting::FillStartUpInputs(*context.host.LayoutSession, services, inputs);
-    } catch (...) {
-      if (const int signal = stopSignal(); signal != 0) return cancelled(signal);
-      messages.Show(FailureReport(CurrentFailure(), "."));
-      return kExitFailed;
-    }
-  }
-
+// This run's options over what the start-up filled in.
+void TakeOptions(const DrillOptions& options, const Services& services,
+                 exporting::RunInputs& inputs) {
   if (options.folder) inputs.exportFolder = *options.folder;
   if (options.prefix) {
     // Stored as the window's box stores it, and used for this run whatever
@@ -299,31 +247,102 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   if (options.minHoleSpacing) inputs.minHoleSpacing = *options.minHoleSpacing;
   if (options.maxStack) inputs.maxStack = *options.maxStack;
   inputs.dryRun = options.dryRun;
+}
+
+}  // namespace
+
+int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
+  if (WantsHelp(args, DrillWords())) {
+    context.out << Usage();
+    return kExitOk;
+  }
+  DrillOptions options;
+  std::string problem;
+  if (!ParseOptions(args, options, problem)) {
+    context.err << "quorvane-cli drill: " << problem << '\n' << Usage();
+    return kExitUsage;
+  }
+
+  StreamMessages messages(context.err, options.yes);
+  const Services services{messages, context.locale, context.store};
+  const auto stopSignal = [&context] { return context.stopSignal ? context.stopSignal() : 0; };
+  // Stopped before the run began, the command ends as a stopped run does.
+  const auto cancelled = [&context, &options](int signal) {
+    if (!options.report.json) context.out << exporting::kCancelledText << std::endl;
+    return 128 + signal;
+  };
+
+  // The window's start-up fill, without the window: the command's exit code
+  // when it ends the command there. A failure it reported and went on from
+  // is the run's failure all the same.
+  bool startUpWhole = false;
+  const auto fill = [&](exporting::RunInputs& inputs) -> std::optional<int> {
+    host::BusyNoticeScope busyNotice(
+        [&messages](const std::string& text) { messages.Notice(text); });
+    try {
+      const bool attached = host::ConnectToLayout(context.host.LayoutSession, context.host.attach);
+      // A stop while the start-up waited gave its call up: that is no failure
+      // to report, the program ends as the signal asked.
+      if (const int signal = stopSignal(); signal != 0) return cancelled(signal);
+      if (!attached) {
+        messages.Show(kNoEditorText);
+        return kExitFailed;
+      }
+      startUpWhole = exporting::FillStartUpInputs(*context.host.LayoutSession, services, inputs);
+    } catch (...) {
+      if (const int signal = stopSignal(); signal != 0) return cancelled(signal);
+      messages.Show(FailureReport(CurrentFailure(), "."));
+      return kExitFailed;
+    }
+    return std::nullopt;
+  };
 
   std::string exportFolder;
   std::int32_t viaCount = 0;
-  // The lock is held already, by oneRun.
-  exporting::RunContext run{context.host, services, context.scratchFolder, exportFolder, viaCount};
+  exporting::RunContext run{context.host, services, context.scratchFolder,
+                            exportFolder, viaCount, context.runLock};
   run.journal = context.journal;
   exporting::RunRecord record;
   if (options.report.any() || options.checks || options.failOnFindings) run.record = &record;
+  exporting::RunInputs inputs;
   run.checkOutputs = [&](const std::vector<std::string>& drillFiles, const std::string& jobFile) {
     return CheckReportOutputs(options.report,
                               {{}, inputs.prefix, drillFiles, jobFile, context.standardOutput});
   };
-  // Before the editor is locked or switched: the drill files by their form
-  // in the folder given, the job file and the maps by name where known.
-  if (const std::string problem = CheckOutputsBeforeTheRun(options.report, inputs, context);
-      !problem.empty()) {
-    messages.Show(problem);
-    return kExitFailed;
-  }
+  // Set once the start-up has handed the run its inputs; until then the
+  // command ends with startUpExit, or 1 when the lock kept it from starting.
+  bool startedUp = false;
+  std::optional<int> startUpExit;
+  // Run by the run once it holds the lock, so that a refused run has not
+  // even read the editor or stored its --prefix.
+  run.startUp = [&](exporting::RunInputs& given) -> std::optional<exporting::RunOutcome> {
+    startUpExit = fill(inputs);
+    if (!startUpExit) {
+      TakeOptions(options, services, inputs);
+      // Before the editor is locked or switched: the drill files by their
+      // form in the folder given, the job file and the maps by name where
+      // known.
+      if (const std::string problem = CheckOutputsBeforeTheRun(options.report, inputs, context);
+          !problem.empty()) {
+        messages.Show(problem);
+        startUpExit = kExitFailed;
+      }
+    }
+    // Any other end of the start-up is a stop signal's.
+    if (startUpExit == kExitFailed) return exporting::RunOutcome::kEnded;
+    if (startUpExit) return exporting::RunOutcome::kCancelled;
+    given = inputs;
+    startedUp = true;
+    return std::nullopt;
+  };
   // With --json, standard output carries the report alone; with --checks,
   // the findings and changes alone.
   std::ostringstream held;
   StreamRunView view(options.report.json || options.checks ? held : context.out, messages,
                      context.stopSignal);
-  const exporting::RunOutcome outcome = exporting::cmdRun(run, inputs, view);
+  // The start-up fills the inputs once the run holds the lock.
+  const exporting::RunOutcome outcome = exporting::cmdRun(run, exporting::RunInputs{}, view);
+  if (!startedUp) return startUpExit.value_or(kExitFailed);
   // A signal ends the program as the signal itself would have, by its
   // number, even when it came too late to stop the writing.
   if (const int signal = stopSignal(); signal != 0) return 128 + signal;
