@@ -134,14 +134,9 @@ RunOutcome RunAttached(RunContext& context, const RunInputs& given, RunView& vie
   }
 }
 
-// The run once it holds the one-run lock.
-RunOutcome RunHeld(RunContext& context, const RunInputs& inputs, RunView& view) {
+// The run once it holds the one-run lock and has started up.
+RunOutcome RunStarted(RunContext& context, RunInputs& given, RunView& view) {
   host::HostState& host = context.host;
-  RunningState running(view);
-  RunInputs given = inputs;
-  if (context.startUp) {
-    if (const std::optional<RunOutcome> ended = context.startUp(given)) return *ended;
-  }
   if (view.StopRequested()) return Cancelled(view);
   if (!TakeBoxes(given, context.services, view)) return RunOutcome::kEnded;
   // A Cancel or a signal while the editor does not answer ends the call
@@ -156,6 +151,18 @@ RunOutcome RunHeld(RunContext& context, const RunInputs& inputs, RunView& view) 
     return RunOutcome::kEnded;
   }
   return RunAttached(context, given, view, giveUp);
+}
+
+// The run once it holds the one-run lock.
+RunOutcome RunHeld(RunContext& context, const RunInputs& inputs, RunView& view) {
+  RunningState running(view);
+  RunInputs given = inputs;
+  if (context.startUp) {
+    if (const std::optional<RunOutcome> ended = context.startUp(given)) return *ended;
+  }
+  const RunOutcome outcome = RunStarted(context, given, view);
+  if (context.afterRun) context.afterRun(outcome);
+  return outcome;
 }
 
 }  // namespace

@@ -124,6 +124,10 @@ struct RunContext {
   // said why. It says its own failures and throws none. Given, a lock that
   // fails is said as the start-up's failures are ("Error N D.").
   std::function<std::optional<RunOutcome>(RunInputs& inputs)> startUp = {};
+  // Called with the outcome of a run that went past its start-up, the lock
+  // still held: the command line writes its report from the record here, so
+  // that the next run it lets in cannot meet it halfway.
+  std::function<void(RunOutcome outcome)> afterRun = {};
 };
 
 // The status of a run that a Cancel or a stop signal ended.
@@ -135,8 +139,8 @@ inline constexpr const char* kNoSessionText =
 // Every exit after the lock releases the editor, and every exit after the unit
 // switch restores the unit first, however the run ends. A run ended by a
 // failure, by Cancel or by a signal writes no drill file. With a RunLock, a
-// second run is refused ("Another drill export is running.") before it
-// touches anything.
+// second run is refused (kAnotherRunText) before it touches anything, its
+// start-up included.
 RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view);
 
 // True when path names an existing folder; any failure is false.

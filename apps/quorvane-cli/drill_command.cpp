@@ -249,6 +249,35 @@ void TakeOptions(const DrillOptions& options, const Services& services,
   inputs.dryRun = options.dryRun;
 }
 
+// The exit code of a run that went past its start-up, once the checks and
+// the report asked for are out.
+int AfterTheRun(exporting::RunOutcome outcome, bool startUpWhole, const DrillOptions& options,
+                const exporting::RunRecord& record, CliContext& context, int signal) {
+  // A signal ends the program as the signal itself would have, by its
+  // number, even when it came too late to stop the writing.
+  if (signal != 0) return 128 + signal;
+  // From what the start-up and the run returned, whatever the messages said
+  // on the way and whether each was a box or a notice.
+  int code = startUpWhole ? RunExitCode(outcome) : kExitFailed;
+  const bool recorded = !record.pairs.empty();
+  if (options.checks && recorded) {
+    context.out << exporting::ChecksLines(exporting::BuildDrillReport(record)) << std::flush;
+  }
+  if (options.report.any()) {
+    if (!recorded) {
+      context.err << "quorvane-cli drill: no report: the run wrote no drill files\n";
+      code = kExitFailed;
+    } else if (!WriteRequestedReport(options.report, record, context.png, context.out,
+                                     context.err)) {
+      code = kExitFailed;
+    }
+  }
+  if (options.failOnFindings && code == kExitOk && recorded && record.checks.AnyFinding()) {
+    code = kExitFindings;
+  }
+  return code;
+}
+
 }  // namespace
 
 int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
@@ -275,8 +304,9 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   // The window's start-up fill, without the window: the command's exit code
   // when it ends the command there. A failure it reported and went on from
   // is the run's failure all the same.
+  exporting::RunInputs inputs;
   bool startUpWhole = false;
-  const auto fill = [&](exporting::RunInputs& inputs) -> std::optional<int> {
+  const auto fill = [&]() -> std::optional<int> {
     host::BusyNoticeScope busyNotice(
         [&messages](const std::string& text) { messages.Notice(text); });
     try {
@@ -304,7 +334,6 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   run.journal = context.journal;
   exporting::RunRecord record;
   if (options.report.any() || options.checks || options.failOnFindings) run.record = &record;
-  exporting::RunInputs inputs;
   run.checkOutputs = [&](const std::vector<std::string>& drillFiles, const std::string& jobFile) {
     return CheckReportOutputs(options.report,
                               {{}, inputs.prefix, drillFiles, jobFile, context.standardOutput});
@@ -316,7 +345,7 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   // Run by the run once it holds the lock, so that a refused run has not
   // even read the editor or stored its --prefix.
   run.startUp = [&](exporting::RunInputs& given) -> std::optional<exporting::RunOutcome> {
-    startUpExit = fill(inputs);
+    startUpExit = fill();
     if (!startUpExit) {
       TakeOptions(options, services, inputs);
       // Before the editor is locked or switched: the drill files by their
@@ -340,31 +369,14 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
   std::ostringstream held;
   StreamRunView view(options.report.json || options.checks ? held : context.out, messages,
                      context.stopSignal);
+  // The report is written before the run gives the lock back.
+  int code = kExitFailed;
+  run.afterRun = [&](exporting::RunOutcome outcome) {
+    code = AfterTheRun(outcome, startUpWhole, options, record, context, stopSignal());
+  };
   // The start-up fills the inputs once the run holds the lock.
-  const exporting::RunOutcome outcome = exporting::cmdRun(run, exporting::RunInputs{}, view);
+  exporting::cmdRun(run, exporting::RunInputs{}, view);
   if (!startedUp) return startUpExit.value_or(kExitFailed);
-  // A signal ends the program as the signal itself would have, by its
-  // number, even when it came too late to stop the writing.
-  if (const int signal = stopSignal(); signal != 0) return 128 + signal;
-  // From what the start-up and the run returned, whatever the messages said
-  // on the way and whether each was a box or a notice.
-  int code = startUpWhole ? RunExitCode(outcome) : kExitFailed;
-  const bool recorded = !record.pairs.empty();
-  if (options.checks && recorded) {
-    context.out << exporting::ChecksLines(exporting::BuildDrillReport(record)) << std::flush;
-  }
-  if (options.report.any()) {
-    if (!recorded) {
-      context.err << "quorvane-cli drill: no report: the run wrote no drill files\n";
-      code = kExitFailed;
-    } else if (!WriteRequestedReport(options.report, record, context.png, context.out,
-                                     context.err)) {
-      code = kExitFailed;
-    }
-  }
-  if (options.failOnFindings && code == kExitOk && recorded && record.checks.AnyFinding()) {
-    code = kExitFindings;
-  }
   return code;
 }
 

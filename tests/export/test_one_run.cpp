@@ -1,7 +1,7 @@
 // One run of the user's at a time: the lock held for exactly the guarded
 // work, a held or failing lock keeping that work from starting, and the
-// command line's start-up running inside the run's hold, before the editor
-// is asked anything.
+// command line's start-up and its steps after the run inside the run's
+// hold, the start-up before the editor is asked anything.
 
 #include "export/one_run.h"
 
@@ -123,6 +123,9 @@ class RunStartUpTest : public testsupport::RunFixture {
         given.prefix = "UP";
         return startUpEnd;
       };
+      context.afterRun = [this](RunOutcome outcome) {
+        log.push_back("after a run of outcome " + std::to_string(static_cast<int>(outcome)));
+      };
     }
     return cmdRun(context, inputs, view);
   }
@@ -131,9 +134,11 @@ class RunStartUpTest : public testsupport::RunFixture {
   std::vector<std::string> log;
 };
 
-TEST_F(RunStartUpTest, TheStartUpRunsInsideTheLockBeforeTheEditorIsAskedAndGivesTheInputs) {
+TEST_F(RunStartUpTest, TheStartUpAndTheAfterRunAreInsideTheLockAroundTheRun) {
   EXPECT_EQ(RunWith(LockState::kFree, true), RunOutcome::kCompleted);
-  EXPECT_EQ(log, (std::vector<std::string>{"take", "start-up after 0 editor calls", "give back"}));
+  const std::string completed = std::to_string(static_cast<int>(RunOutcome::kCompleted));
+  EXPECT_EQ(log, (std::vector<std::string>{"take", "start-up after 0 editor calls",
+                                           "after a run of outcome " + completed, "give back"}));
   const std::map<std::string, std::string> files = testsupport::DrillFiles(out.path());
   ASSERT_FALSE(files.empty());
   for (const auto& [name, text] : files) EXPECT_TRUE(name.starts_with("UP")) << name;
