@@ -10,8 +10,8 @@
 #include "export/drill_prefix.h"
 #include "export/editor_state/left_changes.h"
 #include "export/export_folder_text.h"
+#include "export/one_run.h"
 #include "export/run_end.h"
-#include "export/run_lock_hold.h"
 #include "export/run_steps.h"
 #include "host/busy_wait.h"
 #include "host/call_wait.h"
@@ -58,10 +58,7 @@ std::optional<RunOutcome> PutBackFirst(RunContext& context) {
       context.services.messages.Show(text);
     }
   }
-  if (left.state == LeftState::kHeld) {
-    context.services.messages.Show(kAnotherRunText);
-    return RunOutcome::kRefused;
-  }
+  if (left.state == LeftState::kHeld) return RefusedAsAnotherRun(context.services);
   if (left.state == LeftState::kFailed) return RunOutcome::kEnded;
   return std::nullopt;
 }
@@ -82,18 +79,6 @@ bool TakeExportFolderText(RunInputs& inputs, const Services& services, RunView& 
 RunOutcome Cancelled(RunView& view) {
   view.SetStatusCaption(kCancelledText);
   return RunOutcome::kCancelled;
-}
-
-// Refused while another run holds the user's one-run lock.
-std::optional<RunOutcome> TakeOneRun(RunLockHold& oneRun, const Services& services) {
-  try {
-    if (oneRun.Take()) return std::nullopt;
-    services.messages.Show(kAnotherRunText);
-    return RunOutcome::kRefused;
-  } catch (...) {
-    services.messages.Show(ErrorText(CurrentFailure()) + " in 'cmdRun'.");
-    return RunOutcome::kEnded;
-  }
 }
 
 // The boxes a run can refuse before the editor is asked anything: a prefix
@@ -150,19 +135,10 @@ RunOutcome RunAttached(RunContext& context, const RunInputs& given, RunView& vie
   }
 }
 
-}  // namespace
-
-RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
+// The run once it holds the one-run lock and has started up.
+RunOutcome RunStarted(RunContext& context, RunInputs& given, RunView& view) {
   host::HostState& host = context.host;
-  // However this run ends, an earlier run's record is not its report.
-  if (context.record) *context.record = RunRecord{};
-  RunLockHold oneRun(context.runLock);
-  if (const std::optional<RunOutcome> refused = TakeOneRun(oneRun, context.services)) {
-    return *refused;
-  }
-  RunningState running(view);
   if (view.StopRequested()) return Cancelled(view);
-  RunInputs given = inputs;
   if (!TakeBoxes(given, context.services, view)) return RunOutcome::kEnded;
   // A Cancel or a signal while the editor does not answer ends the call
   // waited for, not only the run at its next via.
@@ -176,6 +152,34 @@ RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
     return RunOutcome::kEnded;
   }
   return RunAttached(context, given, view, giveUp);
+}
+
+// The run once it holds the one-run lock.
+RunOutcome RunHeld(RunContext& context, const RunInputs& inputs, RunView& view) {
+  RunningState running(view);
+  RunInputs given = inputs;
+  if (context.startUp) {
+    if (const std::optional<RunOutcome> ended = context.startUp(given)) return *ended;
+  }
+  const RunOutcome outcome = RunStarted(context, given, view);
+  if (context.afterRun) context.afterRun(outcome);
+  return outcome;
+}
+
+}  // namespace
+
+RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view) {
+  // However this run ends, an earlier run's record is not its report.
+  if (context.record) *context.record = RunRecord{};
+  // With a start-up, taking the lock is the first of its steps.
+  const std::string failureTail = context.startUp ? "." : " in 'cmdRun'.";
+  RunOutcome outcome = RunOutcome::kEnded;
+  if (const std::optional<RunOutcome> kept =
+          WithOneRun(context.runLock, context.services, WhenHeld::kSay, failureTail,
+                     [&] { outcome = RunHeld(context, inputs, view); })) {
+    return *kept;
+  }
+  return outcome;
 }
 
 bool FolderExists(const std::string& path) {

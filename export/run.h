@@ -11,6 +11,8 @@
 
 #include "export/drill_format.h"
 #include "export/editor_state/editor_journal.h"
+#include "export/one_run.h"
+#include "export/run_outcome.h"
 #include "export/run_record.h"
 #include "host/design_summary.h"
 #include "host/session.h"
@@ -119,35 +121,31 @@ struct RunContext {
   // locked. The command line stores its --prefix only here: stored before,
   // a prefix the run refuses would refuse every later run that gives none.
   std::function<void()> prefixAccepted = {};
+  // Called once the run holds the one-run lock, before it reads a box or
+  // asks the editor anything: the command line's start-up, which fills the
+  // inputs from the editor and the store as the window does at its start
+  // and must do neither while another run holds the editor. It may change
+  // the inputs; an outcome back ends the run with it, the start-up having
+  // said why. It says its own failures and throws none. Given, a lock that
+  // fails is said as the start-up's failures are ("Error N D.").
+  std::function<std::optional<RunOutcome>(RunInputs& inputs)> startUp = {};
+  // Called with the outcome of a run that went past its start-up, the lock
+  // still held: the command line writes its report from the record here, so
+  // that the next run it lets in cannot meet it halfway.
+  std::function<void(RunOutcome outcome)> afterRun = {};
 };
 
-// What a run refused by the RunLock shows.
-inline constexpr const char* kAnotherRunText = "Another drill export is running.";
 // The status of a run that a Cancel or a stop signal ended.
 inline constexpr const char* kCancelledText = "Cancelled.";
 // What a run without an editor shows; the window's start-up shows it too.
 inline constexpr const char* kNoSessionText =
     "No Layout session detected. Please check and click 'Refresh'.";
 
-// How the run ended: with the errors its reporter counted, all a caller needs
-// to know of it. The command line's exit code follows from the two, never
-// from the texts of the messages on the way.
-enum class RunOutcome {
-  kCompleted,            // the closing message of a run without a reported failure
-  kCompletedWithErrors,  // a failure reported by file names, tool tables or files
-  kEnded,                // a failure reported, or the folder prompt cancelled
-  kCancelled,            // stopped by StopRequested: "Cancelled.", nothing written
-  kRefused,              // another run holds the RunLock; nothing touched
-  // Written as asked, but the partial-only limit kept no hole of the
-  // design's vias in any file: files that hold nothing are no success.
-  kNothingKept,
-};
-
 // Every exit after the lock releases the editor, and every exit after the unit
 // switch restores the unit first, however the run ends. A run ended by a
 // failure, by Cancel or by a signal writes no drill file. With a RunLock, a
-// second run is refused ("Another drill export is running.") before it
-// touches anything.
+// second run is refused (kAnotherRunText) before it touches anything, its
+// start-up included.
 RunOutcome cmdRun(RunContext& context, const RunInputs& inputs, RunView& view);
 
 // True when path names an existing folder; any failure is false.

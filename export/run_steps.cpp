@@ -11,6 +11,7 @@
 #include "export/file_attributes.h"
 #include "export/job_file.h"
 #include "export/layer_pairs.h"
+#include "export/one_run.h"
 #include "export/read_back.h"
 #include "export/run_checks.h"
 #include "export/run_end.h"
@@ -237,10 +238,7 @@ RunOutcome RunLocked(RunContext& context, const RunInputs& inputs, RunView& view
   EditorChanges changes(*run.session, context.journal, putBackProblems);
   // A run whose lock file another one did not meet (the second line of
   // defence) is still held off by that run's record of this editor.
-  if (!changes.Lock()) {
-    context.services.messages.Show(kAnotherRunText);
-    return RunOutcome::kRefused;
-  }
+  if (!changes.Lock()) return RefusedAsAnotherRun(context.services);
   if (const std::optional<RunOutcome> ended = Prepare(run)) return *ended;
   Read(run, changes);
   if (const std::optional<RunOutcome> ended = PutBack(run, changes)) return *ended;

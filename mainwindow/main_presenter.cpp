@@ -5,7 +5,7 @@
 #include "export/check_settings.h"
 #include "export/drill_format_setting.h"
 #include "export/editor_state/left_changes.h"
-#include "export/run_lock_hold.h"
+#include "export/one_run.h"
 #include "export/start_up_inputs.h"
 #include "host/busy_wait.h"
 #include "host/design_summary.h"
@@ -148,11 +148,12 @@ void MainPresenter::PutBackLeftChanges() {
   try {
     // Held meanwhile, so that a run starting elsewhere does not put the same
     // editor back a second time; a run going elsewhere holds its own record.
-    exporting::RunLockHold oneRun(platform_.runLock);
-    if (!oneRun.Take()) return;
-    const exporting::LeftOutcome left =
-        exporting::PutBackLeftChanges(*platform_.journal, *host_.LayoutSession);
-    for (const std::string& text : left.messages) services_.messages.Show(text);
+    (void)exporting::WithOneRun(
+        platform_.runLock, services_, exporting::WhenHeld::kQuiet, ".", [this] {
+          const exporting::LeftOutcome left =
+              exporting::PutBackLeftChanges(*platform_.journal, *host_.LayoutSession);
+          for (const std::string& text : left.messages) services_.messages.Show(text);
+        });
   } catch (...) {
     services_.messages.Show(ErrorText(CurrentFailure()) + ".");
   }

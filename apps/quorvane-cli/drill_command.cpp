@@ -16,7 +16,6 @@
 #include "export/report/drill_report.h"
 #include "export/report/report_checks.h"
 #include "export/run.h"
-#include "export/run_lock_hold.h"
 #include "export/start_up_inputs.h"
 #include "host/busy_wait.h"
 #include "host/failure.h"
@@ -219,6 +218,63 @@ std::string CheckOutputsBeforeTheRun(const ReportRequest& request,
   return CheckReportOutputs(request, known);
 }
 
+// This run's options over what the start-up filled in.
+void TakeOptions(const DrillOptions& options, exporting::RunInputs& inputs) {
+  if (options.folder) inputs.exportFolder = *options.folder;
+  // Used for this run whatever the store makes of it.
+  if (options.prefix) inputs.prefix = *options.prefix;
+  if (options.partialOnly) inputs.partialOnly = *options.partialOnly;
+  // For this run only, as --partial-only: the stored choice is the window's.
+  if (options.attributes) inputs.attributes = *options.attributes;
+  // For this run only too, as Options > Drill file format is the window's.
+  inputs.format = ChosenFormat(inputs.format, options);
+  // The job file lists the drawings the report writes after the run.
+  if (options.report.maps && options.report.mapFormat == exporting::MapFormat::kGerber) {
+    inputs.drawingsFolder = *options.report.maps;
+  }
+  if (options.max) {
+    inputs.sizeLimit = *options.max;
+    inputs.storeSizeLimit = true;
+  }
+  if (options.offsetX) inputs.offsetX = *options.offsetX;
+  if (options.offsetY) inputs.offsetY = *options.offsetY;
+  // For this run only: the stored limits are the window's Options fields.
+  if (options.minHoleSpacing) inputs.minHoleSpacing = *options.minHoleSpacing;
+  if (options.maxStack) inputs.maxStack = *options.maxStack;
+  inputs.dryRun = options.dryRun;
+}
+
+// The exit code of a run that went past its start-up, once the checks and
+// the report asked for are out.
+int AfterTheRun(exporting::RunOutcome outcome, const Messages& messages,
+                const DrillOptions& options, const exporting::RunRecord& record,
+                CliContext& context, int signal) {
+  // A signal ends the program as the signal itself would have, by its
+  // number, even when it came too late to stop the writing.
+  if (signal != 0) return 128 + signal;
+  // An error reported anywhere, the start-up's too, fails the command; a
+  // warning or a notice fails nothing, and a run that did not complete
+  // fails it by its outcome whether or not it said why.
+  int code = messages.Count(Severity::kError) > 0 ? kExitFailed : RunExitCode(outcome);
+  const bool recorded = !record.pairs.empty();
+  if (options.checks && recorded) {
+    context.out << exporting::ChecksLines(exporting::BuildDrillReport(record)) << std::flush;
+  }
+  if (options.report.any()) {
+    if (!recorded) {
+      context.err << "quorvane-cli drill: no report: the run wrote no drill files\n";
+      code = kExitFailed;
+    } else if (!WriteRequestedReport(options.report, record, context.png, context.out,
+                                     context.err)) {
+      code = kExitFailed;
+    }
+  }
+  if (options.failOnFindings && code == kExitOk && recorded && record.checks.AnyFinding()) {
+    code = kExitFindings;
+  }
+  return code;
+}
+
 }  // namespace
 
 int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
@@ -242,21 +298,14 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
     return 128 + signal;
   };
 
-  // Held from before the start-up fill to the end, so that a refused run has
-  // not even stored its --prefix.
-  exporting::RunLockHold oneRun(context.runLock);
+  // The window's start-up fill, without the window: the command's exit code
+  // when it ends the command there. A failure it reported and went on from
+  // is the run's failure all the same (the exit code reads the reporter).
   exporting::RunInputs inputs;
-  // The window's start-up fill, without the window; a failure it reported
-  // and went on from is the run's failure all the same (the exit code reads
-  // the reporter).
-  {
+  const auto fill = [&]() -> std::optional<int> {
     host::BusyNoticeScope busyNotice(
         [&messages](const std::string& text) { messages.Notice(text); });
     try {
-      if (!oneRun.Take()) {
-        messages.Show(exporting::kAnotherRunText);
-        return kExitFailed;
-      }
       const bool attached = host::ConnectToLayout(context.host.LayoutSession, context.host.attach);
       // A stop while the start-up waited gave its call up: that is no failure
       // to report, the program ends as the signal asked.
@@ -271,35 +320,13 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
       messages.Show(FailureReport(CurrentFailure(), "."));
       return kExitFailed;
     }
-  }
-
-  if (options.folder) inputs.exportFolder = *options.folder;
-  // Used for this run whatever the store makes of it.
-  if (options.prefix) inputs.prefix = *options.prefix;
-  if (options.partialOnly) inputs.partialOnly = *options.partialOnly;
-  // For this run only, as --partial-only: the stored choice is the window's.
-  if (options.attributes) inputs.attributes = *options.attributes;
-  // For this run only too, as Options > Drill file format is the window's.
-  inputs.format = ChosenFormat(inputs.format, options);
-  // The job file lists the drawings the report writes after the run.
-  if (options.report.maps && options.report.mapFormat == exporting::MapFormat::kGerber) {
-    inputs.drawingsFolder = *options.report.maps;
-  }
-  if (options.max) {
-    inputs.sizeLimit = *options.max;
-    inputs.storeSizeLimit = true;
-  }
-  if (options.offsetX) inputs.offsetX = *options.offsetX;
-  if (options.offsetY) inputs.offsetY = *options.offsetY;
-  // For this run only: the stored limits are the window's Options fields.
-  if (options.minHoleSpacing) inputs.minHoleSpacing = *options.minHoleSpacing;
-  if (options.maxStack) inputs.maxStack = *options.maxStack;
-  inputs.dryRun = options.dryRun;
+    return std::nullopt;
+  };
 
   std::string exportFolder;
   std::int32_t viaCount = 0;
-  // The lock is held already, by oneRun.
-  exporting::RunContext run{context.host, services, context.scratchFolder, exportFolder, viaCount};
+  exporting::RunContext run{context.host, services, context.scratchFolder,
+                            exportFolder, viaCount, context.runLock};
   run.journal = context.journal;
   if (options.prefix) {
     // Stored as the window's box stores it, once the run has taken it.
@@ -313,42 +340,45 @@ int RunDrillCommand(const std::vector<std::string>& args, CliContext& context) {
     return CheckReportOutputs(options.report,
                               {{}, inputs.prefix, drillFiles, jobFile, context.standardOutput});
   };
-  // Before the editor is locked or switched: the drill files by their form
-  // in the folder given, the job file and the maps by name where known.
-  if (const std::string problem = CheckOutputsBeforeTheRun(options.report, inputs, context);
-      !problem.empty()) {
-    messages.Show(problem);
-    return kExitFailed;
-  }
+  // Set once the start-up has handed the run its inputs; until then the
+  // command ends with startUpExit, or 1 when the lock kept it from starting.
+  bool startedUp = false;
+  std::optional<int> startUpExit;
+  // Run by the run once it holds the lock, so that a refused run has not
+  // even read the editor or stored its --prefix.
+  run.startUp = [&](exporting::RunInputs& given) -> std::optional<exporting::RunOutcome> {
+    startUpExit = fill();
+    if (!startUpExit) {
+      TakeOptions(options, inputs);
+      // Before the editor is locked or switched: the drill files by their
+      // form in the folder given, the job file and the maps by name where
+      // known.
+      if (const std::string problem = CheckOutputsBeforeTheRun(options.report, inputs, context);
+          !problem.empty()) {
+        messages.Show(problem);
+        startUpExit = kExitFailed;
+      }
+    }
+    // Any other end of the start-up is a stop signal's.
+    if (startUpExit == kExitFailed) return exporting::RunOutcome::kEnded;
+    if (startUpExit) return exporting::RunOutcome::kCancelled;
+    given = inputs;
+    startedUp = true;
+    return std::nullopt;
+  };
   // With --json, standard output carries the report alone; with --checks,
   // the findings and changes alone.
   std::ostringstream held;
   StreamRunView view(options.report.json || options.checks ? held : context.out, messages,
                      context.stopSignal);
-  const exporting::RunOutcome outcome = exporting::cmdRun(run, inputs, view);
-  // A signal ends the program as the signal itself would have, by its
-  // number, even when it came too late to stop the writing.
-  if (const int signal = stopSignal(); signal != 0) return 128 + signal;
-  // An error reported anywhere, the start-up's too, fails the command; a
-  // warning or a notice fails nothing, and a run that did not complete
-  // fails it by its outcome whether or not it said why.
-  int code = messages.Count(Severity::kError) > 0 ? kExitFailed : RunExitCode(outcome);
-  const bool recorded = !record.pairs.empty();
-  if (options.checks && recorded) {
-    context.out << exporting::ChecksLines(exporting::BuildDrillReport(record)) << std::flush;
-  }
-  if (options.report.any()) {
-    if (!recorded) {
-      context.err << "quorvane-cli drill: no report: the run wrote no drill files\n";
-      code = kExitFailed;
-    } else if (!WriteRequestedReport(options.report, record, context.png, context.out,
-                                     context.err)) {
-      code = kExitFailed;
-    }
-  }
-  if (options.failOnFindings && code == kExitOk && recorded && record.checks.AnyFinding()) {
-    code = kExitFindings;
-  }
+  // The report is written before the run gives the lock back.
+  int code = kExitFailed;
+  run.afterRun = [&](exporting::RunOutcome outcome) {
+    code = AfterTheRun(outcome, messages, options, record, context, stopSignal());
+  };
+  // The start-up fills the inputs once the run holds the lock.
+  exporting::cmdRun(run, exporting::RunInputs{}, view);
+  if (!startedUp) return startUpExit.value_or(kExitFailed);
   return code;
 }
 

@@ -11,8 +11,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "export/editor_state/editor_journal.h"
+#include "export/one_run.h"
 #include "host/busy_editor.h"
+#include "platform/process_stamp.h"
 #include "settings/keys.h"
 #include "sim/model/sim_application.h"
 #include "tests/mainwindow/fake_main_view.h"
@@ -177,6 +182,74 @@ INSTANTIATE_TEST_SUITE_P(Stops, PresenterStopTest, ::testing::Values(
     }}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
+
+// The user's lock as another run holds it, or free, with what the editor
+// stood at each time it was taken or given back.
+class NotingLock : public RunLock {
+ public:
+  NotingLock(const sim::SimApplication& editor, bool heldElsewhere)
+      : editor_(editor), heldElsewhere_(heldElsewhere) {}
+  bool TryLock() override {
+    notes.push_back("take, editor locked " + std::to_string(editor_.LockDepth()));
+    return !heldElsewhere_;
+  }
+  void Unlock() override {
+    notes.push_back("give back, editor locked " + std::to_string(editor_.LockDepth()));
+  }
+  std::vector<std::string> notes;
+
+ private:
+  const sim::SimApplication& editor_;
+  bool heldElsewhere_;
+};
+
+std::int64_t EditorCalls(const sim::SimApplication& editor) {
+  std::int64_t calls = 0;
+  for (const auto& [op, count] : editor.CallCounts()) calls += count;
+  return calls;
+}
+
+TEST_F(PresenterTest, ARunWhileAnotherHoldsTheLockSaysSoOnceAndAsksTheEditorNothing) {
+  NotingLock lock(*editor, true);
+  presenter.SetRunLock(&lock);
+  messages.shown.clear();
+  editor->ResetCallCounts();
+  presenter.RunCommand();
+  EXPECT_EQ(messages.shown, std::vector<std::string>{exporting::kAnotherRunText});
+  EXPECT_EQ(lock.notes, std::vector<std::string>{"take, editor locked 0"});
+  EXPECT_EQ(EditorCalls(*editor), 0);
+  EXPECT_FALSE(presenter.running());
+}
+
+// What an earlier run left is put back inside the lock, and not at all while
+// another run holds it: that run is the one to put its editor back, and a
+// window coming up beside it has nothing to say about it.
+TEST_F(PresenterTest, TheWindowPutsBackWhatARunLeftOnlyInsideTheLock) {
+  testsupport::TempFolder records;
+  exporting::EditorJournal journal(records.path());
+  const platform::ProcessStamp me = platform::CurrentProcess();
+  editor->lockserver();
+  ASSERT_TRUE(journal.Create({{me.id, me.started + 1}, editor->Identity(), std::nullopt, true}));
+  presenter.SetJournal(&journal);
+  messages.shown.clear();
+
+  NotingLock held(*editor, true);
+  presenter.SetRunLock(&held);
+  presenter.RefreshCommand();
+  EXPECT_EQ(held.notes, std::vector<std::string>{"take, editor locked 1"});
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+  EXPECT_EQ(editor->LockDepth(), 1);
+  EXPECT_TRUE(journal.Read(editor->Identity()).has_value());
+
+  NotingLock free(*editor, false);
+  presenter.SetRunLock(&free);
+  presenter.RefreshCommand();
+  EXPECT_EQ(free.notes,
+            (std::vector<std::string>{"take, editor locked 1", "give back, editor locked 0"}));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].starts_with("The editor was left locked")) << messages.shown[0];
+  EXPECT_FALSE(journal.Read(editor->Identity()).has_value());
+}
 
 // Refresh on an editor with a dialog open: the status line says why the
 // window waits, once, then shows the summary as an idle editor gives it.

@@ -327,6 +327,57 @@ TEST_F(DrillCommandTest, ARefusedPrefixIsNotStoredAndTheNextRunTakesTheStoredOne
   }
 }
 
+// A lock free to take, noting what the editor, the store and standard
+// output had been given when it was taken and when it was given back.
+class WatchingLock : public RunLock {
+ public:
+  WatchingLock(const sim::SimApplication& editor, const testsupport::MemoryStore& store,
+               const std::ostringstream& out)
+      : editor_(editor), store_(store), out_(out) {}
+  bool TryLock() override {
+    takes.push_back(Seen());
+    return true;
+  }
+  void Unlock() override { givenBack.push_back(Seen()); }
+
+  struct Asked {
+    std::int64_t editorCalls = 0;
+    std::size_t storeWrites = 0;
+    std::size_t outChars = 0;
+    bool operator==(const Asked&) const = default;
+  };
+  std::vector<Asked> takes;
+  std::vector<Asked> givenBack;
+
+ private:
+  Asked Seen() const {
+    Asked asked{0, store_.writes.size(), out_.str().size()};
+    for (const auto& [op, calls] : editor_.CallCounts()) asked.editorCalls += calls;
+    return asked;
+  }
+  const sim::SimApplication& editor_;
+  const testsupport::MemoryStore& store_;
+  const std::ostringstream& out_;
+};
+
+// The start-up reads the editor and stores --prefix only once the run holds
+// the lock, which is taken once for the whole command and given back only
+// once the report is out.
+TEST_F(DrillCommandTest, TheStartUpAndTheReportAreInsideTheRunsOneHold) {
+  WatchingLock lock(*editor, store, stdoutText);
+  runLock = &lock;
+  EXPECT_EQ(Drill({"--prefix", "Mine", "--json"}), kExitOk) << Err();
+  ASSERT_EQ(lock.takes.size(), 1u);
+  ASSERT_EQ(lock.givenBack.size(), 1u);
+  EXPECT_EQ(lock.takes[0], (WatchingLock::Asked{0, 0, 0}));
+  std::int64_t editorCalls = 0;
+  for (const auto& [op, calls] : editor->CallCounts()) editorCalls += calls;
+  ASSERT_FALSE(Out().empty());
+  EXPECT_EQ(lock.givenBack[0],
+            (WatchingLock::Asked{editorCalls, store.writes.size(), Out().size()}));
+  EXPECT_EQ(store.values.at(settings::keys::kFNprefix), "Mine");
+}
+
 // 128 + N, whether the signal stopped the run or came once the files were
 // being written and so too late to stop it.
 TEST_F(DrillCommandTest, AStoppedRunExitsWith128PlusTheSignal) {
