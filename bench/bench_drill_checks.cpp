@@ -62,9 +62,9 @@ std::vector<ex::WrittenFile> Files(const std::vector<ex::LayerPair>& pairs,
                                    const std::vector<std::vector<std::string>>& texts) {
   std::vector<ex::WrittenFile> files;
   for (std::size_t k = 0; k < pairs.size(); ++k) {
-    files.push_back(
-        ex::WrittenHitsOf(pairs[k], texts[k],
-                          "PVias" + std::to_string(k + 1) + "-" + std::to_string(k + 2) + ".drl"));
+    files.push_back(ex::WrittenHitsOf(
+        pairs[k], texts[k], "PVias" + std::to_string(k + 1) + "-" + std::to_string(k + 2) + ".drl",
+        {}));
   }
   return files;
 }
