@@ -65,6 +65,38 @@ struct Keyed {
   std::uint32_t hit;
 };
 
+bool ByPlace(const Keyed& p, const Keyed& q) { return std::tie(p.y, p.x) < std::tie(q.y, q.x); }
+
+bool ByPlaceAndSize(const Keyed& p, const Keyed& q) {
+  return std::tie(p.y, p.x, p.size) < std::tie(q.y, q.x, q.size);
+}
+
+// By place with the files' own radix sort, then by size among the few hits
+// of one place. The hits left over after a first round are mostly few, and
+// for them the radix sort's tables cost more than a plain sort.
+void SortKeyed(std::vector<Keyed>& keyed) {
+  constexpr std::size_t kRadixFrom = 1 << 14;
+  if (keyed.size() < kRadixFrom) {
+    std::sort(keyed.begin(), keyed.end(), ByPlaceAndSize);
+    return;
+  }
+  std::vector<WrittenHit> places(keyed.size());
+  for (std::size_t i = 0; i < keyed.size(); ++i) places[i] = {keyed[i].x, keyed[i].y, 0, 0};
+  const std::vector<PlacedHit> order = SortedByPosition(places);
+  std::vector<Keyed> sorted(keyed.size());
+  for (std::size_t k = 0; k < order.size(); ++k) sorted[k] = keyed[order[k].hit];
+  for (std::size_t from = 0; from < sorted.size();) {
+    std::size_t to = from + 1;
+    while (to < sorted.size() && !ByPlace(sorted[from], sorted[to])) ++to;
+    if (to - from > 1) {
+      std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(from),
+                sorted.begin() + static_cast<std::ptrdiff_t>(to), ByPlaceAndSize);
+    }
+    from = to;
+  }
+  keyed.swap(sorted);
+}
+
 // Two files on different grids, compared on the coarser one. A hole that
 // did not move was rounded down onto each grid from one editor position:
 // the coarse file has lost the digits that would place it on the fine grid,
@@ -104,36 +136,37 @@ FileChange CompareAcrossGrids(const WrittenFile& before, const WrittenFile& now)
   for (const WrittenHit& h : fine.hits) {
     cells.push_back({{start(h.x), end(h.x)}, {start(h.y), end(h.y)}});
   }
+  // The hits still unmatched: the fine ones by index, the coarse ones in
+  // their order, sorted once. Each round drops what it matched, so that the
+  // rounds after the first cost what is left over.
+  std::vector<std::uint32_t> fineLeft(fine.hits.size());
+  for (std::uint32_t i = 0; i < fineLeft.size(); ++i) fineLeft[i] = i;
+  std::vector<Keyed> coarseLeft;
+  coarseLeft.reserve(coarse.hits.size());
+  for (std::uint32_t i = 0; i < coarse.hits.size(); ++i) {
+    const WrittenHit& h = coarse.hits[i];
+    coarseLeft.push_back({h.y, h.x, coarseSizes[static_cast<std::size_t>(h.tool)], i});
+  }
+  SortKeyed(coarseLeft);
   std::vector<bool> fineUsed(fine.hits.size(), false);
   std::vector<bool> coarseUsed(coarse.hits.size(), false);
   std::vector<Keyed> a;
-  std::vector<Keyed> b;
-  auto byAll = [](const Keyed& p, const Keyed& q) {
-    return std::tie(p.y, p.x, p.size) < std::tie(q.y, q.x, q.size);
-  };
-  auto byPlace = [](const Keyed& p, const Keyed& q) {
-    return std::tie(p.y, p.x) < std::tie(q.y, q.x);
-  };
-  // One round of matching of the hits still unmatched, the fine ones in
-  // their cells xi, yi; returns the pairs made.
-  auto round = [&](int xi, int yi, bool withSize) {
+  // One round of matching, the fine hits in their cells xi, yi; returns the
+  // pairs made. A fine hit whose cells here are those of the phase's first
+  // round found no partner there and cannot find one now.
+  auto round = [&](int xi, int yi, bool first, bool withSize) {
     a.clear();
-    b.clear();
-    for (std::uint32_t i = 0; i < fine.hits.size(); ++i) {
-      if (fineUsed[i]) continue;
-      const double size = fineSizes[static_cast<std::size_t>(fine.hits[i].tool)];
-      a.push_back({cells[i].y[yi], cells[i].x[xi], size, i});
+    for (const std::uint32_t i : fineLeft) {
+      const Cells& c = cells[i];
+      if (!first && c.x[xi] == c.x[0] && c.y[yi] == c.y[0]) continue;
+      a.push_back({c.y[yi], c.x[xi], fineSizes[static_cast<std::size_t>(fine.hits[i].tool)], i});
     }
-    for (std::uint32_t i = 0; i < coarse.hits.size(); ++i) {
-      if (coarseUsed[i]) continue;
-      const WrittenHit& h = coarse.hits[i];
-      b.push_back({h.y, h.x, coarseSizes[static_cast<std::size_t>(h.tool)], i});
-    }
-    std::sort(a.begin(), a.end(), byAll);
-    std::sort(b.begin(), b.end(), byAll);
+    if (a.empty() || coarseLeft.empty()) return std::int64_t{0};
+    SortKeyed(a);
     auto less = [&](const Keyed& p, const Keyed& q) {
-      return withSize ? byAll(p, q) : byPlace(p, q);
+      return withSize ? ByPlaceAndSize(p, q) : ByPlace(p, q);
     };
+    const std::vector<Keyed>& b = coarseLeft;
     std::int64_t made = 0;
     for (std::size_t i = 0, j = 0; i < a.size() && j < b.size();) {
       if (less(a[i], b[j])) {
@@ -146,13 +179,15 @@ FileChange CompareAcrossGrids(const WrittenFile& before, const WrittenFile& now)
         ++made;
       }
     }
+    std::erase_if(fineLeft, [&](std::uint32_t i) { return fineUsed[i]; });
+    std::erase_if(coarseLeft, [&](const Keyed& k) { return coarseUsed[k.hit]; });
     return made;
   };
   static constexpr int kCells[][2] = {{0, 0}, {1, 1}, {0, 1}, {1, 0}};
   FileChange change;
   change.file = now.name;
-  for (const auto& c : kCells) change.unchanged += round(c[0], c[1], true);
-  for (const auto& c : kCells) change.resized += round(c[0], c[1], false);
+  for (const auto& c : kCells) change.unchanged += round(c[0], c[1], &c == kCells, true);
+  for (const auto& c : kCells) change.resized += round(c[0], c[1], &c == kCells, false);
   const std::int64_t matched = change.unchanged + change.resized;
   change.removed = static_cast<std::int64_t>(before.hits.size()) - matched;
   change.added = static_cast<std::int64_t>(now.hits.size()) - matched;
