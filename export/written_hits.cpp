@@ -68,8 +68,8 @@ WrittenFile WrittenHitsOf(const LayerPair& pair, const std::vector<std::string>&
   std::size_t hitCount = 0;
   for (const DrillTool& tool : pair.Tools) hitCount += static_cast<std::size_t>(tool.HitCount);
   file.hits.reserve(hitCount);
-  // The default keeps the writer's own rounding, which has no digits to
-  // keep within and is most of the time of a large set.
+  // The default format's hits take the writer's own rounding, which has no
+  // digits to hold them within: most of a large set's time is spent here.
   const bool chosen = !IsDefaultFormat(format);
   for (std::size_t j = 0; j < pair.Tools.size(); ++j) {
     const DrillTool& tool = pair.Tools[j];
