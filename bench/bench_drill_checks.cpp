@@ -1,7 +1,8 @@
 // The drill checks in process on a generated board: the hits as written,
 // double hits, holes too close and stacks, then the comparison with an
 // earlier set (the same board shifted by a micrometre in x, so that every
-// hit is a change). One thread. Prints figures; checks nothing.
+// hit is a change), and with that set written in inches, compared on the
+// coarser inch grid. One thread. Prints figures; checks nothing.
 //
 //   build/bin/bench_drill_checks [--layers L] [--vias V] [--rounds R]
 //
@@ -59,12 +60,13 @@ std::vector<ex::LayerPair> PairsOf(const quorvane::sim::Board& board, double shi
 }
 
 std::vector<ex::WrittenFile> Files(const std::vector<ex::LayerPair>& pairs,
-                                   const std::vector<std::vector<std::string>>& texts) {
+                                   const std::vector<std::vector<std::string>>& texts,
+                                   const ex::DrillFormat& format = {}) {
   std::vector<ex::WrittenFile> files;
   for (std::size_t k = 0; k < pairs.size(); ++k) {
-    files.push_back(
-        ex::WrittenHitsOf(pairs[k], texts[k],
-                          "PVias" + std::to_string(k + 1) + "-" + std::to_string(k + 2) + ".drl"));
+    files.push_back(ex::WrittenHitsOf(
+        pairs[k], texts[k], "PVias" + std::to_string(k + 1) + "-" + std::to_string(k + 2) + ".drl",
+        format));
   }
   return files;
 }
@@ -88,10 +90,19 @@ int main(int argc, char** argv) {
   for (const auto& p : pairs) hits += p.Hits.size();
   ex::EarlierSet earlier;
   earlier.files = Files(earlierPairs, ex::ToolSizeTexts(earlierPairs, fakes.services));
+  // The same earlier set written in 2.4 inches: compared on the inch grid,
+  // which the micrometre's shift mostly stays within.
+  ex::DrillFormat inch;
+  inch.units = ex::DrillUnits::kInches;
+  ex::SetDefaultDigits(inch);
+  ex::EarlierSet earlierInch;
+  earlierInch.files =
+      Files(earlierPairs, ex::ToolSizeTexts(earlierPairs, fakes.services, inch), inch);
 
-  std::vector<double> written, checked, compared;
+  std::vector<double> written, checked, compared, comparedInch;
   ex::DrillChecks checks;
   ex::SetChanges changes;
+  ex::SetChanges changesInch;
   for (int r = 0; r < rounds; ++r) {
     auto start = Clock::now();
     const std::vector<ex::WrittenFile> files = Files(pairs, texts);
@@ -107,6 +118,12 @@ int main(int argc, char** argv) {
     for (const auto& f : files) comparer.AddFile(f);
     changes = comparer.Finish();
     compared.push_back(MsSince(start));
+    ex::EarlierSet inchCopy = earlierInch;
+    start = Clock::now();
+    ex::SetComparer inchComparer(std::move(inchCopy));
+    for (const auto& f : files) inchComparer.AddFile(f);
+    changesInch = inchComparer.Finish();
+    comparedInch.push_back(MsSince(start));
   }
   std::printf("board: %d layers, %d vias, %zu hits in %zu files; %d rounds (median), one thread\n",
               options.layers, options.vias, hits, pairs.size(), rounds);
@@ -119,5 +136,9 @@ int main(int argc, char** argv) {
   for (const auto& f : changes.files) changed += f.added + f.removed + f.resized;
   std::printf("changes against set  %8.1f ms   (%lld hits changed)\n", Median(compared),
               static_cast<long long>(changed));
+  std::int64_t changedInch = 0;
+  for (const auto& f : changesInch.files) changedInch += f.added + f.removed + f.resized;
+  std::printf("  set in 2.4 inches  %8.1f ms   (%lld hits changed)\n", Median(comparedInch),
+              static_cast<long long>(changedInch));
   return 0;
 }

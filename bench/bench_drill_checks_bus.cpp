@@ -56,8 +56,9 @@ int main(int argc, char** argv) {
       ex::DrillChecks made;
       ex::SetChanges changes;
       const auto checkStart = Clock::now();
-      ex::CheckSet(record.pairs, record.fileNames, record.checks.limits, exportFolder, "PVias",
-                   bench.fake.services, made, changes);
+      const std::string prefix = "PVias";
+      ex::CheckSet({record.pairs, record.fileNames, record.options.format, exportFolder, prefix},
+                   record.checks.limits, bench.fake.services, made, changes);
       const double checkMs = MsSince(checkStart);
       hits = 0;
       for (const auto& p : record.pairs) hits += p.Hits.size();

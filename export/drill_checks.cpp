@@ -27,7 +27,12 @@ void FindTooClose(const WrittenFile& file, const std::vector<PlacedHit>& sorted,
   if (!(minSpacing > 0) || sorted.size() < 2) return;
   double largest = 0;
   for (const WrittenTool& t : file.tools) largest = std::max(largest, t.size);
-  const double units = std::ceil((largest + minSpacing) / WrittenMillimetres(1));
+  // Distances in millimetres from the grid the file gives, made the way
+  // WrittenMillimetres makes them but without asking the format per hit.
+  const double perUnit = UnitsPerFileUnit(file.format);
+  const double mmPerUnit = MmPerFileUnit(file.format);
+  auto mm = [&](std::int64_t units) { return static_cast<double>(units) / perUnit * mmPerUnit; };
+  const double units = std::ceil((largest + minSpacing) / mm(1));
   if (!(units >= 1) || units > 1e15) return;
   const auto reach = static_cast<std::int64_t>(units);
 
@@ -36,8 +41,8 @@ void FindTooClose(const WrittenFile& file, const std::vector<PlacedHit>& sorted,
     const WrittenHit& p = file.hits[a.hit];
     const WrittenHit& q = file.hits[b.hit];
     if (p.x == q.x && p.y == q.y) return;  // a double hit, told as such
-    const double dx = WrittenMillimetres(q.x - p.x);
-    const double dy = WrittenMillimetres(q.y - p.y);
+    const double dx = mm(q.x - p.x);
+    const double dy = mm(q.y - p.y);
     const double radii = (file.tools[static_cast<std::size_t>(p.tool)].size +
                           file.tools[static_cast<std::size_t>(q.tool)].size) /
                          2;
@@ -109,6 +114,7 @@ void DrillChecker::EndStack(const Position& p, std::int32_t lastPair) {
 }
 
 void DrillChecker::AddFile(const WrittenFile& file, const LayerPair* pair) {
+  checks_.format = file.format;
   const std::vector<PlacedHit> sorted = SortedByPosition(file.hits);
   std::vector<Position> current;
   current.reserve(sorted.size());

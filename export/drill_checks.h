@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "export/drill_format.h"
 #include "export/layer_pairs.h"
 #include "export/written_hits.h"
 
@@ -50,6 +51,9 @@ struct DeepStack {
 
 struct DrillChecks {
   CheckLimits limits;
+  // The files' number format: every coordinate below is in whole units of
+  // its last digit, as the files' hit lines give them.
+  DrillFormat format{};
   std::vector<DoubleHit> doubleHits;
   std::vector<TooClose> tooClose;
   // stacks[d] = how many stacks of depth d the design has (index 0 unused).
@@ -68,7 +72,8 @@ struct DrillChecks {
 class DrillChecker {
  public:
   explicit DrillChecker(const CheckLimits& limits);
-  // names the via types of the file's hits; may be null.
+  // pair names the via types of the file's hits; may be null. The files of
+  // one set share one format.
   void AddFile(const WrittenFile& file, const LayerPair* pair);
   DrillChecks Finish();
 

@@ -158,8 +158,11 @@ std::string FormatHeaderLines(const DrillFormat& format) {
   return lines;
 }
 
-std::string CoordinateText(double v, const DrillFormat& format) {
-  const std::int64_t n = LastDigitUnits(v, format);
+std::int64_t FileCoordinateUnits(double v, const DrillFormat& format) {
+  return LastDigitUnits(v, format);
+}
+
+std::string UnitsText(std::int64_t n, const DrillFormat& format) {
   if (IsDefaultFormat(format) || format.zeros == DrillZeros::kLeadingOmitted) {
     return std::to_string(n);
   }
@@ -177,10 +180,22 @@ std::string CoordinateText(double v, const DrillFormat& format) {
   return digits.empty() ? "0" : sign + digits;
 }
 
+std::string CoordinateText(double v, const DrillFormat& format) {
+  return UnitsText(LastDigitUnits(v, format), format);
+}
+
+double UnitsPerFileUnit(const DrillFormat& format) { return PowerOfTen(format.decimalDigits); }
+
+double MmPerFileUnit(const DrillFormat& format) {
+  return format.units == DrillUnits::kInches ? kMmPerInch : 1;
+}
+
+double UnitsMm(std::int64_t n, const DrillFormat& format) {
+  return static_cast<double>(n) / UnitsPerFileUnit(format) * MmPerFileUnit(format);
+}
+
 double FileCoordinateMm(double v, const DrillFormat& format) {
-  const double units =
-      static_cast<double>(LastDigitUnits(v, format)) / PowerOfTen(format.decimalDigits);
-  return format.units == DrillUnits::kInches ? units * kMmPerInch : units;
+  return UnitsMm(LastDigitUnits(v, format), format);
 }
 
 std::string ChosenToolSizeText(double sizeMm, const DrillFormat& format) {

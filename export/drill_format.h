@@ -70,10 +70,26 @@ const char* UnitSymbol(const DrillFormat& format);
 std::string FormatHeaderLines(const DrillFormat& format);
 
 // A coordinate v in millimetres as the file holds it: in the format's unit,
-// floor(u * 10^decimals + 0.0005) whole units of the last digit, then
-// written by the zeros choice. Throws Failure 6 "Overflow" when that does
-// not fit a 64-bit integer, or, for a chosen format, its digits.
+// floor(u * 10^decimals + 0.0005) whole units of the last digit. Throws
+// Failure 6 "Overflow" when that does not fit a 64-bit integer, or, for a
+// chosen format, its digits.
+std::int64_t FileCoordinateUnits(double v, const DrillFormat& format);
+
+// n whole units of the last digit as a hit line writes them, by the zeros
+// choice: "10000", "0001", "1.0000".
+std::string UnitsText(std::int64_t n, const DrillFormat& format);
+
+// UnitsText(FileCoordinateUnits(v)): the text of a coordinate.
 std::string CoordinateText(double v, const DrillFormat& format = {});
+
+// What one unit of the last digit is worth: 10^decimals of them make the
+// format's unit, which is MmPerFileUnit millimetres (1, or 25.4 for inches).
+double UnitsPerFileUnit(const DrillFormat& format);
+double MmPerFileUnit(const DrillFormat& format);
+
+// n units of the last digit in millimetres, divided and then scaled, so that
+// 25400 units of the default are 25.4 exactly as printed.
+double UnitsMm(std::int64_t n, const DrillFormat& format);
 
 // The coordinate of v as a reader takes it back from the file, in
 // millimetres: what a drawing at board scale must put the hit's symbol on.

@@ -77,13 +77,10 @@ std::string DoubleToString(double d, const Services& services);
 // format, ChosenToolSizeText's for a chosen one. A failure is reported
 // ("'DoubleToString': N D") and gives "".
 std::string ToolSizeText(double sizeMm, const DrillFormat& format, const Services& services);
-// floor(v * 1000 + 0.0005): a coordinate in the files' own unit, whole
+// floor(v * 1000 + 0.0005): a coordinate in the default format's unit, whole
 // thousandths of a millimetre. Throws Failure 6 "Overflow" when that does not
 // fit a 64-bit integer.
 std::int64_t CoordinateUnits(double v);
-// How many of those units make a millimetre, for whoever measures the files'
-// hits (divided by, so that 25400 units are 25.4 mm exactly as printed).
-inline constexpr double kCoordinateUnitsPerMillimetre = 1000;
 
 // CoordinateUnits(v) in decimal, as a hit's line carries it, is
 // CoordinateText(v) of drill_format.h: the default format's text.

@@ -29,17 +29,18 @@ std::optional<CheckLimits> RunCheckLimits(const RunInputs& inputs, const LocaleN
   return limits;
 }
 
-bool CheckSet(const std::vector<LayerPair>& pairs, const std::vector<std::string>& names,
-              const CheckLimits& limits, const std::string& folder, const std::string& prefix,
-              const Services& services, DrillChecks& checks, SetChanges& changes) {
-  if (names.size() < pairs.size()) return false;
+bool CheckSet(const SetToCheck& set, const CheckLimits& limits, const Services& services,
+              DrillChecks& checks, SetChanges& changes) {
+  const std::vector<LayerPair>& pairs = set.pairs;
+  if (set.names.size() < pairs.size()) return false;
   try {
-    const std::vector<std::vector<std::string>> sizeTexts = ToolSizeTexts(pairs, services);
-    const std::vector<std::string> fileNames = FileNamesOf(names);
+    const std::vector<std::vector<std::string>> sizeTexts =
+        ToolSizeTexts(pairs, services, set.format);
+    const std::vector<std::string> fileNames = FileNamesOf(set.names);
     DrillChecker checker(limits);
-    SetComparer comparer(ReadEarlierSet(folder, prefix));
+    SetComparer comparer(ReadEarlierSet(set.folder, set.prefix));
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-      const WrittenFile file = WrittenHitsOf(pairs[i], sizeTexts[i], fileNames[i]);
+      const WrittenFile file = WrittenHitsOf(pairs[i], sizeTexts[i], fileNames[i], set.format);
       checker.AddFile(file, &pairs[i]);
       comparer.AddFile(file);
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "export/drill_checks.h"
+#include "export/drill_format.h"
 #include "export/layer_pairs.h"
 #include "export/run.h"
 #include "export/set_changes.h"
@@ -18,12 +19,19 @@ namespace quorvane::exporting {
 std::optional<CheckLimits> RunCheckLimits(const RunInputs& inputs, const LocaleNumbers& locale,
                                           std::string& refusal);
 
-// The checks of every file as the writer will write it, and the changes
-// against the files of this prefix the folder holds now: read before any of
-// them is replaced. False when the files' hits could not be made (the
-// writer then reports the same failure).
-bool CheckSet(const std::vector<LayerPair>& pairs, const std::vector<std::string>& names,
-              const CheckLimits& limits, const std::string& folder, const std::string& prefix,
-              const Services& services, DrillChecks& checks, SetChanges& changes);
+// The checks of every file as the writer will write it in format, and the
+// changes against the files of this prefix the folder holds now: read
+// before any of them is replaced, in whatever format they were written.
+// False when the files' hits could not be made (the writer then reports the
+// same failure).
+struct SetToCheck {
+  const std::vector<LayerPair>& pairs;
+  const std::vector<std::string>& names;
+  const DrillFormat& format;
+  const std::string& folder;
+  const std::string& prefix;
+};
+bool CheckSet(const SetToCheck& set, const CheckLimits& limits, const Services& services,
+              DrillChecks& checks, SetChanges& changes);
 
 }  // namespace quorvane::exporting

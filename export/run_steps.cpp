@@ -218,8 +218,8 @@ void Write(RunState& run) {
   const RunInputs& inputs = run.inputs;
   CollectDrillSizes(run.pairs, inputs.partialOnly ? host::kTrue : host::kFalse, run.limit,
                     context.services);
-  run.checked = CheckSet(run.pairs, run.names, run.checkLimits, context.exportFolder, inputs.prefix,
-                         context.services, run.checks, run.setChanges);
+  run.checked = CheckSet({run.pairs, run.names, inputs.format, context.exportFolder, inputs.prefix},
+                         run.checkLimits, context.services, run.checks, run.setChanges);
   if (inputs.dryRun) return;
   WriteSet(run);
   if (run.written) {

@@ -1,33 +1,17 @@
 #pragma once
 // What a run changes for the board maker: the files of this prefix that the
-// folder held before the set is replaced, read back and compared with the
-// new set hit by hit (coordinate text and tool size).
+// folder held before the set is replaced (export/earlier_set.h), compared
+// with the new set hit by hit (position and tool size), whatever format
+// either set was written in.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "export/earlier_set.h"
 #include "export/written_hits.h"
 
 namespace quorvane::exporting {
-
-// The drill files of this prefix in the folder before the run replaced any.
-struct EarlierSet {
-  std::vector<WrittenFile> files;       // read back, by name
-  std::vector<std::string> unreadable;  // named like ours but not our Excellon; skipped
-  bool Any() const { return !files.empty() || !unreadable.empty(); }
-};
-
-// Reads every file of the folder that IsPrefixDrillFileName
-// (export/pair_file_names.h) takes. A folder
-// that cannot be listed has no earlier set.
-EarlierSet ReadEarlierSet(const std::string& folder, const std::string& prefix);
-
-// A drill file's bytes in the form this program writes (M48, comment lines
-// such as the attributes, METRIC,TZ, %, tool lines in the body, X..Y.. hits,
-// M30, CR LF), nullopt for anything else.
-std::optional<WrittenFile> ReadOurDrillText(const std::string& bytes, std::string name);
 
 struct FileChange {
   std::string file;
@@ -45,8 +29,10 @@ struct SetChanges {
   std::vector<std::string> unreadable;  // there before, not ours to read
 };
 
-// Hits matched by coordinate and tool size; of what stays unmatched at one
-// coordinate, an old and a new hit make one resized hit.
+// Hits matched by position and tool size; of what stays unmatched at one
+// position, an old and a new hit make one resized hit. Files of one grid
+// and one rounding of sizes are matched on their own numbers; others on the
+// coarser of their two.
 FileChange CompareFiles(const WrittenFile& before, const WrittenFile& now);
 
 // Builds the changes file by file as the new set is made, so that neither

@@ -60,13 +60,17 @@ std::vector<PlacedHit> SortedByPosition(const std::vector<WrittenHit>& hits) {
 }
 
 WrittenFile WrittenHitsOf(const LayerPair& pair, const std::vector<std::string>& sizeTexts,
-                          std::string name) {
+                          std::string name, const DrillFormat& format) {
   WrittenFile file;
   file.name = std::move(name);
+  file.format = format;
   file.tools.reserve(pair.Tools.size());
   std::size_t hitCount = 0;
   for (const DrillTool& tool : pair.Tools) hitCount += static_cast<std::size_t>(tool.HitCount);
   file.hits.reserve(hitCount);
+  // The default format's hits take the writer's own rounding, which has no
+  // digits to hold them within: most of a large set's time is spent here.
+  const bool chosen = !IsDefaultFormat(format);
   for (std::size_t j = 0; j < pair.Tools.size(); ++j) {
     const DrillTool& tool = pair.Tools[j];
     WrittenTool written;
@@ -74,33 +78,43 @@ WrittenFile WrittenHitsOf(const LayerPair& pair, const std::vector<std::string>&
     written.size = tool.Size;
     if (j < sizeTexts.size()) {
       written.sizeText = sizeTexts[j];
-      // The size as the tool line gives it: 10 mils are 0.254 in the file
-      // and in the file read back, not the conversion's 0.25400000000000003.
-      double read = 0;
-      const std::string& t = written.sizeText;
-      const auto r = std::from_chars(t.data(), t.data() + t.size(), read);
-      if (r.ec == std::errc() && r.ptr == t.data() + t.size()) written.size = read;
+    } else if (chosen) {
+      written.sizeText = ChosenToolSizeText(tool.Size, format);
     } else {
       char buffer[32];
       const auto r = std::to_chars(buffer, buffer + sizeof buffer, tool.Size);
       written.sizeText.assign(buffer, r.ptr);
     }
+    // The size as the tool line gives it: 10 mils are 0.254 in the file
+    // and in the file read back, not the conversion's 0.25400000000000003,
+    // and an inch file's 0.0079 is 0.20066 mm, not the 0.2 it was made from.
+    double read = 0;
+    const std::string& t = written.sizeText;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), read);
+    if (r.ec == std::errc() && r.ptr == t.data() + t.size())
+      written.size = read * MmPerFileUnit(format);
     file.tools.push_back(std::move(written));
     for (std::int32_t k = 0; k < tool.HitCount; ++k) {
       const ViaHit& hit = ToolHit(pair, tool, static_cast<std::size_t>(k));
-      file.hits.push_back({CoordinateUnits(hit.X), CoordinateUnits(hit.Y),
-                           static_cast<std::int32_t>(j), tool.Hits[static_cast<std::size_t>(k)]});
+      const std::uint32_t via = tool.Hits[static_cast<std::size_t>(k)];
+      const auto j32 = static_cast<std::int32_t>(j);
+      if (chosen) {
+        file.hits.push_back(
+            {FileCoordinateUnits(hit.X, format), FileCoordinateUnits(hit.Y, format), j32, via});
+      } else {
+        file.hits.push_back({CoordinateUnits(hit.X), CoordinateUnits(hit.Y), j32, via});
+      }
     }
   }
   return file;
 }
 
-std::string WrittenCoordinate(std::int64_t x, std::int64_t y) {
-  return "X" + std::to_string(x) + "Y" + std::to_string(y);
+std::string WrittenCoordinate(std::int64_t x, std::int64_t y, const DrillFormat& format) {
+  return "X" + UnitsText(x, format) + "Y" + UnitsText(y, format);
 }
 
-double WrittenMillimetres(std::int64_t units) {
-  return static_cast<double>(units) / kCoordinateUnitsPerMillimetre;
+double WrittenMillimetres(std::int64_t units, const DrillFormat& format) {
+  return UnitsMm(units, format);
 }
 
 }  // namespace quorvane::exporting

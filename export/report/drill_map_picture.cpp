@@ -213,8 +213,8 @@ Picture DrillMapPicture(const DrillReport& report, const RunRecord& record, std:
       const Finding& f = findings[m.finding];
       pic.Add(GroupStart{"finding-" + std::to_string(m.finding + 1), "finding",
                          f.what + " " + f.place});
-      const double x = WrittenMillimetres(m.x);
-      const double y = WrittenMillimetres(m.y);
+      const double x = WrittenMillimetres(m.x, report.checks.format);
+      const double y = WrittenMillimetres(m.y, report.checks.format);
       pic.Add(Use{ring, pageX(x), pageY(y), Point{x, y}});
       if (highlight && *highlight == m.finding)
         pic.Add(Use{ring + 1, pageX(x), pageY(y), Point{x, y}});

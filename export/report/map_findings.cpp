@@ -25,12 +25,13 @@ std::string Joined(const std::vector<std::string>& names) {
 std::vector<Finding> ReportFindings(const DrillReport& report) {
   std::vector<Finding> out;
   const DrillChecks& c = report.checks;
+  const DrillFormat& format = c.format;
   for (const DoubleHit& d : c.doubleHits) {
     Finding f;
     f.kind = FindingKind::kDoubleHit;
     f.what = "double-hit";
     f.file = d.file;
-    f.place = WrittenCoordinate(d.x, d.y);
+    f.place = WrittenCoordinate(d.x, d.y, format);
     f.detail = ToolList(d.tools);
     if (!d.viaNames.empty()) f.detail += " (" + Joined(d.viaNames) + ")";
     f.pairs = PairOf(report, d.file);
@@ -43,7 +44,7 @@ std::vector<Finding> ReportFindings(const DrillReport& report) {
     f.kind = FindingKind::kTooClose;
     f.what = "too-close";
     f.file = t.file;
-    f.place = WrittenCoordinate(t.x1, t.y1) + " " + WrittenCoordinate(t.x2, t.y2);
+    f.place = WrittenCoordinate(t.x1, t.y1, format) + " " + WrittenCoordinate(t.x2, t.y2, format);
     f.detail = "edge " + EdgeText(t.edge) + " mm, " + ToolList({t.tool1, t.tool2});
     f.pairs = PairOf(report, t.file);
     f.xs = {t.x1, t.x2};
@@ -54,7 +55,7 @@ std::vector<Finding> ReportFindings(const DrillReport& report) {
     Finding f;
     f.kind = FindingKind::kDeepStack;
     f.what = "deep-stack";
-    f.place = WrittenCoordinate(d.x, d.y);
+    f.place = WrittenCoordinate(d.x, d.y, format);
     f.detail = "depth " + std::to_string(d.depth);
     for (std::int32_t k = d.firstPair; k < d.firstPair + d.depth; ++k) {
       if (k >= 0 && static_cast<std::size_t>(k) < report.pairs.size()) {

@@ -25,15 +25,16 @@ std::string ChecksLines(const DrillReport& report) {
     out += '\n';
   };
   const DrillChecks& c = report.checks;
+  const DrillFormat& f = c.format;
   for (const DoubleHit& d : c.doubleHits) {
-    line({"double-hit", d.file, WrittenCoordinate(d.x, d.y), ToolList(d.tools)});
+    line({"double-hit", d.file, WrittenCoordinate(d.x, d.y, f), ToolList(d.tools)});
   }
   for (const TooClose& t : c.tooClose) {
-    line({"too-close", t.file, WrittenCoordinate(t.x1, t.y1), WrittenCoordinate(t.x2, t.y2),
+    line({"too-close", t.file, WrittenCoordinate(t.x1, t.y1, f), WrittenCoordinate(t.x2, t.y2, f),
           EdgeText(t.edge)});
   }
   for (const DeepStack& d : c.deepStacks) {
-    line({"deep-stack", std::to_string(d.depth), WrittenCoordinate(d.x, d.y)});
+    line({"deep-stack", std::to_string(d.depth), WrittenCoordinate(d.x, d.y, f)});
   }
   for (std::size_t depth = 1; depth < c.stacks.size(); ++depth) {
     if (c.stacks[depth] > 0) {
@@ -79,12 +80,13 @@ std::string ChecksText(const DrillReport& r) {
   std::string out = "\n# checks  min-hole-spacing  max-stack\n";
   if (!r.checked) return out + "# not made: the files' hits could not be had\n";
   const DrillChecks& c = r.checks;
+  const DrillFormat& f = c.format;
   out += Words({"checks", NumberText(c.limits.minHoleSpacing), N(c.limits.maxStack)});
   out += "# double-hit  file  coordinate  tools  vias\n";
   if (c.doubleHits.empty()) out += "# no double hits\n";
   for (const DoubleHit& d : c.doubleHits) {
-    out += Words({"double-hit", ReportWord(d.file), WrittenCoordinate(d.x, d.y), ToolList(d.tools),
-                  ReportWord(NameList(d.viaNames))});
+    out += Words({"double-hit", ReportWord(d.file), WrittenCoordinate(d.x, d.y, f),
+                  ToolList(d.tools), ReportWord(NameList(d.viaNames))});
   }
   out += "# too-close  file  coordinate  coordinate  edge-mm  tools\n";
   if (!(c.limits.minHoleSpacing > 0)) {
@@ -93,8 +95,9 @@ std::string ChecksText(const DrillReport& r) {
     out += "# no holes too close\n";
   }
   for (const TooClose& t : c.tooClose) {
-    out += Words({"too-close", ReportWord(t.file), WrittenCoordinate(t.x1, t.y1),
-                  WrittenCoordinate(t.x2, t.y2), EdgeText(t.edge), ToolList({t.tool1, t.tool2})});
+    out +=
+        Words({"too-close", ReportWord(t.file), WrittenCoordinate(t.x1, t.y1, f),
+               WrittenCoordinate(t.x2, t.y2, f), EdgeText(t.edge), ToolList({t.tool1, t.tool2})});
   }
   out += "# stacks  depth  count\n";
   for (std::size_t depth = 1; depth < c.stacks.size(); ++depth) {
@@ -104,7 +107,7 @@ std::string ChecksText(const DrillReport& r) {
   if (c.limits.maxStack > 0) {
     out += "# deep-stack  depth  coordinate  top-pair: deeper than " + N(c.limits.maxStack) + "\n";
     for (const DeepStack& d : c.deepStacks) {
-      out += Words({"deep-stack", N(d.depth), WrittenCoordinate(d.x, d.y),
+      out += Words({"deep-stack", N(d.depth), WrittenCoordinate(d.x, d.y, f),
                     PairStem(static_cast<std::size_t>(d.firstPair))});
     }
   }
@@ -112,15 +115,15 @@ std::string ChecksText(const DrillReport& r) {
   const SetChanges& ch = r.changes;
   out += "\n# change  file  added  removed  resized  unchanged\n";
   if (!ch.earlierSet) return out + "# no earlier set of this prefix in the folder\n";
-  for (const FileChange& f : ch.files) {
-    out += Words(
-        {"change", ReportWord(f.file), N(f.added), N(f.removed), N(f.resized), N(f.unchanged)});
+  for (const FileChange& fc : ch.files) {
+    out += Words({"change", ReportWord(fc.file), N(fc.added), N(fc.removed), N(fc.resized),
+                  N(fc.unchanged)});
   }
-  for (const std::string& f : ch.newFiles) out += Words({"new-file", ReportWord(f)});
-  for (const std::string& f : ch.goneFiles) out += Words({"gone-file", ReportWord(f)});
+  for (const std::string& n : ch.newFiles) out += Words({"new-file", ReportWord(n)});
+  for (const std::string& n : ch.goneFiles) out += Words({"gone-file", ReportWord(n)});
   if (!ch.unreadable.empty())
     out += "# unreadable: not a drill file as this program writes it; skipped\n";
-  for (const std::string& f : ch.unreadable) out += Words({"unreadable", ReportWord(f)});
+  for (const std::string& n : ch.unreadable) out += Words({"unreadable", ReportWord(n)});
   return out;
 }
 
@@ -132,9 +135,10 @@ std::string JsonList(const std::vector<std::string>& texts) {
   return s + "]";
 }
 
-std::string JsonCoordinate(std::int64_t x, std::int64_t y) {
-  return JsonString(WrittenCoordinate(x, y)) + ",\"xMm\":" + NumberText(WrittenMillimetres(x)) +
-         ",\"yMm\":" + NumberText(WrittenMillimetres(y));
+std::string JsonCoordinate(std::int64_t x, std::int64_t y, const DrillFormat& f) {
+  return JsonString(WrittenCoordinate(x, y, f)) +
+         ",\"xMm\":" + NumberText(WrittenMillimetres(x, f)) +
+         ",\"yMm\":" + NumberText(WrittenMillimetres(y, f));
 }
 
 }  // namespace
@@ -142,12 +146,13 @@ std::string JsonCoordinate(std::int64_t x, std::int64_t y) {
 std::string ChecksJson(const DrillReport& r) {
   if (!r.checked) return ",\"checks\":null,\"changes\":null";
   const DrillChecks& c = r.checks;
+  const DrillFormat& f = c.format;
   std::string s = ",\"checks\":{\"minHoleSpacing\":" + NumberText(c.limits.minHoleSpacing) +
                   ",\"maxStack\":" + N(c.limits.maxStack) + ",\"doubleHits\":[";
   for (std::size_t i = 0; i < c.doubleHits.size(); ++i) {
     const DoubleHit& d = c.doubleHits[i];
     s += std::string(i ? "," : "") + "{\"file\":" + JsonString(d.file) +
-         ",\"coordinate\":" + JsonCoordinate(d.x, d.y) + ",\"tools\":[";
+         ",\"coordinate\":" + JsonCoordinate(d.x, d.y, f) + ",\"tools\":[";
     for (std::size_t k = 0; k < d.tools.size(); ++k) s += (k ? "," : "") + N(d.tools[k]);
     s += "],\"vias\":" + JsonList(d.viaNames) + "}";
   }
@@ -155,10 +160,10 @@ std::string ChecksJson(const DrillReport& r) {
   for (std::size_t i = 0; i < c.tooClose.size(); ++i) {
     const TooClose& t = c.tooClose[i];
     s += std::string(i ? "," : "") + "{\"file\":" + JsonString(t.file) +
-         ",\"coordinate\":" + JsonCoordinate(t.x1, t.y1) +
-         ",\"other\":" + JsonString(WrittenCoordinate(t.x2, t.y2)) +
-         ",\"otherXMm\":" + NumberText(WrittenMillimetres(t.x2)) +
-         ",\"otherYMm\":" + NumberText(WrittenMillimetres(t.y2)) + ",\"tools\":[" + N(t.tool1) +
+         ",\"coordinate\":" + JsonCoordinate(t.x1, t.y1, f) +
+         ",\"other\":" + JsonString(WrittenCoordinate(t.x2, t.y2, f)) +
+         ",\"otherXMm\":" + NumberText(WrittenMillimetres(t.x2, f)) +
+         ",\"otherYMm\":" + NumberText(WrittenMillimetres(t.y2, f)) + ",\"tools\":[" + N(t.tool1) +
          "," + N(t.tool2) + "],\"edgeMm\":" + EdgeText(t.edge) + "}";
   }
   s += "],\"stacks\":[";
@@ -173,17 +178,17 @@ std::string ChecksJson(const DrillReport& r) {
   for (std::size_t i = 0; i < c.deepStacks.size(); ++i) {
     const DeepStack& d = c.deepStacks[i];
     s += std::string(i ? "," : "") + "{\"depth\":" + N(d.depth) +
-         ",\"coordinate\":" + JsonCoordinate(d.x, d.y) +
+         ",\"coordinate\":" + JsonCoordinate(d.x, d.y, f) +
          ",\"topPair\":" + JsonString(PairStem(static_cast<std::size_t>(d.firstPair))) + "}";
   }
   const SetChanges& ch = r.changes;
   s += "]},\"changes\":{\"earlierSet\":" + std::string(ch.earlierSet ? "true" : "false") +
        ",\"files\":[";
   for (std::size_t i = 0; i < ch.files.size(); ++i) {
-    const FileChange& f = ch.files[i];
-    s += std::string(i ? "," : "") + "{\"file\":" + JsonString(f.file) +
-         ",\"added\":" + N(f.added) + ",\"removed\":" + N(f.removed) +
-         ",\"resized\":" + N(f.resized) + ",\"unchanged\":" + N(f.unchanged) + "}";
+    const FileChange& fc = ch.files[i];
+    s += std::string(i ? "," : "") + "{\"file\":" + JsonString(fc.file) +
+         ",\"added\":" + N(fc.added) + ",\"removed\":" + N(fc.removed) +
+         ",\"resized\":" + N(fc.resized) + ",\"unchanged\":" + N(fc.unchanged) + "}";
   }
   s += "],\"newFiles\":" + JsonList(ch.newFiles) + ",\"goneFiles\":" + JsonList(ch.goneFiles) +
        ",\"unreadable\":" + JsonList(ch.unreadable) + "}";

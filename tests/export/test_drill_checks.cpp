@@ -48,7 +48,7 @@ DrillChecks Check(std::int32_t layers, const std::vector<Via>& vias, CheckLimits
   for (std::size_t k = 0; k < pairs.size(); ++k) {
     checker.AddFile(
         WrittenHitsOf(pairs[k], texts[k],
-                      "P" + std::to_string(k + 1) + "-" + std::to_string(k + 2) + ".drl"),
+                      "P" + std::to_string(k + 1) + "-" + std::to_string(k + 2) + ".drl", {}),
         &pairs[k]);
   }
   return checker.Finish();
@@ -60,7 +60,7 @@ TEST(DrillChecks, TwoStackedViaTypesSharingAPairAreADoubleHitThere) {
   ASSERT_EQ(c.doubleHits.size(), 1u);
   const DoubleHit& d = c.doubleHits[0];
   EXPECT_EQ(d.file, "P2-3.drl");
-  EXPECT_EQ(WrittenCoordinate(d.x, d.y), "X10000Y10000");
+  EXPECT_EQ(WrittenCoordinate(d.x, d.y, {}), "X10000Y10000");
   EXPECT_EQ(d.tools, (std::vector<std::int32_t>{1, 2}));
   EXPECT_EQ(d.viaNames, (std::vector<std::string>{"MICRO13", "MICRO24"}));
   // Double hits are no holes too close as well.
@@ -73,7 +73,7 @@ TEST(DrillChecks, CoordinatesThatRoundToOneTextAreOneSpotInTheFile) {
   // a micrometre away.
   const DrillChecks same = Check(2, {{"A", 1, 2, 0.0001, 5, 0.2}, {"B", 1, 2, 0.0009, 5, 0.2}});
   ASSERT_EQ(same.doubleHits.size(), 1u);
-  EXPECT_EQ(WrittenCoordinate(same.doubleHits[0].x, same.doubleHits[0].y), "X0Y5000");
+  EXPECT_EQ(WrittenCoordinate(same.doubleHits[0].x, same.doubleHits[0].y, {}), "X0Y5000");
   EXPECT_EQ(same.doubleHits[0].tools, (std::vector<std::int32_t>{1, 1}));
 
   const DrillChecks apart = Check(2, {{"A", 1, 2, 0.0009, 5, 0.2}, {"B", 1, 2, 0.0011, 5, 0.2}});
@@ -170,7 +170,7 @@ TEST(DrillChecks, AThroughViaOnEightLayersIsAStackOfSeven) {
   EXPECT_EQ(c.stacks[2], 1);
   ASSERT_EQ(c.deepStacks.size(), 1u);
   EXPECT_EQ(c.deepStacks[0].depth, 7);
-  EXPECT_EQ(WrittenCoordinate(c.deepStacks[0].x, c.deepStacks[0].y), "X1000Y1000");
+  EXPECT_EQ(WrittenCoordinate(c.deepStacks[0].x, c.deepStacks[0].y, {}), "X1000Y1000");
   EXPECT_EQ(c.deepStacks[0].firstPair, 0);
   // At the limit, or with none, nothing is named.
   EXPECT_TRUE(Check(8, {{"THRU", 1, 8, 1, 1, 0.3}}, {0.15, 7}).deepStacks.empty());

@@ -96,6 +96,31 @@ TEST_F(RunChecksTest, TheChangesAreAgainstTheFilesTheFolderHeldBefore) {
   EXPECT_TRUE(c.goneFiles.empty());
 }
 
+TEST_F(RunChecksTest, AnEarlierSetInInchesIsComparedWithANewOneInMillimetres) {
+  // Written in inches with trailing zeros omitted, then the same board and
+  // the edited one in the default format: nothing moved in the first, and
+  // the second's changes are those of the all-metric run.
+  inputs.format.units = DrillUnits::kInches;
+  SetDefaultDigits(inputs.format);
+  inputs.format.zeros = DrillZeros::kTrailingOmitted;
+  ASSERT_EQ(RunOn(kClean, false), RunOutcome::kCompleted);
+  EXPECT_EQ(record.checks.format, inputs.format);
+  inputs.format = DrillFormat{};
+  ASSERT_EQ(RunOn(kClean, true), RunOutcome::kCompleted);
+  ASSERT_TRUE(record.changes.unreadable.empty());
+  ASSERT_EQ(record.changes.files.size(), 3u);
+  for (const FileChange& f : record.changes.files) {
+    EXPECT_EQ(f.added + f.removed + f.resized, 0) << f.file;
+  }
+  EXPECT_EQ(record.changes.files[0].unchanged, 3);
+  ASSERT_EQ(RunOn(kEdited, true), RunOutcome::kCompleted);
+  const FileChange& top = record.changes.files.at(0);
+  EXPECT_EQ(top.unchanged, 1);
+  EXPECT_EQ(top.added, 1);
+  EXPECT_EQ(top.removed, 1);
+  EXPECT_EQ(top.resized, 1);
+}
+
 TEST_F(RunChecksTest, LimitsThatAreNoNumberOrNegativeEndTheRunBeforeTheReading) {
   struct Case {
     const char* spacing;

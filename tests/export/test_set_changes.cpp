@@ -7,6 +7,7 @@
 #include "export/drill_writer.h"
 #include "export/file_attributes.h"
 #include "export/run_record.h"
+#include "tests/export/drill_formats.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/temp_folder.h"
 
@@ -38,11 +39,11 @@ struct Made {
 };
 
 Made Make(const std::vector<Hole>& holes, const std::string& name,
-          const std::string& attributeLines = {}) {
+          const std::string& attributeLines = {}, const DrillFormat& format = {}) {
   testsupport::FakeServices fakes;
   const LayerPair pair = PairOf(holes);
-  Made made{DrillFileText(pair, fakes.services, attributeLines), {}};
-  made.file = WrittenHitsOf(pair, ToolSizeTexts({pair}, fakes.services)[0], name);
+  Made made{DrillFileText(pair, fakes.services, attributeLines, format), {}};
+  made.file = WrittenHitsOf(pair, ToolSizeTexts({pair}, fakes.services, format)[0], name, format);
   return made;
 }
 
@@ -70,35 +71,63 @@ TEST(SetChanges, FileNamesOfThePrefixAreExactlyItsPairFiles) {
   }
 }
 
-TEST(SetChanges, OurOwnFilesReadBackAsTheHitsWritten) {
-  testsupport::FakeServices fakes;
+TEST(SetChanges, OurOwnFilesReadBackAsTheHitsWrittenInEveryFormat) {
   const RunAttributes attributes{"2027-01-04T10:00:00+00:00", "board"};
-  for (const std::string& lines : {std::string(), DrillAttributeLines(attributes, 0, 3)}) {
-    const Made made =
-        Make({{0.5, -0.25, 0.2}, {0, 0.1, 0.15}, {0.12, 0.2, 0.2}}, "P1-2.drl", lines);
-    const std::optional<WrittenFile> read = ReadOurDrillText(made.text, "P1-2.drl");
-    ASSERT_TRUE(read) << made.text;
-    ASSERT_EQ(read->tools.size(), 2u);
-    EXPECT_EQ(read->tools[0].sizeText, "0.15");
-    EXPECT_EQ(read->tools[1].sizeText, "0.2");
-    ASSERT_EQ(read->hits.size(), made.file.hits.size());
-    for (std::size_t i = 0; i < read->hits.size(); ++i) {
-      EXPECT_EQ(read->hits[i].x, made.file.hits[i].x);
-      EXPECT_EQ(read->hits[i].y, made.file.hits[i].y);
-      EXPECT_EQ(read->hits[i].tool, made.file.hits[i].tool);
+  for (const DrillFormat& format : testsupport::AllDrillFormats()) {
+    for (const std::string& lines : {std::string(), DrillAttributeLines(attributes, 0, 3)}) {
+      const Made made = Make({{0.5, -0.25, 0.2}, {0, 0.1, 0.15}, {0.12, 0.2, 0.2}, {-12.7, 0, 0.2}},
+                             "P1-2.drl", lines, format);
+      const std::string what = FormatDescription(format) + "\n" + made.text;
+      const std::optional<WrittenFile> read = ReadOurDrillText(made.text, "P1-2.drl");
+      ASSERT_TRUE(read) << what;
+      EXPECT_EQ(read->format.units, format.units) << what;
+      EXPECT_EQ(read->format.decimalDigits, format.decimalDigits) << what;
+      EXPECT_EQ(read->format.integerDigits, format.integerDigits) << what;
+      ASSERT_EQ(read->tools.size(), 2u);
+      for (std::size_t t = 0; t < 2; ++t) {
+        EXPECT_EQ(read->tools[t].sizeText, made.file.tools[t].sizeText) << what;
+        EXPECT_DOUBLE_EQ(read->tools[t].size, made.file.tools[t].size) << what;
+      }
+      ASSERT_EQ(read->hits.size(), made.file.hits.size());
+      for (std::size_t i = 0; i < read->hits.size(); ++i) {
+        EXPECT_EQ(read->hits[i].x, made.file.hits[i].x) << what;
+        EXPECT_EQ(read->hits[i].y, made.file.hits[i].y) << what;
+        EXPECT_EQ(read->hits[i].tool, made.file.hits[i].tool) << what;
+      }
     }
   }
+  // Inches stay inches: 2.5 digits from the comment, a lone INCH line 2.4.
+  const std::optional<WrittenFile> inch = ReadOurDrillText(
+      "M48\r\n;FILE_FORMAT=2:5\r\nINCH,LZ\r\n%\r\nT1C0.008\r\nX001Y-0005\r\nM30\r\n", "x");
+  ASSERT_TRUE(inch);
+  EXPECT_EQ(inch->hits[0].x, 10000);
+  EXPECT_EQ(inch->hits[0].y, -5000);
+  EXPECT_DOUBLE_EQ(inch->tools[0].size, 0.2032);
+  EXPECT_DOUBLE_EQ(WrittenMillimetres(inch->hits[0].y, inch->format), -1.27);
+  const std::optional<WrittenFile> plain =
+      ReadOurDrillText("M48\r\nINCH,LZ\r\n%\r\nT1C0.008\r\nX001Y001\r\nM30\r\n", "x");
+  ASSERT_TRUE(plain);
+  EXPECT_DOUBLE_EQ(WrittenMillimetres(plain->hits[0].x, plain->format), 2.54);
 }
 
 TEST(SetChanges, FilesNotInOurFormAreNotRead) {
   const char* texts[] = {
-      "M48\r\nINCH,LZ\r\n%\r\nT1C0.008\r\nX001Y001\r\nM30\r\n",  // another writer's
-      "M48\nMETRIC,TZ\n%\nT1C0.2\nX0Y0\nM30\n",                  // LF lines
-      "M48\r\nMETRIC,TZ\r\n%\r\nT1C0.2\r\nX0Y0\r\n",             // no M30
-      "M48\r\nMETRIC,TZ\r\n%\r\nX0Y0\r\nM30\r\n",                // a hit before any tool
-      "M48\r\nMETRIC,TZ\r\n%\r\nT1C0.2\r\nX00Y0\r\nM30\r\n",     // a leading zero
-      "M48\r\nMETRIC,TZ\r\n%\r\nT1C0.2\r\nG85X0Y0\r\nM30\r\n",   // a slot
+      "M48\nMETRIC,TZ\n%\nT1C0.2\nX0Y0\nM30\n",                 // LF lines
+      "M48\r\nMETRIC,TZ\r\n%\r\nT1C0.2\r\nX0Y0\r\n",            // no M30
+      "M48\r\nMETRIC,TZ\r\n%\r\nX0Y0\r\nM30\r\n",               // a hit before any tool
+      "M48\r\nMETRIC,TZ\r\n%\r\nT1C0.2\r\nX00Y0\r\nM30\r\n",    // a leading zero
+      "M48\r\nMETRIC,TZ\r\n%\r\nT1C0.2\r\nG85X0Y0\r\nM30\r\n",  // a slot
       "",
+      // Formats that cannot be told: no unit line, no zeros, an unknown
+      // unit, a pattern that is none, a pattern and a comment that differ.
+      "M48\r\n%\r\nT1C0.2\r\nX0Y0\r\nM30\r\n",
+      "M48\r\nINCH\r\n%\r\nT1C0.008\r\nX1Y1\r\nM30\r\n",
+      "M48\r\nMILS,TZ\r\n%\r\nT1C8\r\nX1Y1\r\nM30\r\n",
+      "M48\r\nMETRIC,TZ,3.3\r\n%\r\nT1C0.2\r\nX0Y0\r\nM30\r\n",
+      "M48\r\n;FILE_FORMAT=2:5\r\nMETRIC,TZ,000.000\r\n%\r\nT1C0.2\r\nX0Y0\r\nM30\r\n",
+      // Numbers past what the header says: more decimals, more digits.
+      "M48\r\nMETRIC,TZ,000.000\r\n%\r\nT1C0.2\r\nX0.0001Y0.000\r\nM30\r\n",
+      "M48\r\nMETRIC,LZ,000.000\r\n%\r\nT1C0.2\r\nX1234567Y1\r\nM30\r\n",
   };
   for (const char* text : texts) EXPECT_FALSE(ReadOurDrillText(text, "x.drl")) << text;
 }
@@ -122,7 +151,7 @@ TEST(SetChanges, AnEditedFileCountsItsHitsAddedRemovedResizedAndUnchanged) {
 TEST(SetChanges, TheFolderIsReadBeforeTheSetAndAFileNotOursIsNamedAndSkipped) {
   testsupport::TempFolder folder;
   testsupport::WriteBytes(folder.Dir() / "PVias1-2.drl", Make(kBefore, "").text);
-  testsupport::WriteBytes(folder.Dir() / "PVias2-3.drl", "M48\r\nINCH,LZ\r\n%\r\nM30\r\n");
+  testsupport::WriteBytes(folder.Dir() / "PVias2-3.drl", "M48\r\nINCH\r\n%\r\nM30\r\n");
   testsupport::WriteBytes(folder.Dir() / "PVias3-4.drl", Make({{5, 5, 0.3}}, "").text);
   testsupport::WriteBytes(folder.Dir() / "Other1-2.drl", "not even a drill file");
 

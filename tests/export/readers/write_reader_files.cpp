@@ -29,6 +29,7 @@
 #include "export/run.h"
 #include "sim/model/sim_application.h"
 #include "tests/export/drill_cases.h"
+#include "tests/export/drill_formats.h"
 #include "tests/support/fake_services.h"
 
 namespace {
@@ -82,31 +83,10 @@ std::string Fixed(double v) {
   return text;
 }
 
-// Every choice of units, digits and zeros.
-std::vector<exporting::DrillFormat> AllFormats() {
-  std::vector<exporting::DrillFormat> formats;
-  for (const auto units : {exporting::DrillUnits::kMillimetres, exporting::DrillUnits::kInches}) {
-    const auto& digits = units == exporting::DrillUnits::kInches ? exporting::kInchDigits
-                                                                 : exporting::kMillimetreDigits;
-    for (const char* d : digits) {
-      for (const auto zeros :
-           {exporting::DrillZeros::kLeadingOmitted, exporting::DrillZeros::kTrailingOmitted,
-            exporting::DrillZeros::kDecimalPoint}) {
-        exporting::DrillFormat f;
-        f.units = units;
-        exporting::SetDigits(f, d);
-        f.zeros = zeros;
-        formats.push_back(f);
-      }
-    }
-  }
-  return formats;
-}
-
 // The case's drill files in every format, with what each hole must read as.
 bool WriteFormatFiles(const testsupport::DrillCase& c, const fs::path& board,
                       const fs::path& folder, std::ostream& manifest) {
-  for (const exporting::DrillFormat& f : AllFormats()) {
+  for (const exporting::DrillFormat& f : testsupport::AllDrillFormats()) {
     const std::string combo = std::string(exporting::UnitsWord(f.units)) + "-" +
                               exporting::DigitsWord(f) + "-" + exporting::ZerosWord(f.zeros);
     const fs::path out = folder / "formats" / combo;

@@ -30,6 +30,7 @@ struct ChainOptions {
   double limit = 0;
   double offsetX = 0;
   double offsetY = 0;
+  exporting::DrillFormat format = {};
 };
 
 // The run itself (cmdRun) on the board in the stand-in's model, files into
@@ -58,6 +59,7 @@ inline exporting::RunRecord RecordChain(const sim::Board& board, const ChainOpti
   inputs.offsetX = NumberText(options.offsetX);
   inputs.offsetY = NumberText(options.offsetY);
   inputs.prefix = "PVias";
+  inputs.format = options.format;
   exporting::NullRunView view;
   const RunOutcome outcome = cmdRun(context, inputs, view);
   // A limit that keeps no hole still writes the files and keeps the record.

@@ -144,5 +144,64 @@ TEST_F(ReportChecksTest, TheGerberMapPutsTheRingOnTheHolesOwnCoordinate) {
   EXPECT_EQ(at(DrillMapDrawing(report, record, 0), 0, 0), 2);
 }
 
+TEST_F(ReportChecksTest, AnInchReportAndItsMapsPlaceTheFindingsOnTheFilesOwnNumbers) {
+  // 1000 mils are 10000 units of an inch file's 2.4 digits: read on the
+  // millimetre grid they would be 10 mm, and the ring would miss the hole.
+  struct Case {
+    DrillZeros zeros;
+    const char* doubleHit;
+    const char* tooClose;
+  };
+  const Case cases[] = {
+      {DrillZeros::kLeadingOmitted, "X10000Y10000", "X0Y0 X40Y0"},
+      {DrillZeros::kTrailingOmitted, "X01Y01", "X0Y0 X00004Y0"},
+      {DrillZeros::kDecimalPoint, "X1.0000Y1.0000", "X0.0000Y0.0000 X0.0040Y0.0000"},
+  };
+  for (const Case& c : cases) {
+    DrillFormat inch;
+    inch.units = DrillUnits::kInches;
+    SetDefaultDigits(inch);
+    inch.zeros = c.zeros;
+    testsupport::ChainOptions options;
+    options.format = inch;
+    testsupport::TempFolder folder;
+    const RunRecord record = testsupport::RecordChain(testsupport::MakeBoard(4, kVias), options,
+                                                      folder.FolderText(), fakes);
+    const DrillReport report = BuildDrillReport(record);
+    const std::string file23 = testsupport::ReadBytes(folder.Dir() / "PVias2-3.drl");
+    EXPECT_NE(file23.find(std::string("\r\n") + c.doubleHit + "\r\n"), std::string::npos) << file23;
+
+    const std::string text = ReportText(report);
+    EXPECT_NE(text.find(std::string("\ndouble-hit  PVias2-3.drl  ") + c.doubleHit + "  T1,T2"),
+              std::string::npos)
+        << text;
+    const std::vector<Finding> findings = ReportFindings(report);
+    ASSERT_EQ(findings.size(), 2u);
+    EXPECT_EQ(findings[0].place, c.doubleHit);
+    EXPECT_EQ(findings[1].place, c.tooClose);
+    // 4 mils between the centres of two 8 mil drills, read back from the
+    // inch grid and the inch sizes.
+    EXPECT_EQ(findings[1].detail, "edge -0.102 mm, T2,T2");
+
+    QJsonParseError error;
+    const QJsonObject checks =
+        QJsonDocument::fromJson(QByteArray::fromStdString(ReportJson(report)), &error)
+            .object()["checks"]
+            .toObject();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    const QJsonObject hit = checks["doubleHits"].toArray().at(0).toObject();
+    EXPECT_EQ(hit["coordinate"].toString().toStdString(), c.doubleHit);
+    EXPECT_EQ(hit["xMm"].toDouble(), 25.4);
+    EXPECT_DOUBLE_EQ(checks["tooClose"].toArray().at(0).toObject()["otherXMm"].toDouble(), 0.1016);
+
+    // The ring stands on the two hits at 25.4 mm, 25.4 mm in the Gerber map.
+    const picture::GerberDrawing map = DrillMapDrawing(report, record, 1);
+    const std::int64_t mm25 = 25400000;
+    EXPECT_EQ(std::count_if(map.placed.begin(), map.placed.end(),
+                            [&](const gerber::Point& p) { return p.x == mm25 && p.y == mm25; }),
+              3);
+  }
+}
+
 }  // namespace
 }  // namespace quorvane::exporting
