@@ -19,12 +19,8 @@
 #include "export/layer_pairs.h"
 #include "host/automation.h"
 #include "platform/dbus/editor.h"
-#include "sim/generator/board_generator.h"
-#include "sim/model/board_writer.h"
 #include "tests/support/control_client.h"
 #include "tests/support/fake_services.h"
-#include "tests/support/sim_process.h"
-#include "tests/support/temp_board.h"
 
 namespace {
 
@@ -71,11 +67,8 @@ int main(int argc, char** argv) {
   quorvane::bench::ReadBoardArguments(argc, argv, options, rounds);
   quorvane::bench::UseLayoutSimBeside();
 
-  try {
-    quorvane::testsupport::TempFolder folder;
-    const std::string board = folder.File("generated.asc");
-    quorvane::sim::WriteBoard(quorvane::sim::GenerateBoard(options), board);
-    quorvane::testsupport::SimProcess sim({.board = board});
+  return quorvane::bench::RunReportingFailures("bench_build_pairs_bus: ", [&] {
+    const quorvane::bench::BusServedBoard board(options, "generated.asc");
     const auto editor =
         quorvane::platform::AttachDbusEditor(quorvane::host::CallTimeouts::Uniform(60000));
     quorvane::testsupport::ControlClient control;
@@ -140,12 +133,5 @@ int main(int argc, char** argv) {
     std::printf("ratio BuildLayerPairs / bare loop: %.3f\n", buildBest / bareBest);
     std::printf("messages shown: %zu\n", fake.messages.shown.size());
     std::printf("progress reached: %d of %d vias\n", lastDone, options.vias);
-  } catch (const quorvane::Failure& f) {
-    std::fprintf(stderr, "bench_build_pairs_bus: %s\n", quorvane::ErrorText(f).c_str());
-    return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "bench_build_pairs_bus: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+  });
 }
