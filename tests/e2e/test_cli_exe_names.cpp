@@ -46,6 +46,14 @@ class CliExeNames : public ::testing::Test {
   }
   ~CliExeNames() override { sim.Stop(); }
 
+  // A drill run into target whose names are as long as a prefix of 246
+  // characters makes them: the drill files' 253 fit in a folder, the job
+  // file's and the maps' do not.
+  static std::vector<std::string> LongPrefixDrill(const TempFolder& target) {
+    return {"drill", "--folder", target.path() + "\\", "--yes", "--prefix", prefix};
+  }
+  inline static const std::string prefix = std::string(246, 'P');
+
   static std::string BinFolder() { return ThisProgramFolder() + "\\..\\bin"; }
   static std::string Program() { return BinFolder() + "\\quorvane-cli.exe"; }
 
@@ -61,9 +69,7 @@ class CliExeNames : public ::testing::Test {
 // "Left from before" naming a job file that had never been there.
 TEST_F(CliExeNames, AJobFileNamePastTheLimitReplacesNoDrillFile) {
   TempFolder target;
-  const std::string prefix(246, 'P');
-  const std::vector<std::string> common = {"drill", "--folder", target.path() + "\\",
-                                           "--yes", "--prefix", prefix};
+  const std::vector<std::string> common = LongPrefixDrill(target);
   ASSERT_EQ(RunProgram(Program(), common).exitCode, 0);
   const std::map<std::string, std::string> earlier = DrillFiles(target.path());
   ASSERT_EQ(earlier, SmallBoardFilesAs(prefix));
@@ -90,9 +96,7 @@ TEST_F(CliExeNames, AJobFileNamePastTheLimitReplacesNoDrillFile) {
 // drill file is replaced, instead of failing after the set was written.
 TEST_F(CliExeNames, MapNamesPastTheLimitAreRefusedBeforeTheDrillFilesAreReplaced) {
   TempFolder target;
-  const std::string prefix(246, 'P');
-  const std::vector<std::string> common = {"drill", "--folder", target.path() + "\\",
-                                           "--yes", "--prefix", prefix};
+  const std::vector<std::string> common = LongPrefixDrill(target);
   ASSERT_EQ(RunProgram(Program(), common).exitCode, 0);
   const std::map<std::string, std::string> earlier = DrillFiles(target.path());
 

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "export/editor_state/editor_changes.h"
 #include "export/editor_state/editor_journal.h"
 #include "export/run.h"
 #include "host/automation.h"
@@ -121,6 +122,48 @@ class BusyRunFixture : public RunFixture {
     for (const char* read : kViaReads) {
       EXPECT_EQ(SimControl().CallCount(read), kBusyBoardVias) << read;
     }
+    ExpectEditorPutBack();
+  }
+
+  // A view that makes the editor busy for ms once the reading has read vias.
+  BusyView BusyAfter(std::int32_t vias, std::int32_t ms) {
+    BusyView busy;
+    busy.control = &SimControl();
+    busy.busyAfterVias = vias;
+    busy.busyMs = ms;
+    return busy;
+  }
+
+  // The editor locked and switched to millimetres, then busy while the
+  // changes are put back: the put back waits, and leaves nothing behind.
+  void ExpectPutBackWaitedFor(host::Application& app) {
+    std::vector<std::string> problems;
+    {
+      exporting::EditorChanges changes(app, nullptr, problems);
+      ASSERT_TRUE(changes.Lock());
+      std::shared_ptr<host::Design> design = app.ActiveDocument();
+      changes.SwitchUnit(design, design->unit(), host::units::kMillimetres);
+      SimControl().SetBusy(1200, "rejected");
+      changes.PutBack();
+    }
+    EXPECT_TRUE(problems.empty());
+    ExpectEditorPutBack();
+  }
+
+  // Busy with the editor locked and in millimetres from the via afterVias
+  // on, a little longer than the run waits: the run ends with nothing
+  // written. The put back has a wait of its own, with a pause of a second
+  // at most between its tries, and finds the editor free by then.
+  void ExpectBusyPastTheLimitEndsTheRun(std::int32_t afterVias) {
+    AttachWithBusyLimit(2000);
+    BusyView busy = BusyAfter(afterVias, 2600);
+
+    EXPECT_EQ(RunWith(busy), exporting::RunOutcome::kEnded);
+
+    EXPECT_EQ(fakes.messages.shown,
+              std::vector<std::string>{
+                  "The editor stayed busy for 2 s. Close any dialog open in it and run again."});
+    EXPECT_TRUE(DrillFiles(out.path()).empty());
     ExpectEditorPutBack();
   }
 

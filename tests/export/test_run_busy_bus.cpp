@@ -8,7 +8,6 @@
 #include <chrono>
 #include <string>
 
-#include "export/editor_state/editor_changes.h"
 #include "export/editor_state/editor_journal.h"
 #include "export/run.h"
 #include "platform/dbus/editor.h"
@@ -58,47 +57,17 @@ INSTANTIATE_TEST_SUITE_P(
     testsupport::BusyCaseName);
 
 TEST_F(RunBusyTest, BusyDuringThePutBackIsWaitedFor) {
-  std::shared_ptr<host::Application> app = platform::AttachDbusEditor();
-  std::vector<std::string> problems;
-  {
-    EditorChanges changes(*app, nullptr, problems);
-    ASSERT_TRUE(changes.Lock());
-    std::shared_ptr<host::Design> design = app->ActiveDocument();
-    changes.SwitchUnit(design, design->unit(), host::units::kMillimetres);
-    control->SetBusy(1200, "rejected");
-    changes.PutBack();
-  }
-  EXPECT_TRUE(problems.empty());
-  ExpectEditorPutBack();
+  ExpectPutBackWaitedFor(*platform::AttachDbusEditor());
   EXPECT_GT(control->RefusedCount(), 0);
 }
 
 TEST_F(RunBusyTest, BusyLongerThanTheLimitEndsTheRunWithNothingWritten) {
-  AttachWithBusyLimit(2000);
-  // Busy with the editor locked and in millimetres, a little longer than
-  // the run waits: the put back has a wait of its own, with a pause of a
-  // second at most between its tries.
-  BusyView busy;
-  busy.control = control.get();
-  busy.busyAfterVias = 100;
-  busy.busyMs = 2600;
-
-  EXPECT_EQ(RunWith(busy), RunOutcome::kEnded);
-
-  EXPECT_EQ(fakes.messages.shown,
-            std::vector<std::string>{
-                "The editor stayed busy for 2 s. Close any dialog open in it and run again."});
-  EXPECT_TRUE(testsupport::DrillFiles(out.path()).empty());
-  // The put back waits for the editor in turn, and finds it free by then.
-  ExpectEditorPutBack();
+  ExpectBusyPastTheLimitEndsTheRun(100);
 }
 
 TEST_F(RunBusyTest, ACancelDuringTheWaitEndsItWithinASecond) {
   const auto started = Clock::now();
-  BusyView busy;
-  busy.control = control.get();
-  busy.busyAfterVias = 100;
-  busy.busyMs = 8000;
+  BusyView busy = BusyAfter(100, 8000);
   busy.stopAt = started + std::chrono::milliseconds(1500);
 
   testsupport::TempFolder records;

@@ -10,7 +10,6 @@
 #include <map>
 #include <string>
 
-#include "export/editor_state/editor_changes.h"
 #include "export/run.h"
 #include "platform/com/editor.h"
 #include "tests/export/busy_run_fixture.h"
@@ -75,42 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BusyCase{"LongEnoughToTell", 100, 2600, "retrylater", 1}),
     testsupport::BusyCaseName);
 
-TEST_F(ComBusyTest, BusyDuringThePutBackIsWaitedFor) {
-  std::shared_ptr<host::Application> app = host.attach();
-  std::vector<std::string> problems;
-  {
-    EditorChanges changes(*app, nullptr, problems);
-    ASSERT_TRUE(changes.Lock());
-    std::shared_ptr<host::Design> design = app->ActiveDocument();
-    changes.SwitchUnit(design, design->unit(), host::units::kMillimetres);
-    sim.control().SetBusy(1200, "rejected");
-    changes.PutBack();
-  }
-  EXPECT_TRUE(problems.empty());
-  ExpectEditorPutBack();
-}
+TEST_F(ComBusyTest, BusyDuringThePutBackIsWaitedFor) { ExpectPutBackWaitedFor(*host.attach()); }
 
 TEST_F(ComBusyTest, BusyLongerThanTheLimitEndsTheRunWithNothingWritten) {
-  AttachWithBusyLimit(2000);
-  BusyView busy;
-  busy.control = &sim.control();
-  busy.busyAfterVias = 70;
-  busy.busyMs = 2600;
-
-  EXPECT_EQ(RunWith(busy), RunOutcome::kEnded);
-
-  EXPECT_EQ(fakes.messages.shown,
-            std::vector<std::string>{
-                "The editor stayed busy for 2 s. Close any dialog open in it and run again."});
-  EXPECT_TRUE(testsupport::DrillFiles(out.path()).empty());
-  ExpectEditorPutBack();
+  ExpectBusyPastTheLimitEndsTheRun(70);
 }
 
 TEST_F(ComBusyTest, ACancelDuringTheWaitEndsItWithinASecond) {
-  BusyView busy;
-  busy.control = &sim.control();
-  busy.busyAfterVias = 70;
-  busy.busyMs = 8000;
+  BusyView busy = BusyAfter(70, 8000);
   busy.stopAt = Clock::now() + std::chrono::milliseconds(1500);
 
   EXPECT_EQ(RunWith(busy), RunOutcome::kCancelled);

@@ -206,16 +206,9 @@ TEST_P(ComRunFaultTest, ReportsAsOnLinuxAndLeavesTheEditorAsItWas) {
 
   Run();
 
-  const std::vector<std::string>& shown = fakes.messages.shown;
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.front(), c.firstMessage);
-  EXPECT_EQ(shown.back(), c.lastMessage);
-  testsupport::ExpectNoTruncatedFile(out.path());
-  testsupport::ExpectNoTruncatedFile(boards.path());
+  testsupport::ExpectFaultReported(c, fakes.messages.shown, out.path(), boards.path());
   EXPECT_EQ(runLock.held, 0);
-  sim.control().ClearFaults();
-  EXPECT_EQ(sim.control().LockDepth(), c.lockDepth);
-  EXPECT_EQ(sim.control().CurrentUnit(), c.leftInMillimetres ? host::units::kMillimetres : unit);
+  testsupport::ExpectEditorLeftAsTheCaseSays(c, sim.control(), unit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, ComRunFaultTest,
