@@ -60,11 +60,8 @@ std::int64_t AllCalls(const std::map<std::string, std::int64_t>& counts) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  quorvane::sim::GeneratorOptions options;
-  options.layers = 12;
-  options.vias = 20000;
-  int rounds = 3;
-  quorvane::bench::ReadBoardArguments(argc, argv, options, rounds);
+  const auto [options, rounds] =
+      quorvane::bench::ReadBoardArguments(argc, argv, {{.layers = 12, .vias = 20000}, 3});
   quorvane::bench::UseLayoutSimBeside();
 
   return quorvane::bench::RunReportingFailures("bench_build_pairs_bus: ", [&] {

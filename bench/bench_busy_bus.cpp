@@ -14,11 +14,8 @@ int main(int argc, char** argv) {
   using namespace quorvane;
   QCoreApplication application(argc, argv);
   bench::UseLayoutSimBeside();
-  sim::GeneratorOptions options;
-  options.layers = 12;
-  options.vias = 2000;
-  int rounds = 3;
-  bench::ReadBoardArguments(argc, argv, options, rounds);
+  const auto [options, rounds] =
+      bench::ReadBoardArguments(argc, argv, {{.layers = 12, .vias = 2000}, 3});
   return bench::RunReportingFailures("", [&] {
     const bench::BusServedBoard board(options);
     testsupport::ControlClient control;

@@ -27,11 +27,8 @@ namespace ex = quorvane::exporting;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  quorvane::sim::GeneratorOptions options;
-  options.layers = 12;
-  options.vias = 20000;
-  int rounds = 3;
-  quorvane::bench::ReadBoardArguments(argc, argv, options, rounds);
+  const auto [options, rounds] =
+      quorvane::bench::ReadBoardArguments(argc, argv, {{.layers = 12, .vias = 20000}, 3});
   quorvane::bench::UseLayoutSimBeside();
 
   return quorvane::bench::RunReportingFailures("bench_drill_checks_bus: ", [&] {

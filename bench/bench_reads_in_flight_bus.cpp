@@ -118,12 +118,8 @@ struct Series : quorvane::bench::WindowedEditor {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  quorvane::sim::GeneratorOptions options;
-  options.layers = 12;
-  options.vias = 20000;
-  options.seed = 1;
-  int rounds = 3;
-  quorvane::bench::ReadBoardArguments(argc, argv, options, rounds);
+  const auto [options, rounds] = quorvane::bench::ReadBoardArguments(
+      argc, argv, {{.layers = 12, .vias = 20000, .seed = 1}, 3});
   const std::vector<unsigned> windows =
       quorvane::bench::ReadWindows(argc, argv, "1,4,8,16,32,64,128");
   quorvane::bench::UseLayoutSimBeside();

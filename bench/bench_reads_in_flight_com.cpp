@@ -31,12 +31,8 @@ struct Series : bench::WindowedEditor {
 }  // namespace
 
 int main(int argc, char** argv) {
-  sim::GeneratorOptions options;
-  options.layers = 12;
-  options.vias = 2000;
-  options.seed = 1;
-  int rounds = 3;
-  bench::ReadBoardArguments(argc, argv, options, rounds);
+  const auto [options, rounds] =
+      bench::ReadBoardArguments(argc, argv, {{.layers = 12, .vias = 2000, .seed = 1}, 3});
   const std::vector<unsigned> windows = quorvane::bench::ReadWindows(argc, argv, "1,2,4,8");
   return bench::RunInComApartment([&] {
     bench::ComServedBoard board(options);

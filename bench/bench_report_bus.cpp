@@ -32,11 +32,8 @@ namespace ex = quorvane::exporting;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  quorvane::sim::GeneratorOptions options;
-  options.layers = 12;
-  options.vias = 5000;
-  int rounds = 5;
-  quorvane::bench::ReadBoardArguments(argc, argv, options, rounds);
+  const auto [options, rounds] =
+      quorvane::bench::ReadBoardArguments(argc, argv, {{.layers = 12, .vias = 5000}, 5});
   quorvane::bench::UseLayoutSimBeside();
 
   return quorvane::bench::RunReportingFailures("bench_report_bus: ", [&] {
