@@ -19,12 +19,8 @@
 #include "export/layer_pairs.h"
 #include "host/automation.h"
 #include "platform/dbus/editor.h"
-#include "sim/generator/board_generator.h"
-#include "sim/model/board_writer.h"
 #include "tests/support/control_client.h"
 #include "tests/support/fake_services.h"
-#include "tests/support/sim_process.h"
-#include "tests/support/temp_board.h"
 
 namespace {
 
@@ -64,18 +60,12 @@ std::int64_t AllCalls(const std::map<std::string, std::int64_t>& counts) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  quorvane::sim::GeneratorOptions options;
-  options.layers = 12;
-  options.vias = 20000;
-  int rounds = 3;
-  quorvane::bench::ReadBoardArguments(argc, argv, options, rounds);
+  const auto [options, rounds] =
+      quorvane::bench::ReadBoardArguments(argc, argv, {{.layers = 12, .vias = 20000}, 3});
   quorvane::bench::UseLayoutSimBeside();
 
-  try {
-    quorvane::testsupport::TempFolder folder;
-    const std::string board = folder.File("generated.asc");
-    quorvane::sim::WriteBoard(quorvane::sim::GenerateBoard(options), board);
-    quorvane::testsupport::SimProcess sim({.board = board});
+  return quorvane::bench::RunReportingFailures("bench_build_pairs_bus: ", [&] {
+    const quorvane::bench::BusServedBoard board(options, "generated.asc");
     const auto editor =
         quorvane::platform::AttachDbusEditor(quorvane::host::CallTimeouts::Uniform(60000));
     quorvane::testsupport::ControlClient control;
@@ -140,12 +130,5 @@ int main(int argc, char** argv) {
     std::printf("ratio BuildLayerPairs / bare loop: %.3f\n", buildBest / bareBest);
     std::printf("messages shown: %zu\n", fake.messages.shown.size());
     std::printf("progress reached: %d of %d vias\n", lastDone, options.vias);
-  } catch (const quorvane::Failure& f) {
-    std::fprintf(stderr, "bench_build_pairs_bus: %s\n", quorvane::ErrorText(f).c_str());
-    return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "bench_build_pairs_bus: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+  });
 }

@@ -12,9 +12,6 @@
 //
 //   wine bench_com_calls.exe [VIAS...]      ($QUORVANE_LAYOUT_SIM names layout-sim.exe)
 
-#include <objbase.h>
-#include <oleauto.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,14 +20,11 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/com_bench.h"
 #include "export/run.h"
-#include "host/failure.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/editor.h"
 #include "settings/keys.h"
-#include "sim/generator/board_generator.h"
-#include "sim/model/board_writer.h"
-#include "tests/support/com/com_sim.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/temp_board.h"
 
@@ -98,12 +92,7 @@ double TimeBareLoop() {
 
 // One Invoke of the application's Name, made straight through IDispatch.
 Spread RawInvoke(int calls) {
-  CLSID clsid{};
-  ::CLSIDFromProgID(L"PowerPCB.application", &clsid);
-  com::ComPtr<IUnknown> running;
-  if (FAILED(::GetActiveObject(clsid, nullptr, running.out()))) std::exit(1);
-  com::ComPtr<IDispatch> app;
-  running->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(app.out()));
+  const com::ComPtr<IDispatch> app = bench::RunningApplication();
   com::DispIdCache ids;
   const DISPID name = ids.Find(*app.get(), com::Kind::Application, "Name");
   std::vector<double> samples;
@@ -119,12 +108,7 @@ Spread RawInvoke(int calls) {
 // Releasing via proxies straight through COM: each release of a proxy's last
 // reference is a call to the editor of its own. Returns ms per proxy.
 double ReleaseCost(int rounds) {
-  CLSID clsid{};
-  ::CLSIDFromProgID(L"PowerPCB.application", &clsid);
-  com::ComPtr<IUnknown> running;
-  if (FAILED(::GetActiveObject(clsid, nullptr, running.out()))) std::exit(1);
-  com::ComPtr<IDispatch> app;
-  running->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(app.out()));
+  const com::ComPtr<IDispatch> app = bench::RunningApplication();
   com::DispIdCache ids;
   auto object = [&](IDispatch& from, com::Kind kind, const char* name) {
     com::Variant result;
@@ -173,15 +157,13 @@ struct BoardFigures {
 };
 
 BoardFigures Measure(int vias) {
-  testsupport::TempFolder folder, out, scratch;
+  testsupport::TempFolder out, scratch;
   sim::GeneratorOptions options;
   options.layers = 8;
   options.vias = vias;
   options.seed = 11;
-  const std::string board = folder.File("bench.asc");
-  sim::WriteBoard(sim::GenerateBoard(options), board);
-  testsupport::ComSimProcess sim({.board = board});
-  testsupport::ComControl& control = sim.control();
+  bench::ComServedBoard board(options);
+  testsupport::ComControl& control = board.process().control();
 
   BoardFigures f{vias, 0, 0, 0, 0, 0};
   (void)TimeRun(out, scratch);  // warm: the first run pays the prefix's start-up
@@ -202,18 +184,14 @@ BoardFigures Measure(int vias) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (FAILED(::CoInitializeEx(nullptr, COINIT_MULTITHREADED))) return 2;
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {200, 500, 2000};
-  try {
+  return bench::RunInComApartment([&] {
     {
-      testsupport::TempFolder folder;
       sim::GeneratorOptions options;
       options.vias = 300;
-      const std::string board = folder.File("small.asc");
-      sim::WriteBoard(sim::GenerateBoard(options), board);
-      testsupport::ComSimProcess sim({.board = board});
+      const bench::ComServedBoard board(options, "small.asc");
       const Spread raw = RawInvoke(2000);
       const Spread adapter = AdapterCall(2000);
       std::printf("one Invoke, straight:      median %.3f ms  (p10 %.3f, p90 %.3f)\n", raw.median,
@@ -239,13 +217,5 @@ int main(int argc, char** argv) {
                   static_cast<long long>(f.nexts), static_cast<long long>(f.lookups), perCall,
                   perCall / runBase, f.bareMs / bareCalls(f) / bareBase);
     }
-  } catch (const Failure& f) {
-    std::fprintf(stderr, "%s\n", ErrorText(f).c_str());
-    return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-  ::CoUninitialize();
-  return 0;
+  });
 }

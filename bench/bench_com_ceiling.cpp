@@ -14,9 +14,6 @@
 // lock), reads StartLayer, EndLayer, PositionX, PositionY, DrillSize and
 // Name in turn, and releases the proxy; member ids are looked up once.
 
-#include <objbase.h>
-#include <oleauto.h>
-
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -26,13 +23,10 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/com_bench.h"
+#include "bench/windowed_editors.h"
 #include "export/layer_pairs.h"
-#include "host/failure.h"
 #include "platform/com/editor.h"
-#include "sim/generator/board_generator.h"
-#include "sim/model/board_writer.h"
-#include "tests/support/com/com_sim.h"
-#include "tests/support/temp_board.h"
 
 namespace {
 
@@ -168,10 +162,8 @@ class BareClient {
   std::size_t read_ = 0;
 };
 
-struct Series {
-  unsigned threads = 1;
-  std::shared_ptr<host::Application> editor;
-  std::shared_ptr<host::Design> design;
+// window: the threads of the bare client, the calls in flight of the product.
+struct Series : bench::WindowedEditor {
   std::vector<double> bareMs;
   std::vector<double> productMs;
 };
@@ -179,42 +171,25 @@ struct Series {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (FAILED(::CoInitializeEx(nullptr, COINIT_MULTITHREADED))) return 2;
-  sim::GeneratorOptions options;
-  options.layers = 12;
-  options.vias = 2000;
-  options.seed = 1;
-  int rounds = 3;
-  bench::ReadBoardArguments(argc, argv, options, rounds);
+  const auto [options, rounds] =
+      bench::ReadBoardArguments(argc, argv, {{.layers = 12, .vias = 2000, .seed = 1}, 3});
   const std::vector<unsigned> threads = bench::ReadWindows(argc, argv, "1,4,8,16,32");
-  try {
-    testsupport::TempFolder folder;
-    const std::string board = folder.File("bench.asc");
-    sim::WriteBoard(sim::GenerateBoard(options), board);
-    testsupport::ComSimProcess sim({.board = board});
+  return bench::RunInComApartment([&] {
+    const bench::ComServedBoard board(options);
 
     BareClient bare;
-    std::vector<Series> series;
-    for (unsigned n : threads) {
-      Series s;
-      s.threads = n;
-      s.editor = platform::AttachComEditor(host::CallTimeouts::Uniform(120000), n);
-      s.design = s.editor->ActiveDocument();
-      s.design->setUnit(host::units::kMillimetres);
-      series.push_back(std::move(s));
-    }
-    exporting::ReadObserver observer;
-    observer.progress = [](std::int32_t, std::int32_t) {};
-    observer.stop = [] { return false; };
+    std::vector<Series> series = bench::AttachPerWindow<Series>(threads, [](unsigned n) {
+      return platform::AttachComEditor(host::CallTimeouts::Uniform(120000), n);
+    });
+    const exporting::ReadObserver observer = bench::SilentObserver();
     std::size_t read = 0;
     for (int r = 0; r < rounds; ++r) {
-      for (std::size_t k = 0; k < series.size(); ++k) {
-        Series& s = series[(k + static_cast<std::size_t>(r)) % series.size()];
+      bench::InterleavedRound(series, r, [&](Series& s) {
         // Which of the two goes first changes from round to round too.
         for (int half = 0; half < 2; ++half) {
           const auto t = Clock::now();
           if ((half + r) % 2 == 0) {
-            read = bare.ReadAll(s.threads);
+            read = bare.ReadAll(s.window);
             s.bareMs.push_back(MsSince(t));
           } else {
             (void)exporting::BuildLayerPairs(*s.design, 0, 0, observer);
@@ -223,7 +198,7 @@ int main(int argc, char** argv) {
             s.productMs.push_back(MsSince(t));
           }
         }
-      }
+      });
     }
     std::printf(
         "board: %d layers, %d vias (%zu read by the bare client); %d rounds interleaved,"
@@ -233,15 +208,7 @@ int main(int argc, char** argv) {
     for (const Series& s : series) {
       const double ceiling = bench::Median(s.bareMs);
       const double product = bench::Median(s.productMs);
-      std::printf("%-5u %12.1f %12.1f %9.3fx\n", s.threads, ceiling, product, product / ceiling);
+      std::printf("%-5u %12.1f %12.1f %9.3fx\n", s.window, ceiling, product, product / ceiling);
     }
-  } catch (const Failure& f) {
-    std::fprintf(stderr, "%s\n", ErrorText(f).c_str());
-    return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-  ::CoUninitialize();
-  return 0;
+  });
 }

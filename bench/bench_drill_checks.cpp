@@ -74,12 +74,8 @@ std::vector<ex::WrittenFile> Files(const std::vector<ex::LayerPair>& pairs,
 }  // namespace
 
 int main(int argc, char** argv) {
-  quorvane::sim::GeneratorOptions options;
-  options.layers = 32;
-  options.vias = 1000000;
-  options.units = quorvane::sim::FileUnits::Metric;
-  int rounds = 3;
-  quorvane::bench::ReadBoardArguments(argc, argv, options, rounds);
+  const auto [options, rounds] = quorvane::bench::ReadBoardArguments(
+      argc, argv, {{.layers = 32, .vias = 1000000, .units = quorvane::sim::FileUnits::Metric}, 3});
 
   const quorvane::sim::Board board = quorvane::sim::GenerateBoard(options);
   const std::vector<ex::LayerPair> pairs = PairsOf(board, 0);

@@ -27,24 +27,18 @@ namespace ex = quorvane::exporting;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  quorvane::sim::GeneratorOptions options;
-  options.layers = 12;
-  options.vias = 20000;
-  int rounds = 3;
-  quorvane::bench::ReadBoardArguments(argc, argv, options, rounds);
+  const auto [options, rounds] =
+      quorvane::bench::ReadBoardArguments(argc, argv, {{.layers = 12, .vias = 20000}, 3});
   quorvane::bench::UseLayoutSimBeside();
 
-  try {
+  return quorvane::bench::RunReportingFailures("bench_drill_checks_bus: ", [&] {
     quorvane::bench::BusRunBench bench(options);
 
     std::vector<double> runs;
     std::vector<double> checks;
     std::size_t hits = 0;
     for (int r = 0; r <= rounds; ++r) {
-      std::string exportFolder;
-      std::int32_t viaCount = 0;
-      ex::RunContext context{bench.host, bench.fake.services, bench.ScratchFolder(), exportFolder,
-                             viaCount};
+      ex::RunContext context = bench.Context();
       ex::RunRecord record;
       context.record = &record;
       const auto start = Clock::now();
@@ -56,9 +50,9 @@ int main(int argc, char** argv) {
       ex::DrillChecks made;
       ex::SetChanges changes;
       const auto checkStart = Clock::now();
-      const std::string prefix = "PVias";
-      ex::CheckSet({record.pairs, record.fileNames, record.options.format, exportFolder, prefix},
-                   record.checks.limits, bench.fake.services, made, changes);
+      ex::CheckSet(
+          {record.pairs, record.fileNames, record.options.format, bench.exportFolder, "PVias"},
+          record.checks.limits, bench.fake.services, made, changes);
       const double checkMs = MsSince(checkStart);
       hits = 0;
       for (const auto& p : record.pairs) hits += p.Hits.size();
@@ -73,12 +67,5 @@ int main(int argc, char** argv) {
     std::printf("whole run            %10.1f ms\n", run);
     std::printf("checks and changes   %10.1f ms   share of the run %.2f%%\n", check,
                 check / run * 100);
-  } catch (const quorvane::Failure& f) {
-    std::fprintf(stderr, "bench_drill_checks_bus: %s\n", quorvane::ErrorText(f).c_str());
-    return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "bench_drill_checks_bus: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+  });
 }

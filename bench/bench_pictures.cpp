@@ -98,11 +98,8 @@ void Print(const char* what, const Figures& f) {
 
 int main(int argc, char** argv) {
   quorvane::bench::StartRenderer(argc, argv);
-  quorvane::sim::GeneratorOptions maps;
-  maps.layers = 12;
-  maps.vias = 100000;
-  int rounds = 5;
-  quorvane::bench::ReadBoardArguments(argc, argv, maps, rounds);
+  const auto [maps, rounds] =
+      quorvane::bench::ReadBoardArguments(argc, argv, {{.layers = 12, .vias = 100000}, 5});
   const std::int32_t stackLayers = 32;
 
   const ex::RunRecord stackRecord = RecordOf(EverySpanBoard(stackLayers));

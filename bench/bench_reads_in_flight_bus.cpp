@@ -26,16 +26,13 @@
 
 #include "bench/bench_support.h"
 #include "bench/bus_bench_support.h"
+#include "bench/windowed_editors.h"
 #include "export/layer_pairs.h"
 #include "host/automation.h"
 #include "host/failure.h"
 #include "platform/dbus/editor.h"
 #include "platform/dbus/protocol.h"
-#include "sim/generator/board_generator.h"
-#include "sim/model/board_writer.h"
 #include "tests/support/control_client.h"
-#include "tests/support/sim_process.h"
-#include "tests/support/temp_board.h"
 
 namespace {
 
@@ -110,10 +107,7 @@ Plain PlainLibdbusLoop(const std::string& owner) {
   return p;
 }
 
-struct Series {
-  unsigned window = 1;
-  std::shared_ptr<quorvane::host::Application> editor;
-  std::shared_ptr<quorvane::host::Design> design;
+struct Series : quorvane::bench::WindowedEditor {
   std::vector<double> wallMs;
   std::vector<double> cpuMs;
   std::int64_t viaReads = 0;
@@ -124,12 +118,8 @@ struct Series {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  quorvane::sim::GeneratorOptions options;
-  options.layers = 12;
-  options.vias = 20000;
-  options.seed = 1;
-  int rounds = 3;
-  quorvane::bench::ReadBoardArguments(argc, argv, options, rounds);
+  const auto [options, rounds] = quorvane::bench::ReadBoardArguments(
+      argc, argv, {{.layers = 12, .vias = 20000, .seed = 1}, 3});
   const std::vector<unsigned> windows =
       quorvane::bench::ReadWindows(argc, argv, "1,4,8,16,32,64,128");
   quorvane::bench::UseLayoutSimBeside();
@@ -138,27 +128,15 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  try {
-    quorvane::testsupport::TempFolder folder;
-    const std::string board = folder.File("generated.asc");
-    quorvane::sim::WriteBoard(quorvane::sim::GenerateBoard(options), board);
-    quorvane::testsupport::SimProcess sim({.board = board});
+  return quorvane::bench::RunReportingFailures("bench_reads_in_flight_bus: ", [&] {
+    const quorvane::bench::BusServedBoard board(options, "generated.asc");
     quorvane::testsupport::ControlClient control(60000);
 
-    std::vector<Series> series;
-    for (unsigned w : windows) {
-      Series s;
-      s.window = w;
-      s.editor =
-          quorvane::platform::AttachDbusEditor(quorvane::host::CallTimeouts::Uniform(60000), w);
-      s.design = s.editor->ActiveDocument();
-      s.design->setUnit(quorvane::host::units::kMillimetres);
-      series.push_back(std::move(s));
-    }
-    ex::ReadObserver observer;
+    std::vector<Series> series = quorvane::bench::AttachPerWindow<Series>(windows, [](unsigned w) {
+      return quorvane::platform::AttachDbusEditor(quorvane::host::CallTimeouts::Uniform(60000), w);
+    });
+    ex::ReadObserver observer = quorvane::bench::SilentObserver();
     observer.caption = [](const std::string&) {};
-    observer.progress = [](std::int32_t, std::int32_t) {};
-    observer.stop = [] { return false; };
 
     const std::string owner = QDBusConnection::sessionBus()
                                   .interface()
@@ -168,9 +146,7 @@ int main(int argc, char** argv) {
     std::vector<Plain> plain;
     std::size_t hits = 0;
     for (int r = 0; r < rounds; ++r) {
-      // A different window goes first each round.
-      for (std::size_t k = 0; k < series.size(); ++k) {
-        Series& s = series[(k + static_cast<std::size_t>(r)) % series.size()];
+      quorvane::bench::InterleavedRound(series, r, [&](Series& s) {
         control.ResetCallCounts();
         const double cpu = CpuMs();
         const auto t = Clock::now();
@@ -184,7 +160,7 @@ int main(int argc, char** argv) {
         }
         hits = 0;
         for (const ex::LayerPair& p : pairs) hits += p.Hits.size();
-      }
+      });
       plain.push_back(PlainLibdbusLoop(owner));
     }
 
@@ -211,12 +187,5 @@ int main(int argc, char** argv) {
           cpu * 1000.0 / static_cast<double>(s.viaReads ? s.viaReads : 1) / floorUs,
           static_cast<double>(s.viaReads) / vias, static_cast<long long>(s.otherCalls));
     }
-  } catch (const quorvane::Failure& f) {
-    std::fprintf(stderr, "bench_reads_in_flight_bus: %s\n", quorvane::ErrorText(f).c_str());
-    return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "bench_reads_in_flight_bus: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+  });
 }

@@ -8,24 +8,14 @@
 //   wine bench_reads_in_flight_com.exe [--layers L] [--vias V] [--rounds R]
 //       [--windows 1,2,4,...]     ($QUORVANE_LAYOUT_SIM names layout-sim.exe)
 
-#include <objbase.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "export/layer_pairs.h"
-#include "host/failure.h"
+#include "bench/com_bench.h"
+#include "bench/windowed_editors.h"
 #include "platform/com/editor.h"
-#include "sim/generator/board_generator.h"
-#include "sim/model/board_writer.h"
-#include "tests/support/com/com_sim.h"
-#include "tests/support/temp_board.h"
 
 namespace {
 
@@ -33,10 +23,7 @@ using quorvane::bench::Clock;
 using quorvane::bench::MsSince;
 using namespace quorvane;
 
-struct Series {
-  unsigned window = 1;
-  std::shared_ptr<host::Application> editor;
-  std::shared_ptr<host::Design> design;
+struct Series : bench::WindowedEditor {
   std::vector<double> ms;
   std::int64_t invokes = 0;
 };
@@ -44,37 +31,20 @@ struct Series {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (FAILED(::CoInitializeEx(nullptr, COINIT_MULTITHREADED))) return 2;
-  sim::GeneratorOptions options;
-  options.layers = 12;
-  options.vias = 2000;
-  options.seed = 1;
-  int rounds = 3;
-  bench::ReadBoardArguments(argc, argv, options, rounds);
+  const auto [options, rounds] =
+      bench::ReadBoardArguments(argc, argv, {{.layers = 12, .vias = 2000, .seed = 1}, 3});
   const std::vector<unsigned> windows = quorvane::bench::ReadWindows(argc, argv, "1,2,4,8");
-  try {
-    testsupport::TempFolder folder;
-    const std::string board = folder.File("bench.asc");
-    sim::WriteBoard(sim::GenerateBoard(options), board);
-    testsupport::ComSimProcess sim({.board = board});
-    testsupport::ComControl& control = sim.control();
+  return bench::RunInComApartment([&] {
+    bench::ComServedBoard board(options);
+    testsupport::ComControl& control = board.process().control();
 
-    std::vector<Series> series;
-    for (unsigned w : windows) {
-      Series s;
-      s.window = w;
-      s.editor = platform::AttachComEditor(host::CallTimeouts::Uniform(60000), w);
-      s.design = s.editor->ActiveDocument();
-      s.design->setUnit(host::units::kMillimetres);
-      series.push_back(std::move(s));
-    }
-    exporting::ReadObserver observer;
-    observer.progress = [](std::int32_t, std::int32_t) {};
-    observer.stop = [] { return false; };
+    std::vector<Series> series = bench::AttachPerWindow<Series>(windows, [](unsigned w) {
+      return platform::AttachComEditor(host::CallTimeouts::Uniform(60000), w);
+    });
+    const exporting::ReadObserver observer = bench::SilentObserver();
     std::size_t hits = 0;
     for (int r = 0; r < rounds; ++r) {
-      for (std::size_t k = 0; k < series.size(); ++k) {
-        Series& s = series[(k + static_cast<std::size_t>(r)) % series.size()];
+      bench::InterleavedRound(series, r, [&](Series& s) {
         control.ResetCallCounts();
         const auto t = Clock::now();
         const auto pairs = exporting::BuildLayerPairs(*s.design, 0, 0, observer);
@@ -84,7 +54,7 @@ int main(int argc, char** argv) {
         s.invokes = control.CallCount("COM.Invoke");
         hits = 0;
         for (const auto& p : pairs) hits += p.Hits.size();
-      }
+      });
     }
     std::printf("board: %d layers, %d vias, %zu hits; %d rounds interleaved, medians\n",
                 options.layers, options.vias, hits, rounds);
@@ -96,13 +66,5 @@ int main(int argc, char** argv) {
                   static_cast<double>(s.invokes) / options.vias,
                   ms * 1000.0 / static_cast<double>(s.invokes ? s.invokes : 1));
     }
-  } catch (const Failure& f) {
-    std::fprintf(stderr, "%s\n", ErrorText(f).c_str());
-    return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
-  ::CoUninitialize();
-  return 0;
+  });
 }

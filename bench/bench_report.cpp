@@ -73,11 +73,8 @@ struct Bench {
 }  // namespace
 
 int main(int argc, char** argv) {
-  quorvane::sim::GeneratorOptions options;
-  options.layers = 12;
-  options.vias = 20000;
-  int rounds = 11;
-  quorvane::bench::ReadBoardArguments(argc, argv, options, rounds);
+  const auto [options, rounds] =
+      quorvane::bench::ReadBoardArguments(argc, argv, {{.layers = 12, .vias = 20000}, 11});
 
   auto sim = std::make_shared<quorvane::sim::SimApplication>();
   sim->OpenBoard(quorvane::sim::GenerateBoard(options), "/bench/generated.pcb");

@@ -32,14 +32,11 @@ namespace ex = quorvane::exporting;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  quorvane::sim::GeneratorOptions options;
-  options.layers = 12;
-  options.vias = 5000;
-  int rounds = 5;
-  quorvane::bench::ReadBoardArguments(argc, argv, options, rounds);
+  const auto [options, rounds] =
+      quorvane::bench::ReadBoardArguments(argc, argv, {{.layers = 12, .vias = 5000}, 5});
   quorvane::bench::UseLayoutSimBeside();
 
-  try {
+  return quorvane::bench::RunReportingFailures("bench_report_bus: ", [&] {
     quorvane::bench::BusRunBench bench(options);
     std::size_t spans = 0;
     quorvane::testsupport::ControlClient control;
@@ -54,10 +51,7 @@ int main(int argc, char** argv) {
     };
 
     auto run = [&](bool withReport) {
-      std::string exportFolder;
-      std::int32_t viaCount = 0;
-      ex::RunContext context{bench.host, bench.fake.services, bench.ScratchFolder(), exportFolder,
-                             viaCount};
+      ex::RunContext context = bench.Context();
       control.ResetCallCounts();
       const auto start = Clock::now();
       {
@@ -110,12 +104,5 @@ int main(int argc, char** argv) {
                 static_cast<long long>(callsWithout), static_cast<long long>(callsWith));
     std::printf("messages shown: %zu (one closing message per run)\n",
                 bench.fake.messages.shown.size());
-  } catch (const quorvane::Failure& f) {
-    std::fprintf(stderr, "bench_report_bus: %s\n", quorvane::ErrorText(f).c_str());
-    return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "bench_report_bus: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+  });
 }

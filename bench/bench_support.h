@@ -28,15 +28,22 @@ inline double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// A generated board's options and the rounds to run it.
+struct BoardArguments {
+  sim::GeneratorOptions options;
+  int rounds = 3;
+};
+
 // --layers N, --vias N and --rounds N (at least one round, so that a median
-// exists); other words are the caller's.
-inline void ReadBoardArguments(int argc, char** argv, sim::GeneratorOptions& options, int& rounds) {
+// exists) over the program's own defaults; other words are the caller's.
+inline BoardArguments ReadBoardArguments(int argc, char** argv, BoardArguments given) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const int value = std::atoi(argv[i + 1]);
-    if (!std::strcmp(argv[i], "--layers")) options.layers = value;
-    if (!std::strcmp(argv[i], "--vias")) options.vias = value;
-    if (!std::strcmp(argv[i], "--rounds")) rounds = std::max(1, value);
+    if (!std::strcmp(argv[i], "--layers")) given.options.layers = value;
+    if (!std::strcmp(argv[i], "--vias")) given.options.vias = value;
+    if (!std::strcmp(argv[i], "--rounds")) given.rounds = std::max(1, value);
   }
+  return given;
 }
 
 // --windows 1,4,64: the numbers of calls in flight to measure, in order;

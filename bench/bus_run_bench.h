@@ -3,23 +3,20 @@
 // generated board served by layout-sim, an editor attached to it, and the
 // run's inputs writing PVias files into a folder of their own.
 
+#include <cstdint>
 #include <string>
 
+#include "bench/bus_bench_support.h"
 #include "export/run.h"
 #include "platform/dbus/editor.h"
 #include "settings/keys.h"
-#include "sim/generator/board_generator.h"
-#include "sim/model/board_writer.h"
 #include "tests/support/fake_services.h"
-#include "tests/support/sim_process.h"
-#include "tests/support/temp_board.h"
 
 namespace quorvane::bench {
 
 class BusRunBench {
  public:
-  explicit BusRunBench(const sim::GeneratorOptions& options)
-      : sim_({.board = WrittenBoard(folder_, options)}) {
+  explicit BusRunBench(const sim::GeneratorOptions& options) : board_(options, "generated.asc") {
     host.attach = [] { return platform::AttachDbusEditor(host::CallTimeouts::Uniform(60000)); };
     fake.store.values[settings::keys::kFNprefix] = "PVias";
     inputs.exportFolder = out.path() + "/";
@@ -31,16 +28,14 @@ class BusRunBench {
 
   std::string ScratchFolder() const { return scratch.path() + "/"; }
 
- private:
-  static std::string WrittenBoard(const testsupport::TempFolder& folder,
-                                  const sim::GeneratorOptions& options) {
-    const std::string board = folder.File("generated.asc");
-    sim::WriteBoard(sim::GenerateBoard(options), board);
-    return board;
+  // The context of one run; the run leaves its export folder and via count
+  // in exportFolder and viaCount.
+  exporting::RunContext Context() {
+    return {host, fake.services, ScratchFolder(), exportFolder, viaCount};
   }
 
-  testsupport::TempFolder folder_;
-  testsupport::SimProcess sim_;
+ private:
+  BusServedBoard board_;
 
  public:
   testsupport::TempFolder out;
@@ -49,6 +44,8 @@ class BusRunBench {
   testsupport::FakeServices fake;
   exporting::RunInputs inputs;
   exporting::NullRunView view;
+  std::string exportFolder;
+  std::int32_t viaCount = 0;
 };
 
 }  // namespace quorvane::bench

@@ -122,16 +122,13 @@ bool ParseOptions(const std::vector<std::string>& args, DrillOptions& options,
   const OptionWords words = DrillWords();
   std::map<std::string, std::string> given;
   if (!ParseOptionWords(args, words, given, problem)) return false;
-  auto take = [&given](const char* name, std::optional<std::string>& target) {
-    if (const auto it = given.find(name); it != given.end()) target = it->second;
-  };
-  take("--folder", options.folder);
-  take("--prefix", options.prefix);
-  take("--max", options.max);
-  take("--offset-x", options.offsetX);
-  take("--offset-y", options.offsetY);
-  take("--min-hole-spacing", options.minHoleSpacing);
-  take("--max-stack", options.maxStack);
+  TakeValue(given, "--folder", options.folder);
+  TakeValue(given, "--prefix", options.prefix);
+  TakeValue(given, "--max", options.max);
+  TakeValue(given, "--offset-x", options.offsetX);
+  TakeValue(given, "--offset-y", options.offsetY);
+  TakeValue(given, "--min-hole-spacing", options.minHoleSpacing);
+  TakeValue(given, "--max-stack", options.maxStack);
   if (given.count("--partial-only") && given.count("--no-partial-only")) {
     problem = "--partial-only and --no-partial-only exclude each other";
     return false;

@@ -45,4 +45,9 @@ bool WantsHelp(const std::vector<std::string>& args, const OptionWords& words) {
   return false;
 }
 
+void TakeValue(const std::map<std::string, std::string>& given, const char* name,
+               std::optional<std::string>& target) {
+  if (const auto it = given.find(name); it != given.end()) target = it->second;
+}
+
 }  // namespace quorvane::cli

@@ -4,6 +4,7 @@
 // "--name=value" works too.
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ struct OptionWords {
 // in problem, on a usage error.
 bool ParseOptionWords(const std::vector<std::string>& args, const OptionWords& words,
                       std::map<std::string, std::string>& given, std::string& problem);
+
+// given's value for name, when it has one, into target.
+void TakeValue(const std::map<std::string, std::string>& given, const char* name,
+               std::optional<std::string>& target);
 
 // "--help" or "-h" among args, where it is not the value of a valued option
 // (a prefix may well be "-h").

@@ -113,14 +113,11 @@ void AddReportWords(OptionWords& words) {
 bool TakeReportOptions(const std::map<std::string, std::string>& given, ReportRequest& request,
                        std::string& problem) {
   request = {};
-  auto take = [&given](const char* name, std::optional<std::string>& target) {
-    if (const auto it = given.find(name); it != given.end()) target = it->second;
-  };
-  take("--report", request.report);
-  take("--html", request.html);
-  take("--pdf", request.pdf);
-  take("--stackup", request.stackup);
-  take("--maps", request.maps);
+  TakeValue(given, "--report", request.report);
+  TakeValue(given, "--html", request.html);
+  TakeValue(given, "--pdf", request.pdf);
+  TakeValue(given, "--stackup", request.stackup);
+  TakeValue(given, "--maps", request.maps);
   request.json = given.count("--json") > 0;
   if (const auto it = given.find("--map-format"); it != given.end()) {
     const auto known = std::find_if(std::begin(kMapFormats), std::end(kMapFormats),

@@ -4,18 +4,9 @@
 #include <cstdio>
 
 #include "export/file_attributes.h"
+#include "export/report/embedded_fonts.h"
 #include "export/report/pdf_truetype.h"
 #include "export/report/report_escape.h"
-
-namespace quorvane::embedded {
-// The faces the build embeds (cmake/embed-file.cmake).
-extern const unsigned char kDejaVuSans[];
-extern const std::size_t kDejaVuSans_size;
-extern const unsigned char kDejaVuSansBold[];
-extern const std::size_t kDejaVuSansBold_size;
-extern const unsigned char kDroidSansFallbackFull[];
-extern const std::size_t kDroidSansFallbackFull_size;
-}  // namespace quorvane::embedded
 
 namespace quorvane::exporting::pdf {
 namespace {

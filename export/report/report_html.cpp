@@ -6,6 +6,7 @@
 #include "export/report/picture_svg.h"
 #include "export/report/report_checks.h"
 #include "export/report/report_escape.h"
+#include "export/report/report_rows.h"
 #include "export/report/report_svg.h"
 
 namespace quorvane::exporting {
@@ -44,17 +45,16 @@ figcaption { font-size: 9.5pt; margin-top: 0.3em; }
 }
 )";
 
-struct Cell {
-  std::string text;
-  bool number = false;
-};
+using Cell = ReportCell;
 
-std::string Row(const std::vector<Cell>& cells, const char* cls = nullptr) {
+// width: the cells the row has at least, empty ones after its own.
+std::string Row(const std::vector<Cell>& cells, const char* cls = nullptr, std::size_t width = 0) {
   std::string out = cls ? std::string("<tr class=\"") + cls + "\">" : "<tr>";
   for (const Cell& c : cells) {
     out += c.number ? "<td class=\"n\">" : "<td>";
     out += E(c.text) + "</td>";
   }
+  for (std::size_t k = cells.size(); k < width; ++k) out += "<td></td>";
   return out + "</tr>\n";
 }
 
@@ -68,6 +68,18 @@ std::string Table(const std::string& caption, const std::vector<Cell>& head,
                   const std::string& body) {
   return "<table>\n<caption class=\"hidden\">" + E(caption) + "</caption>\n" + Head(head) +
          "<tbody>\n" + body + "</tbody>\n</table>\n";
+}
+
+// rowClass and detailClass: the classes of the rows and of the rows under
+// them, if any. A row under another has a cell in each column, empty where
+// it has nothing to say, so that its shading runs the table's width.
+std::string Table(const std::string& caption, const ReportRows& t, const char* rowClass = nullptr,
+                  const char* detailClass = nullptr) {
+  std::string body;
+  for (const ReportRow& row : t.rows) {
+    body += row.detail ? Row(row.cells, detailClass, t.head.size()) : Row(row.cells, rowClass);
+  }
+  return Table(caption, t.head, body);
 }
 
 std::string Figure(const std::string& id, const picture::Picture& pic, const std::string& alt) {
@@ -129,22 +141,7 @@ std::string ChangesSection(const DrillReport& r) {
   const SetChanges& ch = r.changes;
   if (!ch.earlierSet)
     return out + "<p>There was no earlier set of this prefix in the folder.</p>\n";
-  std::string body;
-  for (const FileChange& f : ch.files) {
-    body += Row({{f.file},
-                 {N(f.added), true},
-                 {N(f.removed), true},
-                 {N(f.resized), true},
-                 {N(f.unchanged), true}});
-  }
-  for (const std::string& f : ch.newFiles) body += Row({{f}, {"new file"}});
-  for (const std::string& f : ch.goneFiles) body += Row({{f}, {"no longer written"}});
-  for (const std::string& f : ch.unreadable) body += Row({{f}, {"not our drill file: skipped"}});
-  return out +
-         Table(
-             "Changes",
-             {{"File"}, {"Added", true}, {"Removed", true}, {"Resized", true}, {"Unchanged", true}},
-             body);
+  return out + Table("Changes", ChangeRows(ch));
 }
 
 }  // namespace
@@ -181,94 +178,29 @@ std::string ReportHtml(const DrillReport& r, const RunRecord& record) {
   out += Table("Run", {{"Item"}, {"Value"}}, body);
 
   out += "<h2 id=\"layers\">Layers</h2>\n";
-  body.clear();
-  for (std::size_t i = 0; i < r.layerNames.size(); ++i) {
-    body += Row({{N(static_cast<std::int64_t>(i + 1)), true}, {r.layerNames[i]}});
-  }
-  out += Table("Layers", {{"Layer", true}, {"Name"}}, body);
+  out += Table("Layers", LayerRows(r));
 
   out += "<h2 id=\"files\">Files</h2>\n";
-  body.clear();
-  for (const ReportPair& p : r.pairs) {
-    body += Row({{p.stem},
-                 {p.fileName},
-                 {p.written  ? "written"
-                  : r.dryRun ? "check only"
-                             : "not written"},
-                 {N(p.hits), true},
-                 {N(p.crossings), true},
-                 {N(static_cast<std::int64_t>(p.tools.size())), true},
-                 {p.topName},
-                 {p.bottomName}},
-                "file");
-    for (const ReportTool& t : p.tools) {
-      body += Row({{"T" + N(t.number)},
-                   {t.sizeText + " " + UnitSymbol(o.format)},
-                   {""},
-                   {N(t.hits), true},
-                   {""},
-                   {""},
-                   {""},
-                   {""}},
-                  "tool");
-    }
-  }
-  out += Table("Files and their tools",
-               {{"Pair / tool"},
-                {"File / size"},
-                {"State"},
-                {"Hits", true},
-                {"Crossings", true},
-                {"Tools", true},
-                {"Top layer"},
-                {"Bottom layer"}},
-               body);
+  out += Table("Files and their tools", FileRows(r, UnitSymbol(o.format), "check only"), "file",
+               "tool");
 
   out += "<h2 id=\"spans\">Via spans</h2>\n";
-  body.clear();
-  for (const ReportSpan& s : r.spans) {
-    std::string pairs;
-    for (std::int32_t k : s.pairs) {
-      if (!pairs.empty()) pairs += ", ";
-      pairs += PairStem(static_cast<std::size_t>(k));
-    }
-    body += Row({{N(s.startLayer), true}, {N(s.endLayer), true}, {N(s.vias), true}, {pairs}});
-  }
-  out += Table("Via spans", {{"Start", true}, {"End", true}, {"Vias", true}, {"Split into"}}, body);
+  out += Table("Via spans", SpanRows(r));
 
   out += "<h2 id=\"omitted\">In no file</h2>\n";
   if (r.omitted.empty()) {
     out += "<p>None: every via crossing is in a file.</p>\n";
   } else {
-    body.clear();
-    for (const ReportOmission& m : r.omitted) {
-      body += Row({{OmitReasonKey(m.reason)},
-                   {OmitReasonText(m.reason)},
-                   {N(m.vias), true},
-                   {N(m.hits), true}});
-    }
-    out += Table("In no file", {{"Reason"}, {"Meaning"}, {"Vias", true}, {"Pair crossings", true}},
-                 body);
+    out += Table("In no file", OmissionRows(r));
   }
 
   out += "<h2 id=\"totals\">Totals</h2>\n";
-  const ReportTotals& t = r.totals;
-  body = Row({{"Vias in pairs"}, {N(t.vias), true}});
-  if (r.viasRead >= 0) body += Row({{"Vias read"}, {N(r.viasRead), true}});
-  body += Row({{"Hits in the files"}, {N(t.fileHits), true}});
-  body += Row({{"Vias times the pairs each crosses"}, {N(t.viaCrossings), true}});
-  out += Table("Totals", {{"What"}, {"Count", true}}, body);
-  out += "<p class=\"check\">" +
-         E(t.agree ? "Check: the files hold every crossing."
-                   : "Check: the files hold " + N(t.viaCrossings - t.fileHits) +
-                         " hits fewer than the vias cross pairs; see In no file.") +
-         "</p>\n";
+  out += Table("Totals", TotalRows(r));
+  out += "<p class=\"check\">" + E(TotalsCheck(r.totals)) + "</p>\n";
 
   if (!r.staleFiles.empty()) {
     out += "<h2 id=\"stale\">Stale files</h2>\n";
-    body.clear();
-    for (const std::string& name : r.staleFiles) body += Row({{name}, {"not written by this run"}});
-    out += Table("Stale files", {{"File"}, {"State"}}, body);
+    out += Table("Stale files", StaleRows(r));
   }
 
   out += ChecksSection(r);

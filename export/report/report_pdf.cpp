@@ -1,16 +1,22 @@
 #include "export/report/report_pdf.h"
 
+#include <utility>
 #include <vector>
 
 #include "export/report/map_findings.h"
 #include "export/report/picture_pdf.h"
 #include "export/report/report_pdf_tables.h"
+#include "export/report/report_rows.h"
 #include "export/report/report_svg.h"
 
 namespace quorvane::exporting {
 namespace {
 
 std::string N(std::int64_t n) { return std::to_string(n); }
+
+PageTable FromRows(const std::string& heading, ReportRows rows, std::string note = "") {
+  return {heading, std::move(rows.head), std::move(rows.rows), std::move(note), false};
+}
 
 // The drill checks' findings and the changes against the earlier set, as
 // the HTML page has them.
@@ -46,25 +52,7 @@ void AddChecksTables(const DrillReport& r, std::vector<PageTable>& tables) {
         {"Changes", {}, {}, "There was no earlier set of this prefix in the folder.", false});
     return;
   }
-  PageTable changes{
-      "Changes",
-      {{"File"}, {"Added", true}, {"Removed", true}, {"Resized", true}, {"Unchanged", true}},
-      {},
-      "",
-      false};
-  for (const FileChange& f : ch.files) {
-    changes.rows.push_back({{{f.file},
-                             {N(f.added), true},
-                             {N(f.removed), true},
-                             {N(f.resized), true},
-                             {N(f.unchanged), true}}});
-  }
-  for (const std::string& f : ch.newFiles) changes.rows.push_back({{{f}, {"new file"}}});
-  for (const std::string& f : ch.goneFiles) changes.rows.push_back({{{f}, {"no longer written"}}});
-  for (const std::string& f : ch.unreadable) {
-    changes.rows.push_back({{{f}, {"not our drill file: skipped"}}});
-  }
-  tables.push_back(changes);
+  tables.push_back(FromRows("Changes", ChangeRows(ch)));
 }
 
 std::vector<PageTable> Tables(const DrillReport& r) {
@@ -88,84 +76,20 @@ std::vector<PageTable> Tables(const DrillReport& r) {
   if (!r.jobFile.empty()) item("Job file", r.jobFile);
   tables.push_back(run);
 
-  PageTable layers{"Layers", {{"Layer", true}, {"Name"}}, {}, "", false};
-  for (std::size_t i = 0; i < r.layerNames.size(); ++i) {
-    layers.rows.push_back({{{N(static_cast<std::int64_t>(i + 1)), true}, {r.layerNames[i]}}});
-  }
-  tables.push_back(layers);
-
-  PageTable files{"Files",
-                  {{"Pair / tool"},
-                   {"File / size"},
-                   {"State"},
-                   {"Hits", true},
-                   {"Crossings", true},
-                   {"Tools", true},
-                   {"Top layer"},
-                   {"Bottom layer"}},
-                  {},
-                  "",
-                  false};
-  for (const ReportPair& p : r.pairs) {
-    files.rows.push_back({{{p.stem},
-                           {p.fileName},
-                           {p.written ? "written" : "not written"},
-                           {N(p.hits), true},
-                           {N(p.crossings), true},
-                           {N(static_cast<std::int64_t>(p.tools.size())), true},
-                           {p.topName},
-                           {p.bottomName}}});
-    for (const ReportTool& t : p.tools) {
-      files.rows.push_back(
-          {{{"T" + N(t.number)}, {t.sizeText + " mm"}, {}, {N(t.hits), true}}, true});
-    }
-  }
-  tables.push_back(files);
-
-  PageTable spans{
-      "Via spans", {{"Start", true}, {"End", true}, {"Vias", true}, {"Split into"}}, {}, "", false};
-  for (const ReportSpan& s : r.spans) {
-    std::string pairs;
-    for (const std::int32_t k : s.pairs) {
-      if (!pairs.empty()) pairs += ", ";
-      pairs += PairStem(static_cast<std::size_t>(k));
-    }
-    spans.rows.push_back(
-        {{{N(s.startLayer), true}, {N(s.endLayer), true}, {N(s.vias), true}, {pairs}}});
-  }
-  tables.push_back(spans);
+  tables.push_back(FromRows("Layers", LayerRows(r)));
+  // Its own words: tool sizes in mm, and no state of a dry run's pairs.
+  tables.push_back(FromRows("Files", FileRows(r, "mm", "not written")));
+  tables.push_back(FromRows("Via spans", SpanRows(r)));
 
   PageTable omitted{"In no file", {}, {}, "None: every via crossing is in a file.", false};
-  if (!r.omitted.empty()) {
-    omitted.head = {{"Reason"}, {"Meaning"}, {"Vias", true}, {"Pair crossings", true}};
-    omitted.note.clear();
-    for (const ReportOmission& m : r.omitted) {
-      omitted.rows.push_back({{{OmitReasonKey(m.reason)},
-                               {OmitReasonText(m.reason)},
-                               {N(m.vias), true},
-                               {N(m.hits), true}}});
-    }
-  }
+  if (!r.omitted.empty()) omitted = FromRows("In no file", OmissionRows(r));
   tables.push_back(omitted);
 
-  const ReportTotals& t = r.totals;
-  PageTable totals{"Totals", {{"What"}, {"Count", true}}, {}, "", true};
-  totals.rows.push_back({{{"Vias in pairs"}, {N(t.vias), true}}});
-  if (r.viasRead >= 0) totals.rows.push_back({{{"Vias read"}, {N(r.viasRead), true}}});
-  totals.rows.push_back({{{"Hits in the files"}, {N(t.fileHits), true}}});
-  totals.rows.push_back({{{"Vias times the pairs each crosses"}, {N(t.viaCrossings), true}}});
-  totals.note = t.agree ? "Check: the files hold every crossing."
-                        : "Check: the files hold " + N(t.viaCrossings - t.fileHits) +
-                              " hits fewer than the vias cross pairs; see In no file.";
+  PageTable totals = FromRows("Totals", TotalRows(r), TotalsCheck(r.totals));
+  totals.boldNote = true;
   tables.push_back(totals);
 
-  if (!r.staleFiles.empty()) {
-    PageTable stale{"Stale files", {{"File"}, {"State"}}, {}, "", false};
-    for (const std::string& name : r.staleFiles) {
-      stale.rows.push_back({{{name}, {"not written by this run"}}});
-    }
-    tables.push_back(stale);
-  }
+  if (!r.staleFiles.empty()) tables.push_back(FromRows("Stale files", StaleRows(r)));
   AddChecksTables(r, tables);
   return tables;
 }

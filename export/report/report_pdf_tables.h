@@ -9,18 +9,12 @@
 #include <vector>
 
 #include "export/report/picture.h"
+#include "export/report/report_rows.h"
 
 namespace quorvane::exporting {
 
-struct PageCell {
-  std::string text;
-  bool number = false;  // right-aligned
-};
-
-struct PageRow {
-  std::vector<PageCell> cells;
-  bool detail = false;  // a row under the one before it (a file's tools): indented, shaded
-};
+using PageCell = ReportCell;
+using PageRow = ReportRow;
 
 struct PageTable {
   std::string heading;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/file_access.h"
 #include "platform/win32/registry_store.h"
@@ -19,6 +20,7 @@
 #include "tests/support/com/com_sim.h"
 #include "tests/support/temp_board.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/win32/user_settings.h"
 
 namespace quorvane::guiwin {
 
@@ -39,26 +41,8 @@ inline const char* const kKeys[] = {"FNprefix",     "partialonly",    "partialma
 class QuorvaneExe : public ::testing::Test {
  protected:
   QuorvaneExe() {
-    SetEnvironmentVariableW(L"QUORVANE_RUN_LOCK",
-                            platform::WideFromUtf8(home.path() + "\\run.lock").c_str());
-    for (const char* key : kKeys) {
-      saved[key] = store.Read(key);
-      Forget(key);
-    }
-  }
-  ~QuorvaneExe() override {
-    for (const auto& [key, value] : saved) {
-      if (value) {
-        store.Write(key, *value);
-      } else {
-        Forget(key);
-      }
-    }
-  }
-  static void Forget(const std::string& key) {
-    RegDeleteKeyValueW(HKEY_CURRENT_USER,
-                       platform::WideFromUtf8(platform::kRegistrySettingsKey).c_str(),
-                       platform::WideFromUtf8(key).c_str());
+    testsupport::UseRunLockIn(home.path());
+    for (const char* key : kKeys) testsupport::ForgetSetting(key);
   }
   void StartEditor() {
     sim.Start({.board = testsupport::WriteSmallBoard(boards), .camDir = out.FolderText()});
@@ -79,7 +63,7 @@ class QuorvaneExe : public ::testing::Test {
   testsupport::TempFolder boards;
   testsupport::TempFolder out;
   platform::RegistryStore store;
-  std::map<std::string, std::optional<std::string>> saved;
+  testsupport::SavedSettings saved{std::vector<std::string>(std::begin(kKeys), std::end(kKeys))};
   testsupport::ComSimProcess sim;
 };
 

@@ -10,6 +10,7 @@
 #include "quorvane_version.h"
 #include "tests/support/temp_board.h"
 #include "tests/support/win32/child_process.h"
+#include "tests/support/win32/user_settings.h"
 
 namespace quorvane::testsupport {
 namespace {
@@ -18,22 +19,7 @@ const std::string kLetters = "Pr\u00fcfung \u20ac";
 
 class CliExe : public ::testing::Test {
  protected:
-  CliExe() {
-    // A run lock of this test's own; the suites run side by side.
-    SetEnvironmentVariableW(L"QUORVANE_RUN_LOCK",
-                            platform::WideFromUtf8(home.path() + "\\run.lock").c_str());
-    saved = store.Read("FNprefix");
-  }
-  ~CliExe() override {
-    // The prefix is the user's: put back what was there.
-    if (saved) {
-      store.Write("FNprefix", *saved);
-    } else {
-      RegDeleteKeyValueW(HKEY_CURRENT_USER,
-                         platform::WideFromUtf8(platform::kRegistrySettingsKey).c_str(),
-                         L"FNprefix");
-    }
-  }
+  CliExe() { UseRunLockIn(home.path()); }
 
   // The two streams with their line ends as a Windows console program
   // writes them, CR LF, read back as LF so the texts compare with Linux's.
@@ -56,7 +42,9 @@ class CliExe : public ::testing::Test {
 
   testsupport::TempFolder home;
   platform::RegistryStore store;
-  std::optional<std::string> saved;
+  // The prefix is the user's: put back what was there.
+  SavedSettings prefix{"FNprefix"};
+  const std::optional<std::string> saved = prefix.Found("FNprefix");
 };
 
 TEST_F(CliExe, UsageAndHelpAsOnLinux) {

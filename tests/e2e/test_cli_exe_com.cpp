@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <thread>
 
 #include "platform/file_access.h"
@@ -24,6 +23,7 @@
 #include "tests/support/temp_board.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/win32/child_process.h"
+#include "tests/support/win32/user_settings.h"
 
 namespace quorvane::testsupport {
 namespace {
@@ -34,38 +34,21 @@ const std::string kLetters = "Pr\u00fcfung \u20ac";
 class CliExeWithEditor : public ::testing::Test {
  protected:
   CliExeWithEditor() {
-    SetEnvironmentVariableW(L"QUORVANE_RUN_LOCK",
-                            platform::WideFromUtf8(home.path() + "\\run.lock").c_str());
+    UseRunLockIn(home.path());
     fs::copy_file(platform::PathFromUtf8(ThisProgramFolder() + "\\..\\bin\\quorvane-cli.exe"),
                   platform::PathFromUtf8(Program()));
     // The helper it hands a broken-off put back to is looked for beside it.
     fs::copy_file(platform::PathFromUtf8(ThisProgramFolder() + "\\..\\bin\\quorvane-putback.exe"),
                   platform::PathFromUtf8(installed.path() + "\\quorvane-putback.exe"));
-    savedPrefix = store.Read("FNprefix");
     sim.Start({.board = testsupport::WriteSmallBoard(designs)});
   }
   ~CliExeWithEditor() override {
     SetEnvironmentVariableW(L"QUORVANE_CALL_TIMEOUTS", nullptr);
     sim.Stop();
-    if (savedPrefix) {
-      store.Write("FNprefix", *savedPrefix);
-    } else {
-      RegDeleteKeyValueW(HKEY_CURRENT_USER,
-                         platform::WideFromUtf8(platform::kRegistrySettingsKey).c_str(),
-                         L"FNprefix");
-    }
   }
 
   std::string Program() const { return installed.path() + "\\quorvane-cli.exe"; }
-  static std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-    }
-    return lines;
-  }
+  static std::vector<std::string> Lines(const std::string& text) { return OutputLines(text); }
 
   // Running copies of the put back helper, by their program's name.
   static int HelpersRunning() {
@@ -100,7 +83,7 @@ class CliExeWithEditor : public ::testing::Test {
   testsupport::TempFolder installed{kLetters};
   testsupport::TempFolder designs{kLetters};
   platform::RegistryStore store;
-  std::optional<std::string> savedPrefix;
+  SavedSettings savedPrefix{"FNprefix"};
   testsupport::ComSimProcess sim;
 };
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "platform/file_access.h"
 #include "platform/win32/registry_store.h"
@@ -18,21 +17,12 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/win32/child_process.h"
 #include "tests/support/win32/long_path_setting.h"
+#include "tests/support/win32/user_settings.h"
 
 namespace quorvane::testsupport {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 // The drill files of the small board under another prefix.
 std::map<std::string, std::string> SmallBoardFilesAs(const std::string& prefix) {
@@ -51,21 +41,18 @@ void RemoveFilesIn(const std::string& folder) {
 class CliExeNames : public ::testing::Test {
  protected:
   CliExeNames() {
-    SetEnvironmentVariableW(L"QUORVANE_RUN_LOCK",
-                            platform::WideFromUtf8(home.path() + "\\run.lock").c_str());
-    savedPrefix = store.Read("FNprefix");
+    UseRunLockIn(home.path());
     sim.Start({.board = WriteSmallBoard(designs)});
   }
-  ~CliExeNames() override {
-    sim.Stop();
-    if (savedPrefix) {
-      store.Write("FNprefix", *savedPrefix);
-    } else {
-      RegDeleteKeyValueW(HKEY_CURRENT_USER,
-                         platform::WideFromUtf8(platform::kRegistrySettingsKey).c_str(),
-                         L"FNprefix");
-    }
+  ~CliExeNames() override { sim.Stop(); }
+
+  // A drill run into target whose names are as long as a prefix of 246
+  // characters makes them: the drill files' 253 fit in a folder, the job
+  // file's and the maps' do not.
+  static std::vector<std::string> LongPrefixDrill(const TempFolder& target) {
+    return {"drill", "--folder", target.path() + "\\", "--yes", "--prefix", prefix};
   }
+  inline static const std::string prefix = std::string(246, 'P');
 
   static std::string BinFolder() { return ThisProgramFolder() + "\\..\\bin"; }
   static std::string Program() { return BinFolder() + "\\quorvane-cli.exe"; }
@@ -73,7 +60,7 @@ class CliExeNames : public ::testing::Test {
   TempFolder home;
   TempFolder designs;
   platform::RegistryStore store;
-  std::optional<std::string> savedPrefix;
+  SavedSettings savedPrefix{"FNprefix"};
   ComSimProcess sim;
 };
 
@@ -82,9 +69,7 @@ class CliExeNames : public ::testing::Test {
 // "Left from before" naming a job file that had never been there.
 TEST_F(CliExeNames, AJobFileNamePastTheLimitReplacesNoDrillFile) {
   TempFolder target;
-  const std::string prefix(246, 'P');
-  const std::vector<std::string> common = {"drill", "--folder", target.path() + "\\",
-                                           "--yes", "--prefix", prefix};
+  const std::vector<std::string> common = LongPrefixDrill(target);
   ASSERT_EQ(RunProgram(Program(), common).exitCode, 0);
   const std::map<std::string, std::string> earlier = DrillFiles(target.path());
   ASSERT_EQ(earlier, SmallBoardFilesAs(prefix));
@@ -96,7 +81,7 @@ TEST_F(CliExeNames, AJobFileNamePastTheLimitReplacesNoDrillFile) {
   EXPECT_EQ(f.exitCode, 1);
   // Said before the editor is locked, not found while the set is made.
   EXPECT_EQ(
-      Lines(f.err),
+      OutputLines(f.err),
       (std::vector<std::string>{"The file name '" + prefix +
                                 "drill.gbrjob' cannot be used (File name too long: at most 255 "
                                 "characters in this folder)."}));
@@ -111,9 +96,7 @@ TEST_F(CliExeNames, AJobFileNamePastTheLimitReplacesNoDrillFile) {
 // drill file is replaced, instead of failing after the set was written.
 TEST_F(CliExeNames, MapNamesPastTheLimitAreRefusedBeforeTheDrillFilesAreReplaced) {
   TempFolder target;
-  const std::string prefix(246, 'P');
-  const std::vector<std::string> common = {"drill", "--folder", target.path() + "\\",
-                                           "--yes", "--prefix", prefix};
+  const std::vector<std::string> common = LongPrefixDrill(target);
   ASSERT_EQ(RunProgram(Program(), common).exitCode, 0);
   const std::map<std::string, std::string> earlier = DrillFiles(target.path());
 
@@ -123,11 +106,12 @@ TEST_F(CliExeNames, MapNamesPastTheLimitAreRefusedBeforeTheDrillFilesAreReplaced
   const Finished f = RunProgram(Program(), withMaps);
 
   EXPECT_EQ(f.exitCode, 1);
-  EXPECT_EQ(Lines(f.err), (std::vector<std::string>{
-                              "quorvane-cli drill: --maps: Error 75 File name too long: at most "
-                              "255 characters in this folder ('" +
-                                  target.path() + "\\maps\\" + prefix + "1-2-map.svg')",
-                              "quorvane-cli drill: no report: the run wrote no drill files"}));
+  EXPECT_EQ(
+      OutputLines(f.err),
+      (std::vector<std::string>{"quorvane-cli drill: --maps: Error 75 File name too long: at most "
+                                "255 characters in this folder ('" +
+                                    target.path() + "\\maps\\" + prefix + "1-2-map.svg')",
+                                "quorvane-cli drill: no report: the run wrote no drill files"}));
   EXPECT_EQ(DrillFiles(target.path()), earlier) << "the offset would have moved every hole";
   EXPECT_FALSE(fs::exists(platform::PathFromUtf8(target.path() + "\\maps")));
   RemoveFilesIn(target.path());
@@ -147,9 +131,10 @@ TEST_F(CliExeNames, APathPastMaxPathIsRefusedUnlessLongPathsAreOn) {
     const LongPathSetting off(0);
     const Finished f = RunProgram(Program(), args);
     EXPECT_EQ(f.exitCode, 1);
-    EXPECT_EQ(Lines(f.err), (std::vector<std::string>{
-                                "The file name 'PVias1-2.drl' cannot be used (Path too long: at "
-                                "most 259 characters while Windows long paths are not enabled)."}));
+    EXPECT_EQ(OutputLines(f.err),
+              (std::vector<std::string>{
+                  "The file name 'PVias1-2.drl' cannot be used (Path too long: at "
+                  "most 259 characters while Windows long paths are not enabled)."}));
     EXPECT_TRUE(platform::FileNamesIn(folder)->empty());
   }
   const LongPathSetting on(1);
@@ -174,8 +159,9 @@ TEST_F(CliExeNames, TheDocumentedCommandLineWritesIntoItsFolder) {
       60000, BinFolder());
 
   EXPECT_EQ(f.exitCode, 0) << f.err;
-  EXPECT_EQ(Lines(f.err), std::vector<std::string>{
-                              "Completed. See the *.drl files in the design file's location."});
+  EXPECT_EQ(
+      OutputLines(f.err),
+      std::vector<std::string>{"Completed. See the *.drl files in the design file's location."});
   EXPECT_EQ(DrillFiles(cam), SmallBoardFilesAs("Job-"));
   EXPECT_EQ(store.Read("FNprefix"), std::optional<std::string>("Job-"));
   RemoveFilesIn(cam);

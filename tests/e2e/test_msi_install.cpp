@@ -24,6 +24,7 @@
 #include "tests/support/com/com_sim.h"
 #include "tests/support/temp_board.h"
 #include "tests/support/win32/child_process.h"
+#include "tests/support/win32/user_settings.h"
 
 namespace quorvane::msitest {
 namespace {
@@ -92,9 +93,7 @@ std::wstring NewConsolePath() {
 class InstallerPackage : public ::testing::Test {
  protected:
   InstallerPackage() {
-    SetEnvironmentVariableW(L"QUORVANE_RUN_LOCK",
-                            platform::WideFromUtf8(home.path() + "\\run.lock").c_str());
-    savedPrefix = store.Read("FNprefix");
+    testsupport::UseRunLockIn(home.path());
     savedUserPath = UserPathValue();
     upgradeCode = Property(QUORVANE_TEST_USER_MSI, "UpgradeCode");
     // A run that died half way leaves its install behind; start clean.
@@ -107,13 +106,6 @@ class InstallerPackage : public ::testing::Test {
       testsupport::RunProgram("msiexec.exe", {"/x", code, "/qn"}, 120000);
     }
     SetUserPathValue(savedUserPath);
-    if (savedPrefix) {
-      store.Write("FNprefix", *savedPrefix);
-    } else {
-      RegDeleteKeyValueW(HKEY_CURRENT_USER,
-                         platform::WideFromUtf8(platform::kRegistrySettingsKey).c_str(),
-                         L"FNprefix");
-    }
   }
 
   // The one installed-programs entry there must be, with its version and
@@ -170,7 +162,7 @@ class InstallerPackage : public ::testing::Test {
 
   testsupport::TempFolder home;
   platform::RegistryStore store;
-  std::optional<std::string> savedPrefix;
+  testsupport::SavedSettings savedPrefix{"FNprefix"};
   std::optional<std::string> savedUserPath;
   std::string upgradeCode;
 };

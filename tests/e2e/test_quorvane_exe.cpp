@@ -14,6 +14,8 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "mainwindow/win32/drill_format_menu.h"
 #include "mainwindow/win32/ostrel_main_ids.h"
@@ -39,6 +41,22 @@ struct ControlText {
   int id;
   const char* text;
 };
+
+// The keyboard order of form from order's first control on.
+void ExpectTabOrder(HWND form, const std::vector<int>& order) {
+  HWND item = GetDlgItem(form, order[0]);
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    item = GetNextDlgTabItem(form, item, FALSE);
+    EXPECT_EQ(GetDlgCtrlID(item), order[i]) << i;
+  }
+}
+
+// Each label right before the box it names, as a screen reader takes it.
+void ExpectLabelsBefore(HWND form, const std::vector<std::pair<int, int>>& labels) {
+  for (const auto& [label, box] : labels) {
+    EXPECT_EQ(GetWindow(GetDlgItem(form, box), GW_HWNDPREV), GetDlgItem(form, label)) << box;
+  }
+}
 
 TEST_F(QuorvaneExe, WithoutAnEditorItSaysSoAndOpensWithItsInitialTexts) {
   WindowProgram program;
@@ -68,25 +86,14 @@ TEST_F(QuorvaneExe, WithoutAnEditorItSaysSoAndOpensWithItsInitialTexts) {
             BST_UNCHECKED);
 
   // The keyboard order of the form, each label right before the box it names.
-  const int order[] = {IDC_cmdSetVias,        IDC_cmdRefresh,
-                       IDC_txbExportFolder,   IDC_cmdBrowse,
-                       IDC_txbFnamePrefix,    IDC_chkPartialViasOnly,
-                       IDC_txbStackedSizeMax, IDC_TxbOffsetX,
-                       IDC_TxbOffsetY,        IDC_cmdRun,
-                       IDC_cmdClose,          IDC_cmdExplore};
-  HWND item = GetDlgItem(main, order[0]);
-  for (std::size_t i = 1; i < std::size(order); ++i) {
-    item = GetNextDlgTabItem(main, item, FALSE);
-    EXPECT_EQ(GetDlgCtrlID(item), order[i]) << i;
-  }
-  const std::pair<int, int> labels[] = {{IDC_Label3, IDC_txbExportFolder},
-                                        {IDC_Label4, IDC_txbFnamePrefix},
-                                        {IDC_Label7, IDC_txbStackedSizeMax},
-                                        {IDC_Label5, IDC_TxbOffsetX},
-                                        {IDC_Label6, IDC_TxbOffsetY}};
-  for (const auto& [label, box] : labels) {
-    EXPECT_EQ(GetWindow(GetDlgItem(main, box), GW_HWNDPREV), GetDlgItem(main, label)) << box;
-  }
+  ExpectTabOrder(main, {IDC_cmdSetVias, IDC_cmdRefresh, IDC_txbExportFolder, IDC_cmdBrowse,
+                        IDC_txbFnamePrefix, IDC_chkPartialViasOnly, IDC_txbStackedSizeMax,
+                        IDC_TxbOffsetX, IDC_TxbOffsetY, IDC_cmdRun, IDC_cmdClose, IDC_cmdExplore});
+  ExpectLabelsBefore(main, {{IDC_Label3, IDC_txbExportFolder},
+                            {IDC_Label4, IDC_txbFnamePrefix},
+                            {IDC_Label7, IDC_txbStackedSizeMax},
+                            {IDC_Label5, IDC_TxbOffsetX},
+                            {IDC_Label6, IDC_TxbOffsetY}});
 
   // As the Qt window: Refresh says what it does, and only Refresh has a tip.
   EXPECT_EQ(TooltipText(main, IDC_cmdRefresh), "Reconnects to Layout");
@@ -217,23 +224,14 @@ TEST_F(QuorvaneExe, TheViaSetupDialogRegeneratesSavesAndGivesTheWindowBack) {
   };
   // clang-format on
   for (const ControlText& c : captions) EXPECT_EQ(Caption(dialog, c.id), c.text) << c.id;
-  const int order[] = {IDC_txbPrefix, IDC_txbTop_0,        IDC_txbTop_1,
-                       IDC_txbTop_2,  IDC_txbTop_3,        IDC_chkExcludeTopToBottom,
-                       IDC_lstVias,   IDC_cmdRereadLayers, IDC_cmdSavetoLayout,
-                       IDC_cmdClose};
-  HWND item = GetDlgItem(dialog, order[0]);
-  for (std::size_t i = 1; i < std::size(order); ++i) {
-    item = GetNextDlgTabItem(dialog, item, FALSE);
-    EXPECT_EQ(GetDlgCtrlID(item), order[i]) << i;
-  }
-  const std::pair<int, int> labels[] = {{IDC_Label4, IDC_txbPrefix},
-                                        {IDC_Label1, IDC_txbTop_0},
-                                        {IDC_Label2, IDC_txbTop_1},
-                                        {IDC_Label3, IDC_txbTop_2},
-                                        {IDC_Label5, IDC_txbTop_3}};
-  for (const auto& [label, box] : labels) {
-    EXPECT_EQ(GetWindow(GetDlgItem(dialog, box), GW_HWNDPREV), GetDlgItem(dialog, label)) << box;
-  }
+  ExpectTabOrder(dialog, {IDC_txbPrefix, IDC_txbTop_0, IDC_txbTop_1, IDC_txbTop_2, IDC_txbTop_3,
+                          IDC_chkExcludeTopToBottom, IDC_lstVias, IDC_cmdRereadLayers,
+                          IDC_cmdSavetoLayout, IDC_cmdClose});
+  ExpectLabelsBefore(dialog, {{IDC_Label4, IDC_txbPrefix},
+                              {IDC_Label1, IDC_txbTop_0},
+                              {IDC_Label2, IDC_txbTop_1},
+                              {IDC_Label3, IDC_txbTop_2},
+                              {IDC_Label5, IDC_txbTop_3}});
   HWND list = GetDlgItem(dialog, IDC_lstVias);
   EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 6);
   EXPECT_EQ(Text(dialog, IDC_txbPrefix), "vp");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "export/run.h"
+#include "host/automation.h"
 #include "host/session.h"
 #include "platform/file_access.h"
 #include "settings/keys.h"
@@ -229,6 +230,27 @@ inline void ExpectNoTruncatedFile(const std::string& folder) {
   for (const auto& [name, bytes] : DrillFiles(folder)) {
     EXPECT_TRUE(bytes.ends_with("M30\r\n")) << name << " is cut short";
   }
+}
+
+// What the run showed for the fault case c, once it has ended: the case's
+// first and last messages, and no drill file cut short in the export
+// folder or beside the board.
+inline void ExpectFaultReported(const FaultCase& c, const std::vector<std::string>& shown,
+                                const std::string& outFolder, const std::string& boardFolder) {
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), c.firstMessage);
+  EXPECT_EQ(shown.back(), c.lastMessage);
+  ExpectNoTruncatedFile(outFolder);
+  ExpectNoTruncatedFile(boardFolder);
+}
+
+// The editor as the fault case c leaves it, once its fault is cleared:
+// unit is the one it was in before the run.
+inline void ExpectEditorLeftAsTheCaseSays(const FaultCase& c, sim::Control& control,
+                                          std::int16_t unit) {
+  control.ClearFaults();
+  EXPECT_EQ(control.LockDepth(), c.lockDepth);
+  EXPECT_EQ(control.CurrentUnit(), c.leftInMillimetres ? host::units::kMillimetres : unit);
 }
 
 }  // namespace quorvane::testsupport

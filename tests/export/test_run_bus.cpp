@@ -70,15 +70,8 @@ TEST_P(BusRunFaultTest, IsReportedAndNeverLeavesTheEditorLockedOrAFileHalfWritte
 
   Run();
 
-  const std::vector<std::string>& shown = fakes.messages.shown;
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.front(), c.firstMessage);
-  EXPECT_EQ(shown.back(), c.lastMessage);
-  testsupport::ExpectNoTruncatedFile(out.path());
-  testsupport::ExpectNoTruncatedFile(boards.path());
-  control.ClearFaults();
-  EXPECT_EQ(control.LockDepth(), c.lockDepth);
-  EXPECT_EQ(control.CurrentUnit(), c.leftInMillimetres ? host::units::kMillimetres : unit);
+  testsupport::ExpectFaultReported(c, fakes.messages.shown, out.path(), boards.path());
+  testsupport::ExpectEditorLeftAsTheCaseSays(c, control, unit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, BusRunFaultTest,

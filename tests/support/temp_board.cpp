@@ -97,4 +97,15 @@ std::string WriteSmallBoard(const TempFolder& folder, const std::string& name) {
   return WriteFile(folder.File(name), SmallBoardText());
 }
 
+std::string WriteEmptyFourLayerBoard(const TempFolder& folder, const std::string& name) {
+  return WriteFile(folder.File(name),
+                   "!PADS-POWERPCB-V9.0-METRIC! DESIGN DATABASE ASCII FILE 1.0\r\n"
+                   "*PCB*        GENERAL PARAMETERS OF THE PCB DESIGN\r\n"
+                   "\r\n"
+                   "UNITS        1              2=Inches 1=Metric 0=Mils\r\n"
+                   "MAXIMUMLAYER 4              Maximum routing layer\r\n"
+                   "\r\n"
+                   "*END*     OF ASCII OUTPUT FILE\r\n");
+}
+
 }  // namespace quorvane::testsupport

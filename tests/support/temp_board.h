@@ -36,4 +36,9 @@ inline constexpr std::int32_t kSmallBoardLayers = 4;
 // Writes SmallBoardText() into the folder; returns the path.
 std::string WriteSmallBoard(const TempFolder& folder, const std::string& name = "small.asc");
 
+// Writes a board of four metric layers and not one via definition of its
+// own, CR LF line ends, into the folder; returns the path.
+std::string WriteEmptyFourLayerBoard(const TempFolder& folder,
+                                     const std::string& name = "four.asc");
+
 }  // namespace quorvane::testsupport

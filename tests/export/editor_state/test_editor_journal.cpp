@@ -17,6 +17,7 @@
 #include "export/editor_state/editor_journal.h"
 #include "export/editor_state/left_changes.h"
 #include "sim/model/sim_application.h"
+#include "tests/export/editor_state/journal_test.h"
 #include "tests/support/temp_board.h"
 
 namespace quorvane::exporting {
@@ -37,17 +38,10 @@ bool PlantText(const std::string& path, const std::string& text) {
   return true;
 }
 
-class UnreadableRecord : public ::testing::TestWithParam<UnreadableCase> {
+class UnreadableRecord : public JournalTest<UnreadableCase> {
  protected:
-  UnreadableRecord() : sim(std::make_shared<sim::SimApplication>()), journal(folder.path()) {
-    sim->OpenBoard(testsupport::WriteSmallBoard(boards));
-    fs::create_directories(folder.path());
-  }
-  testsupport::TempFolder boards;
-  testsupport::TempFolder folder;
+  UnreadableRecord() { fs::create_directories(folder.path()); }
   testsupport::TempFolder elsewhere;
-  std::shared_ptr<sim::SimApplication> sim;
-  EditorJournal journal;
 };
 
 TEST_P(UnreadableRecord, IsNamedMovedAsideAndNoLongerInTheWay) {
@@ -114,16 +108,7 @@ struct ReportedCase {
 
 void PrintTo(const ReportedCase& c, std::ostream* os) { *os << c.name; }
 
-class ReportedPutBackCase : public ::testing::TestWithParam<ReportedCase> {
- protected:
-  ReportedPutBackCase() : sim(std::make_shared<sim::SimApplication>()), journal(folder.path()) {
-    sim->OpenBoard(testsupport::WriteSmallBoard(boards));
-  }
-  testsupport::TempFolder boards;
-  testsupport::TempFolder folder;
-  std::shared_ptr<sim::SimApplication> sim;
-  EditorJournal journal;
-};
+class ReportedPutBackCase : public JournalTest<ReportedCase> {};
 
 TEST_P(ReportedPutBackCase, IsNotCalledARunThatEndedAbruptly) {
   const ReportedCase& c = GetParam();

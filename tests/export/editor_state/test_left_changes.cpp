@@ -14,6 +14,7 @@
 #include "export/editor_state/editor_journal.h"
 #include "export/editor_state/left_changes.h"
 #include "sim/model/sim_application.h"
+#include "tests/export/editor_state/journal_test.h"
 #include "tests/support/temp_board.h"
 
 namespace quorvane::exporting {
@@ -55,16 +56,7 @@ platform::ProcessStamp StampOf(Owner owner) {
   return {};
 }
 
-class LeftChanges : public ::testing::TestWithParam<LeftCase> {
- protected:
-  LeftChanges() : sim(std::make_shared<sim::SimApplication>()), journal(folder.path()) {
-    sim->OpenBoard(testsupport::WriteSmallBoard(boards));
-  }
-  testsupport::TempFolder boards;
-  testsupport::TempFolder folder;
-  std::shared_ptr<sim::SimApplication> sim;
-  EditorJournal journal;
-};
+class LeftChanges : public JournalTest<LeftCase> {};
 
 TEST_P(LeftChanges, PutsBackWhatTheRecordSaysOnceAndSaysSo) {
   const LeftCase& c = GetParam();

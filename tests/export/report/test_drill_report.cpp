@@ -243,25 +243,32 @@ TEST_P(DrillReportBoards, JsonReportReadsBackIntoTheFiguresOfTheFiles) {
   EXPECT_EQ(doc.object()["spans"].toArray().size(), static_cast<qsizetype>(report.spans.size()));
 }
 
-// A run that ends before it writes leaves no record to report on.
-TEST(DrillReport, ARunThatWritesNothingLeavesTheRecordEmpty) {
+// The whole run in process on a four-layer board of 30 vias, exporting PVias
+// files into out with the size limit as typed; what it did goes to record.
+RunOutcome RunRecording(const testsupport::TempFolder& out, const std::string& sizeLimit,
+                        RunRecord& record) {
   testsupport::FakeServices fakes;
   fakes.store.values[settings::keys::kFNprefix] = "PVias";
   auto sim = std::make_shared<sim::SimApplication>();
   sim->OpenBoard(testsupport::TestBoard(4, 30, 1, 0, false), "/jobs/board.pcb");
   host::HostState host;
   host.attach = [sim] { return std::shared_ptr<host::Application>(sim); };
-  testsupport::TempFolder out;
   testsupport::TempFolder scratch;
   std::string exportFolder;
   std::int32_t viaCount = 0;
-  RunRecord record;
-  record.designName = "left over from an earlier run";
   RunContext context{host, fakes.services, scratch.FolderText(), exportFolder, viaCount};
   context.record = &record;
-  RunInputs inputs{out.FolderText(), false, "abc", "0", "0", "PVias"};
+  RunInputs inputs{out.FolderText(), false, sizeLimit, "0", "0", "PVias"};
   exporting::NullRunView view;
-  EXPECT_EQ(cmdRun(context, inputs, view), RunOutcome::kEnded);
+  return cmdRun(context, inputs, view);
+}
+
+// A run that ends before it writes leaves no record to report on.
+TEST(DrillReport, ARunThatWritesNothingLeavesTheRecordEmpty) {
+  testsupport::TempFolder out;
+  RunRecord record;
+  record.designName = "left over from an earlier run";
+  EXPECT_EQ(RunRecording(out, "abc", record), RunOutcome::kEnded);
   EXPECT_TRUE(record.pairs.empty());
   EXPECT_TRUE(record.designName.empty());
   EXPECT_TRUE(out.Entries().empty());
@@ -274,21 +281,8 @@ TEST(DrillReport, NamesTheStaleFilesOfTheFolder) {
   testsupport::WriteBytes(out.Dir() / "PVias4-5.drl", "M48\r\nM30\r\n");
   testsupport::WriteBytes(out.Dir() / "PVias11-12.drl", "M48\r\nM30\r\n");
   testsupport::WriteBytes(out.Dir() / "Other1-2.drl", "M48\r\nM30\r\n");
-  testsupport::FakeServices fakes;
-  fakes.store.values[settings::keys::kFNprefix] = "PVias";
-  auto sim = std::make_shared<sim::SimApplication>();
-  sim->OpenBoard(testsupport::TestBoard(4, 30, 1, 0, false), "/jobs/board.pcb");
-  host::HostState host;
-  host.attach = [sim] { return std::shared_ptr<host::Application>(sim); };
-  testsupport::TempFolder scratch;
-  std::string exportFolder;
-  std::int32_t viaCount = 0;
   RunRecord record;
-  RunContext context{host, fakes.services, scratch.FolderText(), exportFolder, viaCount};
-  context.record = &record;
-  RunInputs inputs{out.FolderText(), false, "0", "0", "0", "PVias"};
-  exporting::NullRunView view;
-  EXPECT_EQ(cmdRun(context, inputs, view), RunOutcome::kCompleted);
+  EXPECT_EQ(RunRecording(out, "0", record), RunOutcome::kCompleted);
   const std::vector<std::string> stale{"PVias11-12.drl", "PVias4-5.drl"};
   EXPECT_EQ(record.staleFiles, stale);
   const DrillReport report = BuildDrillReport(record);

@@ -8,15 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "export/report/embedded_fonts.h"
 #include "export/report/pdf_document.h"
 #include "host/failure.h"
-
-namespace quorvane::embedded {
-extern const unsigned char kDejaVuSans[];
-extern const std::size_t kDejaVuSans_size;
-extern const unsigned char kDroidSansFallbackFull[];
-extern const std::size_t kDroidSansFallbackFull_size;
-}  // namespace quorvane::embedded
 
 namespace quorvane::exporting::pdf {
 namespace {

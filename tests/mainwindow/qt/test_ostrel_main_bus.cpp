@@ -32,6 +32,18 @@ constexpr std::int32_t kVias = 4000;
 // Vias read before the test steps in.
 constexpr int kCancelAfter = 150;
 
+// A six-layer board in mils of kVias vias, written into folder; its path.
+std::string WriteLongBoard(const TempFolder& folder) {
+  sim::GeneratorOptions options;
+  options.layers = 6;
+  options.vias = kVias;
+  options.seed = 7;
+  options.units = sim::FileUnits::Mils;
+  const std::string path = folder.File("long.asc");
+  sim::WriteBoard(sim::GenerateBoard(options), path);
+  return path;
+}
+
 // Notes what a widget showed each time it was painted.
 class PaintLog : public QObject {
  public:
@@ -55,14 +67,7 @@ void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 class WindowBusRunTest : public WindowTest, public ::testing::WithParamInterface<StopCase> {
  protected:
   WindowBusRunTest() {
-    sim::GeneratorOptions options;
-    options.layers = 6;
-    options.vias = kVias;
-    options.seed = 7;
-    options.units = sim::FileUnits::Mils;
-    const std::string path = boards.File("long.asc");
-    sim::WriteBoard(sim::GenerateBoard(options), path);
-    sim.Start({.board = path, .camDir = camDir});
+    sim.Start({.board = WriteLongBoard(boards), .camDir = camDir});
     host.attach = [] { return platform::AttachDbusEditor(); };
     store.values[settings::keys::kFNprefix] = "PVias";
   }
@@ -138,14 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Stops, WindowBusRunTest, ::testing::Values(
 // given up on, not waited out, and the editor, once it wakes, finds the
 // unlock and its own unit queued for it.
 TEST_F(WindowTest, CancelEndsARunOnAFrozenEditorWithoutWaitingOutTheCall) {
-  sim::GeneratorOptions options;
-  options.layers = 6;
-  options.vias = kVias;
-  options.seed = 7;
-  options.units = sim::FileUnits::Mils;
-  const std::string path = boards.File("long.asc");
-  sim::WriteBoard(sim::GenerateBoard(options), path);
-  testsupport::SimProcess sim({.board = path, .camDir = camDir});
+  testsupport::SimProcess sim({.board = WriteLongBoard(boards), .camDir = camDir});
   host.attach = [] { return platform::AttachDbusEditor(host::CallTimeouts::Uniform(30000)); };
   store.values[settings::keys::kFNprefix] = "PVias";
   testsupport::ControlClient control;

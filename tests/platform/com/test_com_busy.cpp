@@ -10,76 +10,31 @@
 #include <map>
 #include <string>
 
-#include "export/editor_state/editor_changes.h"
 #include "export/run.h"
 #include "platform/com/editor.h"
-#include "sim/generator/board_generator.h"
-#include "sim/model/board_writer.h"
-#include "tests/export/busy_view.h"
-#include "tests/export/run_test_support.h"
+#include "tests/export/busy_run_fixture.h"
 #include "tests/support/com/com_sim.h"
 
 namespace quorvane::exporting {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testsupport::BusyCase;
 using testsupport::BusyView;
 using testsupport::ComSimProcess;
-using testsupport::kViaReads;
 
-// More than one batch of proxies (256): a busy time can meet the fetch of
-// the second.
-constexpr std::int32_t kVias = 300;
-
-class ComBusyTest : public testsupport::RunFixture {
+class ComBusyTest : public testsupport::BusyRunFixture {
  protected:
-  ComBusyTest() {
-    sim::GeneratorOptions options;
-    options.vias = kVias;
-    options.seed = 26;
-    const std::string board = boards.File("busy.asc");
-    sim::WriteBoard(sim::GenerateBoard(options), board);
-    sim.Start({.board = board});
+  ComBusyTest()
+      : BusyRunFixture([](const host::CallTimeouts& t) { return platform::AttachComEditor(t); }) {
+    sim.Start({.board = WriteBusyBoard()});
     unit = sim.control().CurrentUnit();
     AttachWithBusyLimit(10000);
   }
 
-  void AttachWithBusyLimit(int ms) {
-    host.LayoutSession.reset();
-    host.attach = [ms] {
-      host::CallTimeouts timeouts;
-      timeouts.busyMs = ms;
-      return platform::AttachComEditor(timeouts);
-    };
-  }
-
-  RunOutcome RunWith(exporting::RunView& v) {
-    RunContext context{host, fakes.services, scratch.FolderText(), exportFolder, viaCount};
-    return cmdRun(context, inputs, v);
-  }
-
-  // Every test has the same board: its undisturbed run is made once.
-  std::map<std::string, std::string> UndisturbedFiles() {
-    static std::map<std::string, std::string> files;
-    if (!files.empty()) return files;
-    testsupport::TempFolder elsewhere;
-    const std::string folder = inputs.exportFolder;
-    inputs.exportFolder = elsewhere.FolderText();
-    BusyView quiet;
-    EXPECT_EQ(RunWith(quiet), RunOutcome::kCompleted);
-    inputs.exportFolder = folder;
-    fakes.messages.shown.clear();
-    files = testsupport::DrillFiles(elsewhere.path());
-    return files;
-  }
-
-  void ExpectEditorPutBack() {
-    EXPECT_EQ(sim.control().LockDepth(), 0);
-    EXPECT_EQ(sim.control().CurrentUnit(), unit);
-  }
+  sim::Control& SimControl() override { return sim.control(); }
 
   ComSimProcess sim;
-  std::int16_t unit = 0;
 };
 
 // Under Wine 8 the filter is asked about every call; its SERVERCALL_REJECTED
@@ -105,35 +60,10 @@ TEST_F(ComBusyTest, EitherRefusalIsWaitedFor) {
   EXPECT_EQ(sim.control().CallCount("COM.Invoke"), 1);
 }
 
-struct BusyCase {
-  const char* name;
-  std::int32_t afterVias;  // 0: busy before the run starts
-  std::int32_t busyMs;
-  const char* kind;
-  std::size_t notices;
-};
-
 class ComBusyPeriod : public ComBusyTest, public ::testing::WithParamInterface<BusyCase> {};
 
 TEST_P(ComBusyPeriod, IsWaitedForAndTheFilesAreThoseOfAnUndisturbedRun) {
-  const BusyCase& c = GetParam();
-  const std::map<std::string, std::string> expected = UndisturbedFiles();
-  ASSERT_FALSE(expected.empty());
-  sim.control().ResetCallCounts();
-  BusyView busy;
-  busy.control = &sim.control();
-  busy.kind = c.kind;
-  busy.busyAfterVias = c.afterVias;
-  busy.busyMs = c.busyMs;
-  if (c.afterVias == 0) sim.control().SetBusy(c.busyMs, c.kind);
-
-  EXPECT_EQ(RunWith(busy), RunOutcome::kCompleted);
-
-  EXPECT_EQ(fakes.messages.shown, std::vector<std::string>{testsupport::kCompletedMessage});
-  EXPECT_EQ(testsupport::DrillFiles(out.path()), expected);
-  EXPECT_EQ(busy.Notices().size(), c.notices);
-  for (const char* read : kViaReads) EXPECT_EQ(sim.control().CallCount(read), kVias) << read;
-  ExpectEditorPutBack();
+  ExpectBusyPeriodWaitedFor(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,44 +72,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BusyCase{"AfterAThirdOfTheVias", 100, 1200, "rejected", 0},
                       BusyCase{"AtTheFetchOfTheSecondBatch", 256, 1200, "rejected", 0},
                       BusyCase{"LongEnoughToTell", 100, 2600, "retrylater", 1}),
-    [](const ::testing::TestParamInfo<BusyCase>& info) { return std::string(info.param.name); });
+    testsupport::BusyCaseName);
 
-TEST_F(ComBusyTest, BusyDuringThePutBackIsWaitedFor) {
-  std::shared_ptr<host::Application> app = host.attach();
-  std::vector<std::string> problems;
-  {
-    EditorChanges changes(*app, nullptr, problems);
-    ASSERT_TRUE(changes.Lock());
-    std::shared_ptr<host::Design> design = app->ActiveDocument();
-    changes.SwitchUnit(design, design->unit(), host::units::kMillimetres);
-    sim.control().SetBusy(1200, "rejected");
-    changes.PutBack();
-  }
-  EXPECT_TRUE(problems.empty());
-  ExpectEditorPutBack();
-}
+TEST_F(ComBusyTest, BusyDuringThePutBackIsWaitedFor) { ExpectPutBackWaitedFor(*host.attach()); }
 
 TEST_F(ComBusyTest, BusyLongerThanTheLimitEndsTheRunWithNothingWritten) {
-  AttachWithBusyLimit(2000);
-  BusyView busy;
-  busy.control = &sim.control();
-  busy.busyAfterVias = 70;
-  busy.busyMs = 2600;
-
-  EXPECT_EQ(RunWith(busy), RunOutcome::kEnded);
-
-  EXPECT_EQ(fakes.messages.shown,
-            std::vector<std::string>{
-                "The editor stayed busy for 2 s. Close any dialog open in it and run again."});
-  EXPECT_TRUE(testsupport::DrillFiles(out.path()).empty());
-  ExpectEditorPutBack();
+  ExpectBusyPastTheLimitEndsTheRun(70);
 }
 
 TEST_F(ComBusyTest, ACancelDuringTheWaitEndsItWithinASecond) {
-  BusyView busy;
-  busy.control = &sim.control();
-  busy.busyAfterVias = 70;
-  busy.busyMs = 8000;
+  BusyView busy = BusyAfter(70, 8000);
   busy.stopAt = Clock::now() + std::chrono::milliseconds(1500);
 
   EXPECT_EQ(RunWith(busy), RunOutcome::kCancelled);

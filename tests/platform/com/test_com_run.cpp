@@ -206,34 +206,17 @@ TEST_P(ComRunFaultTest, ReportsAsOnLinuxAndLeavesTheEditorAsItWas) {
 
   Run();
 
-  const std::vector<std::string>& shown = fakes.messages.shown;
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.front(), c.firstMessage);
-  EXPECT_EQ(shown.back(), c.lastMessage);
-  testsupport::ExpectNoTruncatedFile(out.path());
-  testsupport::ExpectNoTruncatedFile(boards.path());
+  testsupport::ExpectFaultReported(c, fakes.messages.shown, out.path(), boards.path());
   EXPECT_EQ(runLock.held, 0);
-  sim.control().ClearFaults();
-  EXPECT_EQ(sim.control().LockDepth(), c.lockDepth);
-  EXPECT_EQ(sim.control().CurrentUnit(), c.leftInMillimetres ? host::units::kMillimetres : unit);
+  testsupport::ExpectEditorLeftAsTheCaseSays(c, sim.control(), unit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, ComRunFaultTest,
                          ::testing::ValuesIn(testsupport::RunFaultCases()),
                          testsupport::FaultCaseName);
 
-// Four metric layers and not one via definition of their own.
-const char* const kEmptyFourLayerBoard =
-    "!PADS-POWERPCB-V9.0-METRIC! DESIGN DATABASE ASCII FILE 1.0\r\n"
-    "*PCB*        GENERAL PARAMETERS OF THE PCB DESIGN\r\n"
-    "\r\n"
-    "UNITS        1              2=Inches 1=Metric 0=Mils\r\n"
-    "MAXIMUMLAYER 4              Maximum routing layer\r\n"
-    "\r\n"
-    "*END*     OF ASCII OUTPUT FILE\r\n";
-
 TEST_F(ComSmallBoardRunTest, ImportedViaDefinitionsMatchTheInProcessEditors) {
-  const std::string board = testsupport::WriteFile(boards.File("four.asc"), kEmptyFourLayerBoard);
+  const std::string board = testsupport::WriteEmptyFourLayerBoard(boards);
   sim.Start({.board = board});
   const std::vector<viadefs::ViaDef> defs = {
       {"vp1-2", "0.2", 1, 2, "0.4", "0.4", "0.45"},

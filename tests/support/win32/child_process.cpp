@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -79,6 +80,16 @@ Finished RunCommandLine(const std::string& line, unsigned timeoutMs,
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return finished;
+}
+
+std::vector<std::string> OutputLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 std::string ThisProgramFolder() {

@@ -22,6 +22,9 @@ Finished RunProgram(const std::string& program, const std::vector<std::string>& 
 Finished RunCommandLine(const std::string& line, unsigned timeoutMs = 60000,
                         const std::string& workingFolder = {});
 
+// A program's output line by line, without the CR of a CR LF line end.
+std::vector<std::string> OutputLines(const std::string& text);
+
 // The folder of the running test program, without a trailing separator.
 std::string ThisProgramFolder();
 

@@ -26,16 +26,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testsupport::ReadAll;
 
-// Four metric layers and not one via definition of its own.
-const char* const kEmptyFourLayerBoard =
-    "!PADS-POWERPCB-V9.0-METRIC! DESIGN DATABASE ASCII FILE 1.0\r\n"
-    "*PCB*        GENERAL PARAMETERS OF THE PCB DESIGN\r\n"
-    "\r\n"
-    "UNITS        1              2=Inches 1=Metric 0=Mils\r\n"
-    "MAXIMUMLAYER 4              Maximum routing layer\r\n"
-    "\r\n"
-    "*END*     OF ASCII OUTPUT FILE\r\n";
-
 class NoLink : public MainWindowLink {
  public:
   void RefreshCommand() override {}
@@ -45,7 +35,7 @@ class NoLink : public MainWindowLink {
 class ViaSetupOverTheBus : public ::testing::Test {
  protected:
   void SetUp() override {
-    sim.Start({.board = testsupport::WriteFile(boards.File("four.asc"), kEmptyFourLayerBoard)});
+    sim.Start({.board = testsupport::WriteEmptyFourLayerBoard(boards)});
     host.attach = [] { return platform::AttachDbusEditor(); };
     control = std::make_unique<testsupport::ControlClient>();
   }
