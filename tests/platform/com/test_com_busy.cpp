@@ -175,7 +175,7 @@ TEST_F(ComBusyTest, BusyLongerThanTheLimitEndsTheRunWithNothingWritten) {
   ExpectEditorPutBack();
 }
 
-TEST_F(ComBusyTest, ACancelDuringTheWaitEndsItWithinASecond) {
+TEST_F(ComBusyTest, ACancelDuringTheWaitEndsItBeforeTheEditorIsFree) {
   BusyView busy;
   busy.control = &sim.control();
   busy.busyAfterVias = 70;
@@ -184,7 +184,9 @@ TEST_F(ComBusyTest, ACancelDuringTheWaitEndsItWithinASecond) {
 
   EXPECT_EQ(RunWith(busy), RunOutcome::kCancelled);
 
-  EXPECT_LT(Clock::now() - *busy.stopAt, std::chrono::seconds(1));
+  // Ended by the Cancel, not by the editor: it is busy still.
+  ASSERT_TRUE(busy.busyUntil);
+  EXPECT_LT(Clock::now(), *busy.busyUntil);
   EXPECT_TRUE(testsupport::DrillFiles(out.path()).empty());
   sim.control().SetBusy(0, "retrylater");
 }
