@@ -34,6 +34,15 @@ std::optional<std::vector<std::string>> FileNamesIn(const std::string& folder);
 // where a new file takes its folder's inherited access.
 void TakeOwner(const std::string& path, const std::string& from);
 
+// Renames from to to, replacing a file there, and removes a file. On
+// Windows a file that another process has open (a reader of it, a virus
+// scanner) can be neither replaced nor removed until it is closed, which is
+// a moment away: both are tried again for up to kHeldFileWaitMs then. False
+// when it could not be done; removing a file that is not there is false too.
+inline constexpr int kHeldFileWaitMs = 2000;
+bool MoveOver(const std::string& from, const std::string& to);
+bool RemoveFile(const std::string& path);
+
 // Puts what was written to file on the disk; false with errno set.
 bool SyncFile(std::FILE* file);
 

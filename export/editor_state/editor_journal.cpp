@@ -222,22 +222,24 @@ void EditorJournal::Write(const JournalRecord& record) {
   MakeFolder(folder_);
   const std::string path = PathOf(record.editor);
   // Beside it and renamed over it, so that a reader never meets half a record.
+  // Readers come at any time (a run waiting for its helper to take a record
+  // over reads it every few milliseconds), and on Windows each one holds
+  // the rename off for as long as it has the file open.
   const std::string temporary = path + ".new";
   std::FILE* file = platform::OpenFile(temporary, "wb");
   if (!file) throw NotWritten(path);
   WriteAll(file, Text(record), temporary);
-  std::error_code ec;
-  std::filesystem::rename(platform::PathFromUtf8(temporary), platform::PathFromUtf8(path), ec);
-  if (ec) {
-    std::filesystem::remove(platform::PathFromUtf8(temporary), ec);
+  if (!platform::MoveOver(temporary, path)) {
+    platform::RemoveFile(temporary);
     throw NotWritten(path);
   }
 }
 
 void EditorJournal::Clear(const std::string& editor) noexcept {
   try {
-    std::error_code ec;
-    std::filesystem::remove(platform::PathFromUtf8(PathOf(editor)), ec);
+    // A record left behind by a reader holding it open would have the
+    // next run put the editor back a second time.
+    platform::RemoveFile(PathOf(editor));
   } catch (...) {
   }
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -40,6 +41,13 @@ void TakeOwner(const std::string& path, const std::string& from) {
   // Not root: the group alone, which the system grants for a group of ours.
   if (made.st_gid != old.st_gid) (void)::chown(path.c_str(), static_cast<uid_t>(-1), old.st_gid);
 }
+
+// A file open elsewhere is renamed over and removed like any other here.
+bool MoveOver(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool SyncFile(std::FILE* file) { return ::fsync(fileno(file)) == 0; }
 

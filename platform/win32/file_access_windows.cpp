@@ -52,6 +52,43 @@ std::optional<std::vector<std::string>> FileNamesIn(const std::string& folder) {
   return names;
 }
 
+namespace {
+
+// What a file open in another process without delete sharing answers a
+// rename over it or a removal of it; a real lack of rights answers the same
+// and ends after the wait.
+bool HeldOpen(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED ||
+         error == ERROR_LOCK_VIOLATION;
+}
+
+template <class Step>
+bool UntilNoLongerHeld(const Step& step) {
+  const ULONGLONG end = GetTickCount64() + kHeldFileWaitMs;
+  for (;;) {
+    if (step()) return true;
+    const DWORD error = GetLastError();
+    if (!HeldOpen(error) || GetTickCount64() >= end) return false;
+    Sleep(5);
+  }
+}
+
+}  // namespace
+
+bool MoveOver(const std::string& from, const std::string& to) {
+  const std::wstring source = WideFromUtf8(from);
+  const std::wstring target = WideFromUtf8(to);
+  return UntilNoLongerHeld([&] {
+    return MoveFileExW(source.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  });
+}
+
+bool RemoveFile(const std::string& path) {
+  const std::wstring wide = WideFromUtf8(path);
+  return UntilNoLongerHeld([&] { return DeleteFileW(wide.c_str()) != 0; });
+}
+
 void TakeOwner(const std::string&, const std::string&) {}
 
 // _commit is the C runtime's FlushFileBuffers, with errno set on failure.

@@ -29,7 +29,14 @@ void SimCore::Enter(Op op) {
     throw Failure::EditorBusy(BusyKindName(*kind));
   }
   const auto i = static_cast<std::size_t>(op);
-  if (delays[i] > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delays[i]));
+  if (delays[i] > 0) {
+    const std::chrono::milliseconds delay(delays[i]);
+    if (wait) {
+      wait(delay);
+    } else {
+      std::this_thread::sleep_for(delay);
+    }
+  }
   const std::int64_t call = ++counts[i];
   if (!anyFault) return;
   const std::optional<FaultRule>& rule = faults[i];
@@ -182,6 +189,10 @@ void SimApplication::DelayOperation(const std::string& operation, std::int32_t m
                   "The delay may not be negative (" + std::to_string(milliseconds) + " ms)");
   }
   core_->delays[static_cast<std::size_t>(op)] = milliseconds;
+}
+
+void SimApplication::SetDelayWait(std::function<void(std::chrono::milliseconds)> wait) {
+  core_->wait = std::move(wait);
 }
 
 }  // namespace quorvane::sim

@@ -3,6 +3,7 @@
 // and the control interface that tests and scripts use beside it. The bus
 // server serves exactly this object; unit tests use it directly.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -75,6 +76,10 @@ class SimApplication : public host::Application, public Control {
   // the delay; ClearFaults leaves delays in force. An unknown operation name
   // is refused with Failure 5.
   void DelayOperation(const std::string& operation, std::int32_t milliseconds) override;
+  // What a delayed call does instead of sleeping out its delay, for a test
+  // in this process that wants to see which calls wait and for how long
+  // without timing them on a loaded machine; an empty one sleeps again.
+  void SetDelayWait(std::function<void(std::chrono::milliseconds)> wait);
   // Busy refuses before the delay and the count: a busy editor answers at
   // once that it cannot take the call. A negative time is refused with 5.
   void SetBusy(std::int32_t milliseconds, const std::string& kind) override;

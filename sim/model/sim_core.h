@@ -30,6 +30,8 @@ struct SimCore {
   bool anyFault = false;
   // Milliseconds each call of an operation waits before it is served; 0 is none.
   std::array<std::int32_t, kOpCount> delays{};
+  // How a delayed call waits; empty: it sleeps.
+  std::function<void(std::chrono::milliseconds)> wait;
   std::int32_t lockDepth = 0;
   std::shared_ptr<OpenDesign> design;
   // Busy until then, refusing every automation call in its way.

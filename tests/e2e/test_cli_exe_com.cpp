@@ -79,6 +79,25 @@ class CliExeWithEditor : public ::testing::Test {
     return !fs::exists(folder, ec) || fs::is_empty(folder, ec);
   }
 
+  // Every record's text, for a failure to show who held it and in what
+  // state: a record its helper never took over still names the run.
+  std::string JournalText() const {
+    std::string text;
+    std::error_code ec;
+    const fs::path folder = platform::PathFromUtf8(home.path() + "\\editor-journal");
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+      text += "\n" + platform::Utf8FromPath(entry.path().filename()) + ":\n";
+      if (std::FILE* file = platform::OpenFile(platform::Utf8FromPath(entry.path()), "rb")) {
+        char buffer[512];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+          text.append(buffer, n);
+        }
+        std::fclose(file);
+      }
+    }
+    return text.empty() ? " (the journal is empty)" : text;
+  }
+
   testsupport::TempFolder home;
   testsupport::TempFolder installed{kLetters};
   testsupport::TempFolder designs{kLetters};
@@ -371,7 +390,7 @@ TEST_F(CliExeWithEditor, AnEditorBusyPastTheTimeoutIsPutBackAfterTheProgramHasEn
   // Served once the delayed call is over, as the helper's calls are.
   sim.control().DelayOperation("Via.StartLayer", 0);
 
-  EXPECT_TRUE(WaitFor([&] { return JournalEmpty(); }));
+  EXPECT_TRUE(WaitFor([&] { return JournalEmpty(); })) << JournalText();
   EXPECT_TRUE(WaitFor([] { return HelpersRunning() == 0; }));
   EXPECT_EQ(sim.control().LockDepth(), 0);
   EXPECT_EQ(sim.control().CurrentUnit(), 2) << "the design is back in mils";
@@ -451,14 +470,16 @@ TEST_F(CliExeWithEditor, TheHelperWaitsForAFrozenEditorAndPutsItBack) {
   ASSERT_TRUE(reading);
   EXPECT_EQ(f.exitCode, 1) << f.err;
   EXPECT_NE(f.err.find("Error 462"), std::string::npos) << f.err;
-  EXPECT_EQ(HelpersRunning(), 1);
+  // The program waits a few seconds at most for the helper to take the
+  // record over: on a loaded machine it may end before the helper shows.
+  EXPECT_TRUE(WaitFor([] { return HelpersRunning() == 1; })) << JournalText();
   Sleep(8000);
-  EXPECT_EQ(HelpersRunning(), 1) << "the helper gave up on a frozen editor";
+  EXPECT_EQ(HelpersRunning(), 1) << "the helper gave up on a frozen editor" << JournalText();
   EXPECT_FALSE(JournalEmpty()) << "the record went while the editor was frozen";
   sim.Thaw();
   sim.control().DelayOperation("Via.StartLayer", 0);
 
-  EXPECT_TRUE(WaitFor([&] { return JournalEmpty(); }));
+  EXPECT_TRUE(WaitFor([&] { return JournalEmpty(); })) << JournalText();
   EXPECT_TRUE(WaitFor([] { return HelpersRunning() == 0; }));
   EXPECT_EQ(sim.control().LockDepth(), 0);
   EXPECT_EQ(sim.control().CurrentUnit(), 2) << "the design is back in mils";
@@ -478,9 +499,8 @@ TEST_F(CliExeWithEditor, TheHelperEndsWhenTheFrozenEditorEnds) {
   cli.join();
   ASSERT_TRUE(reading);
   ASSERT_NE(f.err.find("Error 462"), std::string::npos) << f.err;
-  // The helper is started before the program exits; on a loaded machine its
-  // process may take a moment to show in the process list.
-  ASSERT_TRUE(WaitFor([] { return HelpersRunning() == 1; }));
+  // As above: the helper may show only after the program has ended.
+  ASSERT_TRUE(WaitFor([] { return HelpersRunning() == 1; })) << JournalText();
   sim.Kill();
   EXPECT_TRUE(WaitFor([] { return HelpersRunning() == 0; }));
   EXPECT_TRUE(JournalEmpty());

@@ -400,7 +400,10 @@ TEST_F(QuorvaneExe, AfterCancelOnAFrozenEditorACommandLineRunIsNotRefused) {
   WindowProgram program;
   HWND main = WaitForDialog(kTitle);
   ASSERT_NE(main, nullptr);
-  sim.control().DelayOperation("Via.StartLayer", 300);
+  // Long enough that the reading still has seconds of calls to make when
+  // the editor is frozen, however late a loaded machine gets there: at
+  // 300 ms the reading was over once, and the Cancel came after it.
+  sim.control().DelayOperation("Via.StartLayer", 2000);
   Click(main, IDC_cmdRun);
   ASSERT_TRUE(WaitFor([main] { return Caption(main, IDC_cmdRun) == "Cancel"; }));
   ASSERT_TRUE(WaitFor([this] { return sim.control().CallCount("Via.StartLayer") >= 1; }));

@@ -20,6 +20,7 @@ class BusyView : public RecordingView {
 
   void SetProgress(std::int32_t done, std::int32_t) override {
     if (busyAfterVias > 0 && done == busyAfterVias && control) {
+      busyUntil = Clock::now() + std::chrono::milliseconds(busyMs);
       control->SetBusy(busyMs, kind);
       busyAfterVias = 0;
     }
@@ -39,6 +40,8 @@ class BusyView : public RecordingView {
   std::int32_t busyMs = 0;
   std::string kind = "retrylater";
   std::optional<Clock::time_point> stopAt;
+  // No later than the busy time ends: a run over before it did not wait it out.
+  std::optional<Clock::time_point> busyUntil;
 };
 
 // The six reads of a via, as the stand-ins count them.

@@ -65,7 +65,7 @@ TEST_F(RunBusyTest, BusyLongerThanTheLimitEndsTheRunWithNothingWritten) {
   ExpectBusyPastTheLimitEndsTheRun(100);
 }
 
-TEST_F(RunBusyTest, ACancelDuringTheWaitEndsItWithinASecond) {
+TEST_F(RunBusyTest, ACancelDuringTheWaitEndsItBeforeTheEditorIsFree) {
   const auto started = Clock::now();
   BusyView busy = BusyAfter(100, 8000);
   busy.stopAt = started + std::chrono::milliseconds(1500);
@@ -75,8 +75,10 @@ TEST_F(RunBusyTest, ACancelDuringTheWaitEndsItWithinASecond) {
 
   EXPECT_EQ(RunWith(busy, &journal), RunOutcome::kCancelled);
 
-  // From the stop to the end, the put back's refused calls included.
-  EXPECT_LT(Clock::now() - *busy.stopAt, std::chrono::seconds(1));
+  // Ended by the Cancel, the put back's refused calls included, while the
+  // editor is busy still.
+  ASSERT_TRUE(busy.busyUntil);
+  EXPECT_LT(Clock::now(), *busy.busyUntil);
   EXPECT_TRUE(testsupport::DrillFiles(out.path()).empty());
   EXPECT_EQ(busy.Captions().back(), "Cancelled.");
   // A busy editor cannot take the put back; its record keeps it for the

@@ -102,7 +102,8 @@ std::vector<OperationCall> EveryOperationCall(host::Application& app,
 }  // namespace
 
 std::vector<std::string> DelayMisses(host::Application& app, sim::Control& control,
-                                     const std::string& exportPath, std::int32_t delayMs) {
+                                     const std::string& exportPath, std::int32_t delayMs,
+                                     const WaitMeasure& waited) {
   std::vector<std::string> misses;
   const std::vector<OperationCall> calls = EveryOperationCall(app, exportPath);
 
@@ -127,7 +128,7 @@ std::vector<std::string> DelayMisses(host::Application& app, sim::Control& contr
     const std::string delayed(name);
     const DelayInForce delay(control, delayed, delayMs);
     for (std::size_t i = 0; i < calls.size(); ++i) {
-      const double ms = Milliseconds(calls[i].call);
+      const double ms = waited ? waited(calls[i].call) : Milliseconds(calls[i].call);
       const bool own = performs[i].contains(delayed);
       if (own ? ms < delayMs * 0.9 : ms >= delayMs * 0.5) {
         misses.push_back(delayed + " delayed by " + std::to_string(delayMs) + " ms: the call for " +

@@ -7,6 +7,7 @@
 // host::Application and sim::Control.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,12 @@ namespace quorvane::testsupport {
 // least nine tenths of the delay, any other call less than half of it. The
 // design is left in mils, the lock depth as it was, every delay ended. One
 // line per miss, and per operation no call performs; empty when every delay
-// slowed its own operation and nothing else.
+// slowed its own operation and nothing else. waited gives the milliseconds
+// one call waited; empty, the call is timed by the clock.
+using WaitMeasure = std::function<double(const std::function<void()>& call)>;
 std::vector<std::string> DelayMisses(host::Application& app, sim::Control& control,
-                                     const std::string& exportPath, std::int32_t delayMs);
+                                     const std::string& exportPath, std::int32_t delayMs,
+                                     const WaitMeasure& waited = {});
 
 // Gives each name to CallCount, DelayOperation (5000 ms) and InjectFault
 // (from the first call on): each must refuse it with Failure 5 "Unknown

@@ -12,10 +12,13 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "export/editor_state/editor_changes.h"
 #include "export/editor_state/editor_journal.h"
 #include "export/editor_state/left_changes.h"
+#include "host/failure.h"
+#include "platform/file_access.h"
 #include "sim/model/sim_application.h"
 #include "tests/export/editor_state/journal_test.h"
 #include "tests/support/temp_board.h"
@@ -140,6 +143,72 @@ INSTANTIATE_TEST_SUITE_P(Faults, ReportedPutBackCase, ::testing::Values(
                  "The editor was left in millimetres" + kEarlier + "put it back in mils."}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
+
+// Another process reading a record (a run waiting for its helper to take
+// the record over reads it every few milliseconds) has it open for a moment.
+// On Windows that holds off a rename over it and its removal: the helper's
+// take-over failed then, and the helper ended with the editor left locked.
+class HeldRecord : public ::testing::Test {
+ protected:
+  HeldRecord() : journal(folder.path()) {
+    EXPECT_TRUE(journal.Create({platform::CurrentProcess(), "editor-1", {}, true}));
+  }
+  // Open for reading, as EditorJournal::Read opens it.
+  std::FILE* Hold() { return platform::OpenFile(journal.PathOf("editor-1"), "rb"); }
+
+  testsupport::TempFolder folder;
+  EditorJournal journal;
+};
+
+TEST_F(HeldRecord, IsReplacedAndClearedOnceTheReaderLetsGo) {
+  const platform::ProcessStamp helper{platform::CurrentProcess().id + 1, 7};
+  {
+    std::FILE* held = Hold();
+    ASSERT_NE(held, nullptr);
+    std::thread reader([held] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      std::fclose(held);
+    });
+    EXPECT_NO_THROW(journal.Write({helper, "editor-1", host::units::kMils, true, true}));
+    reader.join();
+  }
+  const std::optional<JournalRecord> taken = journal.Read("editor-1");
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->owner, helper);
+  EXPECT_EQ(taken->unit, host::units::kMils);
+  EXPECT_FALSE(fs::exists(journal.PathOf("editor-1") + ".new"));
+
+  std::FILE* held = Hold();
+  ASSERT_NE(held, nullptr);
+  std::thread reader([held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::fclose(held);
+  });
+  journal.Clear("editor-1");
+  reader.join();
+  EXPECT_FALSE(fs::exists(journal.PathOf("editor-1")));
+}
+
+#ifdef _WIN32
+// A reader that never lets go: the write fails as any unwritable record
+// does, and the record stays as it was, with nothing of the new one beside.
+TEST_F(HeldRecord, HeldPastTheWaitTheWriteFailsAndTheRecordStays) {
+  std::FILE* held = Hold();
+  ASSERT_NE(held, nullptr);
+  try {
+    journal.Write({{platform::CurrentProcess().id + 1, 7}, "editor-1", {}, false});
+    ADD_FAILURE() << "written over a record held open";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.number(), err::kPathFileAccess);
+  }
+  std::fclose(held);
+  const std::optional<JournalRecord> kept = journal.Read("editor-1");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->owner, platform::CurrentProcess());
+  EXPECT_TRUE(kept->locked);
+  EXPECT_FALSE(fs::exists(journal.PathOf("editor-1") + ".new"));
+}
+#endif
 
 }  // namespace
 }  // namespace quorvane::exporting

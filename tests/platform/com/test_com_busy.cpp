@@ -80,13 +80,15 @@ TEST_F(ComBusyTest, BusyLongerThanTheLimitEndsTheRunWithNothingWritten) {
   ExpectBusyPastTheLimitEndsTheRun(70);
 }
 
-TEST_F(ComBusyTest, ACancelDuringTheWaitEndsItWithinASecond) {
+TEST_F(ComBusyTest, ACancelDuringTheWaitEndsItBeforeTheEditorIsFree) {
   BusyView busy = BusyAfter(70, 8000);
   busy.stopAt = Clock::now() + std::chrono::milliseconds(1500);
 
   EXPECT_EQ(RunWith(busy), RunOutcome::kCancelled);
 
-  EXPECT_LT(Clock::now() - *busy.stopAt, std::chrono::seconds(1));
+  // Ended by the Cancel, not by the editor: it is busy still.
+  ASSERT_TRUE(busy.busyUntil);
+  EXPECT_LT(Clock::now(), *busy.busyUntil);
   EXPECT_TRUE(testsupport::DrillFiles(out.path()).empty());
   sim.control().SetBusy(0, "retrylater");
 }

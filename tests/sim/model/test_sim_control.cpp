@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 
 #include "host/failure.h"
 #include "sim/model/sim_application.h"
@@ -15,36 +16,49 @@
 namespace quorvane::sim {
 namespace {
 
+using std::chrono::milliseconds;
+using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using Clock = std::chrono::steady_clock;
 
+// In process the model's waits are recorded instead of slept: which call
+// waits, and how long, is then exact whatever else the machine runs. The
+// waits themselves are timed over the transports, in their own suites.
 class SimControlTest : public ::testing::Test {
  protected:
-  SimControlTest() { app.OpenBoard(testsupport::WriteSmallBoard(folder)); }
+  SimControlTest() {
+    app.OpenBoard(testsupport::WriteSmallBoard(folder));
+    app.SetDelayWait([this](milliseconds delay) { waits.push_back(delay); });
+  }
 
-  // How long one call took, and the number of the Failure it ended with (0: none).
-  struct Timed {
-    double ms = 0;
+  // The waits one call made, and the number of the Failure it ended with (0: none).
+  struct Waited {
+    std::vector<milliseconds> waits;
     std::int32_t failure = 0;
   };
-  static Timed Time(const std::function<void()>& call) {
-    Timed timed;
-    const auto start = Clock::now();
+  Waited Call(const std::function<void()>& call) {
+    waits.clear();
+    Waited waited;
     try {
       call();
     } catch (const Failure& f) {
-      timed.failure = f.number();
+      waited.failure = f.number();
     }
-    timed.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    return timed;
+    waited.waits = waits;
+    return waited;
   }
 
   testsupport::TempFolder folder;
   SimApplication app;
+  std::vector<milliseconds> waits;
 };
 
 TEST_F(SimControlTest, ADelaySlowsEveryCallOfItsOperationAndNoOther) {
-  EXPECT_THAT(testsupport::DelayMisses(app, app, folder.File("export.asc"), 40), IsEmpty());
+  const testsupport::WaitMeasure waited = [this](const std::function<void()>& call) {
+    double ms = 0;
+    for (const milliseconds delay : Call(call).waits) ms += static_cast<double>(delay.count());
+    return ms;
+  };
+  EXPECT_THAT(testsupport::DelayMisses(app, app, folder.File("export.asc"), 40, waited), IsEmpty());
 }
 
 TEST_F(SimControlTest, ADelayedCallIsStillCountedAndFaultedAndTheDelayOutlivesClearFaults) {
@@ -53,22 +67,23 @@ TEST_F(SimControlTest, ADelayedCallIsStillCountedAndFaultedAndTheDelayOutlivesCl
   app.InjectFault({"Via.PositionX", 0, 70, "Permission denied"});
   app.DelayOperation("Via.PositionX", 60);
 
-  const Timed faulted = Time([&] { via->PositionX(); });
+  const Waited faulted = Call([&] { via->PositionX(); });
   EXPECT_EQ(faulted.failure, 70);
-  EXPECT_GE(faulted.ms, 60);
+  EXPECT_THAT(faulted.waits, ElementsAre(milliseconds(60)));
   EXPECT_EQ(app.CallCount("Via.PositionX"), 1);
   EXPECT_EQ(app.CallCount("Via.PositionX"), app.CallCounts().at("Via.PositionX"));
 
   app.ClearFaults();
   app.ResetCallCounts();
-  const Timed cleared = Time([&] { via->PositionX(); });
+  const Waited cleared = Call([&] { via->PositionX(); });
   EXPECT_EQ(cleared.failure, 0);
-  EXPECT_GE(cleared.ms, 60) << "ClearFaults ends faults, not delays";
+  EXPECT_THAT(cleared.waits, ElementsAre(milliseconds(60)))
+      << "ClearFaults ends faults, not delays";
 
   // Zero ends it (a negative time is refused, see test_sim_application).
   app.DelayOperation("Via.PositionX", 60);
   app.DelayOperation("Via.PositionX", 0);
-  EXPECT_LT(Time([&] { via->PositionX(); }).ms, 30);
+  EXPECT_THAT(Call([&] { via->PositionX(); }).waits, IsEmpty());
   EXPECT_EQ(app.CallCount("Via.PositionX"), 2);
 }
 
@@ -82,9 +97,9 @@ TEST_F(SimControlTest, EveryControlMemberRefusesANameThatIsNoOperation) {
   EXPECT_THAT(testsupport::RefusalMisses(app, {"ViaPositionX", "via.positionx", "COM.Invoke", ""}),
               IsEmpty());
   const auto via = app.ActiveDocument()->Vias()->Items().at(0);
-  const Timed read = Time([&] { via->PositionX(); });
+  const Waited read = Call([&] { via->PositionX(); });
   EXPECT_EQ(read.failure, 0) << "no refused rule in force";
-  EXPECT_LT(read.ms, 25) << "no refused delay in force";
+  EXPECT_THAT(read.waits, IsEmpty()) << "no refused delay in force";
 }
 
 }  // namespace
