@@ -110,6 +110,15 @@ void LoadViaSetup(ViaSetupForm& form) {
 void PrefixChanged(ViaSetupForm& form) {
   if (Loading(form)) return;
   settings::SavepaSetting(form.services, settings::keys::kPrefix, form.view.PrefixText());
+  form.state.prefixUnstored = false;
+}
+
+void PrefixForSave(ViaSetupForm& form, const std::string& prefix) {
+  {
+    LoadingScope unstored(form.state);
+    form.view.SetPrefixText(prefix);
+  }
+  form.state.prefixUnstored = true;
 }
 
 void SizeChanged(ViaSetupForm& form, int index) {
@@ -152,6 +161,10 @@ bool SaveToLayout(ViaSetupForm& form) {
   if (const std::optional<std::string> refusal = PrefixRefusal(state.table.Prefix)) {
     form.services.messages.Show(*refusal);
     return false;
+  }
+  if (state.prefixUnstored) {
+    settings::SavepaSetting(form.services, settings::keys::kPrefix, state.table.Prefix);
+    state.prefixUnstored = false;
   }
   for (int i = 0; i < kSizeBoxCount; ++i) {
     double value = 0;

@@ -47,6 +47,8 @@ struct ViaSetupState {
   double DrillSize = 0;
   // ReadL's note, as last shown.
   std::string note;
+  // The prefix box holds a prefix PrefixForSave put there, not yet stored.
+  bool prefixUnstored = false;
 };
 
 // One loaded dialog: what every handler works with.
@@ -77,6 +79,11 @@ void FillViaList(ViaSetupForm& form);
 void LoadViaSetup(ViaSetupForm& form);
 
 void PrefixChanged(ViaSetupForm& form);
+// A prefix given for the next save (the command line's): into the box
+// without storing it; SaveToLayout stores it once it has found the names
+// made from it usable. Stored at once, a prefix the save refuses would come
+// back with every later load and be refused again.
+void PrefixForSave(ViaSetupForm& form, const std::string& prefix);
 // txbTop(index) changed; an index outside 0 to 3 is ignored, and so is a
 // text that is no via size.
 void SizeChanged(ViaSetupForm& form, int index);

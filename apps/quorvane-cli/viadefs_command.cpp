@@ -111,9 +111,10 @@ int RunViadefsCommand(const std::vector<std::string>& args, CliContext& context)
   // A load that generated nothing (no editor, too few layers, an editor that
   // did not answer) would only ask the editor the same again.
   const bool generated = form.state.table.DefCount > 0;
-  // Entered as the user would type them: each stores its setting as an edit of
-  // its box does, and a text that is no number stores nothing.
-  if (options.prefix) view.SetPrefixText(*options.prefix);
+  // Entered as the user would type them: each size stores its setting as an
+  // edit of its box does, and a text that is no number stores nothing. The
+  // prefix is stored only once the save has taken it.
+  if (options.prefix) viadefs::PrefixForSave(form, *options.prefix);
   for (const auto& [index, text] : options.sizes) view.SetSizeText(index, text);
   if (options.excludeTopToBottom) view.SetExcludeChecked(*options.excludeTopToBottom);
   // Names and spans follow the prefix and the exclusion only after a

@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QWidgetAction>
 
+#include "host/busy_wait.h"
 #include "mainwindow/qt/drill_format_menu.h"
 #include "platform/app_paths.h"
 #include "ui_ostrel_main.h"
@@ -245,7 +246,12 @@ std::optional<std::string> OstrelMain::PickFolder(const std::string& title,
 }
 
 void OstrelMain::OpenViaSetup(viadefs::MainWindowLink& link) {
+  // The dialog loads before it is shown, so a wait for a busy editor is said
+  // in this window's status line, which gets its text back after.
+  const std::string caption = ui_->Label1->text().toStdString();
+  host::BusyNoticeScope busyNotice([this](const std::string& text) { SetStatusCaption(text); });
   viadefs::OpenViaSetup(link, host_, services_, scratchFolder_);
+  if (busyNotice.shown()) SetStatusCaption(caption);
 }
 
 void OstrelMain::SetVisible(bool visible) { setVisible(visible); }

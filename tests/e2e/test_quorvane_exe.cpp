@@ -175,22 +175,22 @@ TEST_F(QuorvaneExe, OptionsDrillFileFormatIsStoredNamedAndRulesTheRun) {
   WindowProgram program;
   HWND main = WaitForDialog(kTitle);
   ASSERT_NE(main, nullptr);
-  HMENU menu = GetMenu(main);
+  // Wine lets no other process read the program's menus, so the items'
+  // checks and greying are read in ProgramDialogs, from the same code on a
+  // menu of this process; here, what the commands do.
   const UINT inches = mainwindow::kDrillUnitsFirstId + 1;
-  const UINT digits24 = mainwindow::kDrillDigitsFirstId + 2;
   const UINT digits33 = mainwindow::kDrillDigitsFirstId;
   const UINT trailing = mainwindow::kDrillZerosFirstId + 1;
-  EXPECT_TRUE(GetMenuState(menu, mainwindow::kDrillUnitsFirstId, MF_BYCOMMAND) & MF_CHECKED);
-  EXPECT_TRUE(GetMenuState(menu, digits24, MF_BYCOMMAND) & MF_GRAYED);
-
   SendMessageW(main, WM_COMMAND, MAKEWPARAM(inches, 0), 0);
   SendMessageW(main, WM_COMMAND, MAKEWPARAM(trailing, 0), 0);
   EXPECT_EQ(store.Read("drillunits"), "inch");
   EXPECT_EQ(store.Read("drilldigits"), "2.4");
   EXPECT_EQ(store.Read("drillzeros"), "trailing-omitted");
   EXPECT_EQ(Text(main, IDC_Label2), "Output: 2.4 inch, absolute, trailing zeros omitted");
-  EXPECT_TRUE(GetMenuState(menu, digits24, MF_BYCOMMAND) & MF_CHECKED);
-  EXPECT_TRUE(GetMenuState(menu, digits33, MF_BYCOMMAND) & MF_GRAYED);
+  // The digits of the other unit are greyed; sent anyway, they change nothing.
+  SendMessageW(main, WM_COMMAND, MAKEWPARAM(digits33, 0), 0);
+  EXPECT_EQ(store.Read("drilldigits"), "2.4");
+  EXPECT_EQ(Text(main, IDC_Label2), "Output: 2.4 inch, absolute, trailing zeros omitted");
 
   Click(main, IDC_cmdRun);
   AnswerMessage();

@@ -1,7 +1,8 @@
 // quorvane.exe's windows as the system shows them, under Wine: the report
 // window inside the screen's work area at 144 DPI and with the program's
 // icon, an access key on every button of the main window, each Alt key of a
-// dialog or menu one text's, and the three number boxes aligned alike.
+// dialog or menu one text's, the drill format's checked and greyed items,
+// and the three number boxes aligned alike.
 
 #include <windows.h>
 
@@ -10,10 +11,12 @@
 
 #include <cwctype>
 #include <set>
+#include <string>
 
 #include "mainwindow/win32/drill_format_menu.h"
 #include "mainwindow/win32/ostrel_main_ids.h"
 #include "mainwindow/win32/report_window.h"
+#include "platform/win32/text.h"
 #include "tests/e2e/quorvane_fixture.h"
 #include "tests/e2e/window_driver.h"
 #include "tests/e2e/window_mnemonics.h"
@@ -143,27 +146,110 @@ TEST_F(QuorvaneExe, EveryButtonHasItsOwnAccessKeyAndTheNumberBoxesAlignAlike) {
 
 INT_PTR CALLBACK Inert(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
+// quorvane.exe's resources, loaded into this process as data: its dialogs
+// made here have menus this process can read, which Wine does not allow for
+// the running program's.
+class ProgramResources {
+ public:
+  ProgramResources()
+      : module_(LoadLibraryExW(
+            platform::WideFromUtf8(testsupport::ThisProgramFolder() + "\\..\\bin\\quorvane.exe")
+                .c_str(),
+            nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+  }
+  ~ProgramResources() {
+    if (module_) FreeLibrary(module_);
+  }
+  ProgramResources(const ProgramResources&) = delete;
+  ProgramResources& operator=(const ProgramResources&) = delete;
+
+  HMODULE module() const { return module_; }
+
+ private:
+  HMODULE module_;
+};
+
 // Each Alt key of a dialog reaches one control or menu title (the menu bar
 // shares the dialog's keys), and each key of a menu one item. The dialogs
 // are made here from quorvane.exe's own templates, with the menu the main
 // window adds to its template, since Wine does not let another process read
 // a program's menus.
 TEST(ProgramDialogs, EveryAltKeyOfADialogOrMenuIsOneTextsOwn) {
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
-  InitCommonControlsEx(&controls);
-  const std::wstring program =
-      platform::WideFromUtf8(testsupport::ThisProgramFolder() + "\\..\\bin\\quorvane.exe");
-  HMODULE resources = LoadLibraryExW(program.c_str(), nullptr,
-                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-  ASSERT_NE(resources, nullptr);
+  const ProgramResources resources;
+  ASSERT_NE(resources.module(), nullptr);
   for (const int id : {IDD_OstrelMain, IDD_frmViasetup, IDD_dlgCheckLimits}) {
-    HWND dialog = CreateDialogParamW(resources, MAKEINTRESOURCEW(id), nullptr, &Inert, 0);
+    HWND dialog = CreateDialogParamW(resources.module(), MAKEINTRESOURCEW(id), nullptr, &Inert, 0);
     ASSERT_NE(dialog, nullptr) << id;
     if (id == IDD_OstrelMain) mainwindow::AddDrillFormatMenu(GetSubMenu(GetMenu(dialog), 0));
     EXPECT_EQ(MnemonicClashes(dialog), std::vector<std::string>{}) << id;
     DestroyWindow(dialog);
   }
-  FreeLibrary(resources);
+}
+
+// Options > Drill file format as the main window shows a format: in each
+// group the format's item checked as a radio item and no other, the digits
+// of the other unit greyed. The formats follow one another on one menu, as
+// the user's choices do, so each must also undo what the last one showed.
+TEST(ProgramDialogs, TheDrillFormatMenuChecksTheFormatAndGreysTheOtherUnitsDigits) {
+  using exporting::DrillFormat;
+  using exporting::DrillUnits;
+  using exporting::DrillZeros;
+  struct Case {
+    const char* name;
+    DrillFormat format;
+    UINT units, digits, zeros;  // the checked item's place in its group
+    std::set<UINT> greyed;      // the greyed digits' places
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"the default", {}, 0, 0, 0, {2, 3}},
+      {"inches", {DrillUnits::kInches, 2, 5, DrillZeros::kDecimalPoint}, 1, 3, 2, {0, 1}},
+      {"millimetres again",
+       {DrillUnits::kMillimetres, 4, 3, DrillZeros::kTrailingOmitted}, 0, 1, 1, {2, 3}},
+  };
+  // clang-format on
+
+  const ProgramResources resources;
+  ASSERT_NE(resources.module(), nullptr);
+  HWND dialog =
+      CreateDialogParamW(resources.module(), MAKEINTRESOURCEW(IDD_OstrelMain), nullptr, &Inert, 0);
+  ASSERT_NE(dialog, nullptr);
+  mainwindow::AddDrillFormatMenu(GetSubMenu(GetMenu(dialog), 0));
+  // The main window hands its menu bar, two levels above the items.
+  HMENU bar = GetMenu(dialog);
+  struct Group {
+    const char* name;
+    UINT firstId, count;
+    UINT Case::*checked;
+  };
+  const Group groups[] = {
+      {"units", mainwindow::kDrillUnitsFirstId, 2, &Case::units},
+      {"digits", mainwindow::kDrillDigitsFirstId, 4, &Case::digits},
+      {"zeros", mainwindow::kDrillZerosFirstId, 3, &Case::zeros},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mainwindow::ShowDrillFormat(bar, c.format);
+    for (const Group& g : groups) {
+      for (UINT i = 0; i < g.count; ++i) {
+        SCOPED_TRACE(std::string(g.name) + " item " + std::to_string(i));
+        MENUITEMINFOW item{};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_STATE | MIIM_FTYPE;
+        ASSERT_TRUE(GetMenuItemInfoW(bar, g.firstId + i, FALSE, &item));
+        const bool checked = i == c.*g.checked;
+        EXPECT_EQ((item.fState & MFS_CHECKED) != 0, checked);
+        if (checked) {
+          EXPECT_TRUE(item.fType & MFT_RADIOCHECK);
+        }
+        const bool greyed = g.firstId == mainwindow::kDrillDigitsFirstId && c.greyed.count(i);
+        EXPECT_EQ((item.fState & MFS_GRAYED) != 0, greyed);
+      }
+    }
+  }
+  DestroyWindow(dialog);
 }
 
 }  // namespace

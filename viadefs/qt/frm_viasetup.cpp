@@ -1,7 +1,9 @@
 #include "viadefs/qt/frm_viasetup.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 
+#include "host/busy_wait.h"
 #include "ui_frm_viasetup.h"
 #include "viadefs/qt/check_value.h"
 
@@ -9,6 +11,32 @@ namespace quorvane::viadefs {
 namespace {
 
 QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+
+// While a button's handler waits for a busy editor the note line says so,
+// as the main window's status line does, painted at once since the pauses
+// between the editor's refusals hold the event loop; the layer note is back
+// once the handler is done. (The load runs before the dialog is shown: the
+// main window says it then.)
+class BusyNote {
+ public:
+  BusyNote(QLabel* label, const std::string& note)
+      : label_(label), note_(note), scope_([this](const std::string& text) { Show(text); }) {}
+  ~BusyNote() {
+    if (scope_.shown()) Show(note_);
+  }
+  BusyNote(const BusyNote&) = delete;
+  BusyNote& operator=(const BusyNote&) = delete;
+
+ private:
+  void Show(const std::string& text) {
+    label_->setText(ToQt(text));
+    label_->repaint();
+  }
+
+  QLabel* label_;
+  const std::string& note_;
+  host::BusyNoticeScope scope_;
+};
 
 }  // namespace
 
@@ -34,7 +62,8 @@ void FrmViasetup::ConnectHandlers() {
           [this] { ExcludeTopToBottomClicked(form_); });
   connect(ui_->cmdRereadLayers, &QAbstractButton::clicked, this,
           &FrmViasetup::cmdRereadLayers_Click);
-  connect(ui_->cmdSavetoLayout, &QAbstractButton::clicked, this, [this] { SaveToLayout(form_); });
+  connect(ui_->cmdSavetoLayout, &QAbstractButton::clicked, this,
+          &FrmViasetup::cmdSavetoLayout_Click);
   connect(ui_->cmdClose, &QAbstractButton::clicked, this, &FrmViasetup::cmdClose_Click);
 }
 
@@ -48,8 +77,14 @@ void FrmViasetup::closeEvent(QCloseEvent* event) {
 void FrmViasetup::txbTop_Change(int index) { SizeChanged(form_, index); }
 
 void FrmViasetup::cmdRereadLayers_Click() {
+  BusyNote busy(ui_->lblNote, form_.state.note);
   Regenerate(form_);
   link_.RefreshCommand();
+}
+
+void FrmViasetup::cmdSavetoLayout_Click() {
+  BusyNote busy(ui_->lblNote, form_.state.note);
+  SaveToLayout(form_);
 }
 
 void FrmViasetup::cmdClose_Click() {

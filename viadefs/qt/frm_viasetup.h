@@ -55,6 +55,7 @@ class FrmViasetup : public QWidget, private ViaSetupView {
   // The one change handler of the txbTop group.
   void txbTop_Change(int index);
   void cmdRereadLayers_Click();
+  void cmdSavetoLayout_Click();
   void cmdClose_Click();
 
   std::unique_ptr<Ui::frmViasetup> ui_;

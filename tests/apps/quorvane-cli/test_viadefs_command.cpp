@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -282,6 +283,32 @@ INSTANTIATE_TEST_SUITE_P(Table, ViadefsPrefix, ::testing::Values(
     PrefixCase{"v\xc3\xa9", ""}
 ));
 // clang-format on
+
+// A prefix the save refuses stays out of the store: stored first, it came
+// back with every later run that gave none and was refused again.
+TEST_F(ViadefsCommand, ARefusedPrefixIsNotStoredAndTheNextRunTakesTheStoredOne) {
+  for (const char* refused : {"*END*", "v p"}) {
+    SCOPED_TRACE(refused);
+    store.values = {{settings::keys::kPrefix, "kept"}};
+    err.str("");
+    EXPECT_EQ(Run({"--prefix", refused}), kExitFailed);
+    EXPECT_THAT(err.str(), HasSubstr("' cannot be used: via names may not"));
+    EXPECT_EQ(store.values,
+              (std::map<std::string, std::string>{{settings::keys::kPrefix, "kept"}}));
+
+    out.str("");
+    EXPECT_EQ(Run({}), kExitOk) << err.str();
+    EXPECT_EQ(OutLines().front(), "kept1-2");
+  }
+  EXPECT_EQ(editor->ViaDefinitions().front().name, "kept1-2");
+  // One the save takes is stored for the next run.
+  out.str("");
+  EXPECT_EQ(Run({"--prefix", "pv"}), kExitOk);
+  EXPECT_EQ(store.values.at(settings::keys::kPrefix), "pv");
+  out.str("");
+  EXPECT_EQ(Run({}), kExitOk);
+  EXPECT_EQ(OutLines().front(), "pv1-2");
+}
 
 TEST_F(ViadefsCommand, ARefusedImportEndsWithItsMessage) {
   editor->InjectFault({"Document.ImportNetList", 0, 1234, "Import refused", false});

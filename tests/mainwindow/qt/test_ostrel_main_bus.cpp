@@ -2,8 +2,10 @@
 // progress bar counts while the window keeps being painted, and Cancel (or
 // closing the window) ends the run with the editor as it was and no file.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QProgressBar>
 #include <QTest>
 #include <QTimer>
@@ -12,6 +14,7 @@
 #include <iostream>
 #include <set>
 
+#include "host/busy_wait.h"
 #include "host/call_wait.h"
 #include "mainwindow/qt/ostrel_main.h"
 #include "platform/dbus/editor.h"
@@ -21,6 +24,7 @@
 #include "tests/export/run_test_support.h"
 #include "tests/mainwindow/qt/window_fixture.h"
 #include "tests/support/control_client.h"
+#include "tests/support/label_paints_qt.h"
 #include "tests/support/sim_process.h"
 
 namespace quorvane::testsupport {
@@ -220,6 +224,38 @@ INSTANTIATE_TEST_SUITE_P(Commands, StopWhileACommandWaits, ::testing::Values(
                 "Error 462 The call to the editor was given up in function 'cmdBrowse'."}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
+
+// The via setup dialog loads before it is shown: a wait for a busy editor
+// then is said in this window's status line, painted then, which shows its
+// text again once the dialog is open.
+TEST_F(WindowTest, OpeningTheViaSetupOnABusyEditorSaysSoInTheStatusLine) {
+  testsupport::SimProcess sim({.board = board, .camDir = camDir});
+  host.attach = [] { return platform::AttachDbusEditor(); };
+  testsupport::ControlClient control;
+  Open();
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  auto* status = Find<QLabel>("Label1");
+  const std::string summary = status->text().toStdString();
+  ASSERT_NE(summary.find("layers"), std::string::npos) << summary;
+
+  {
+    LabelPaints painted(status);
+    control.SetBusy(2600, "retrylater");
+    Click("cmdSetVias");
+    EXPECT_THAT(painted.texts, ::testing::Contains(host::kBusyNoticeText));
+  }
+  EXPECT_EQ(status->text().toStdString(), summary);
+  EXPECT_TRUE(Shown().empty()) << Shown().front();
+
+  QWidget* dialog = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->objectName() == "frmViasetup" && w->isVisible()) dialog = w;
+  }
+  ASSERT_NE(dialog, nullptr);
+  dialog->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 }  // namespace
 }  // namespace quorvane::testsupport

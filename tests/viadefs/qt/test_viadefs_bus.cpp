@@ -5,13 +5,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
 
+#include "host/busy_wait.h"
 #include "platform/dbus/editor.h"
 #include "tests/support/control_client.h"
+#include "tests/support/label_paints_qt.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_board.h"
 #include "tests/viadefs/viadefs_fakes.h"
@@ -22,6 +25,7 @@ namespace quorvane::viadefs {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testsupport::ReadAll;
@@ -116,6 +120,30 @@ TEST_F(ViaSetupOverTheBus, AnImportTheEditorRefusesIsReported) {
               ElementsAre("Error 1234 Import refused in function 'WriteViasToLayout'."));
   EXPECT_THAT(control->ViaDefinitions(), IsEmpty());
   EXPECT_TRUE(fs::is_regular_file(ScratchFile()));
+}
+
+// An editor with a dialog open refuses every call for a while: the note
+// line says why the dialog waits while Regenerate or Save to Layout waits,
+// painted then, and shows the layer note again once the editor answers.
+TEST_F(ViaSetupOverTheBus, TheNoteLineSaysItWaitsForABusyEditorAndGetsItsNoteBack) {
+  FrmViasetup dialog(link, host, services.services, scratch.path() + "/");
+  dialog.Load();
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  auto* note = dialog.findChild<QLabel*>("lblNote");
+  ASSERT_EQ(note->text().toStdString(), "4 layers found.");
+
+  for (const char* button : {"cmdRereadLayers", "cmdSavetoLayout"}) {
+    SCOPED_TRACE(button);
+    testsupport::LabelPaints painted(note);
+    control->SetBusy(2600, "retrylater");
+    QTest::mouseClick(dialog.findChild<QPushButton*>(button), Qt::LeftButton);
+    EXPECT_THAT(painted.texts, Contains(host::kBusyNoticeText));
+    EXPECT_EQ(note->text().toStdString(), "4 layers found.");
+  }
+  EXPECT_EQ(control->ViaDefinitions().size(), 6u);
+  EXPECT_THAT(services.messages.shown, IsEmpty());
+  EXPECT_GT(control->RefusedCount(), 0);
 }
 
 }  // namespace
