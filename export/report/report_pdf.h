@@ -1,7 +1,7 @@
 #pragma once
 // The report as PDF: one drill map or the stack-up as a document of one
 // page, and the whole report as one document for the board maker: the
-// tables of the HTML report on A4 pages, then the stack-up and every drill
+// sections of the HTML report on A4 pages, then the stack-up and every drill
 // map, each on a page of its own size, with a bookmark per part.
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 #include "export/report/report_pdf_tables.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "export/report/pdf_document.h"
 
@@ -16,6 +17,7 @@ constexpr double kTextSize = 12;
 constexpr double kTitleSize = 18;
 constexpr double kHeadingSize = 15;
 constexpr double kRowHeight = 17;
+constexpr double kLeading = 4;  // between the lines of a paragraph
 constexpr double kPad = 5;
 constexpr double kIndent = 14;
 constexpr double kContentWidth = kPageWidth - 2 * kMargin;
@@ -39,14 +41,37 @@ std::string Cut(const std::string& text, bool bold, double width, double size = 
   return "...";
 }
 
+// The text in lines that fit width, broken between words; a word wider
+// than a line of its own is cut.
+std::vector<std::string> Wrap(const std::string& text, bool bold, double width, double size) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    const std::string longer = line.empty() ? word : line + " " + word;
+    if (line.empty() || Width(longer, bold, size) <= width) {
+      line = longer;
+    } else {
+      lines.push_back(Cut(line, bold, width, size));
+      line = word;
+    }
+    start = end + 1;
+  }
+  lines.push_back(Cut(line, bold, width, size));
+  return lines;
+}
+
 // Columns as wide as their widest cell; when the table would be wider than
 // the page, the widest columns give way first, down to a common width.
-std::vector<double> ColumnWidths(const PageTable& t) {
+std::vector<double> ColumnWidths(const ReportRows& t) {
   std::vector<double> widths(t.head.size(), 0);
   for (std::size_t c = 0; c < t.head.size(); ++c) {
     widths[c] = Width(t.head[c].text, true) + 2 * kPad;
   }
-  for (const PageRow& row : t.rows) {
+  for (const ReportRow& row : t.rows) {
     for (std::size_t c = 0; c < row.cells.size() && c < widths.size(); ++c) {
       const double indent = row.detail && c == 0 ? kIndent : 0;
       widths[c] = std::max(widths[c], Width(row.cells[c].text, false) + 2 * kPad + indent);
@@ -95,20 +120,40 @@ class Pages {
   }
   picture::Picture& Page() { return pages_.back(); }
 
-  void TextLine(const std::string& text, double size, bool bold, double gapAfter) {
-    if (!Fits(size + 4)) NewPage();
-    y_ += size;
-    picture::Text t;
-    t.x = kMargin;
-    t.y = y_;
-    t.size = size;
-    t.bold = bold;
-    t.text = Cut(text, bold, kContentWidth, size);
-    Page().Add(t);
+  // Lines of text at the margin, wrapped to the page's width.
+  void Paragraph(const std::string& text, double size, bool bold, double gapAfter) {
+    const std::vector<std::string> lines = Wrap(text, bold, kContentWidth, size);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const double advance = i == 0 ? size : size + kLeading;
+      if (!Fits(advance + 4)) NewPage();
+      y_ += advance;
+      picture::Text t;
+      t.x = kMargin;
+      t.y = y_;
+      t.size = size;
+      t.bold = bold;
+      t.text = lines[i];
+      Page().Add(t);
+    }
     y_ += gapAfter;
   }
 
-  void Row(const std::vector<PageCell>& cells, const std::vector<double>& widths, bool header,
+  // The table's header row, then its rows; the header again at the top of
+  // each page it runs onto.
+  void Table(const ReportRows& t) {
+    if (!Fits(2 * kRowHeight)) NewPage();
+    const std::vector<double> widths = ColumnWidths(t);
+    Row(t.head, widths, true, false);
+    for (const ReportRow& row : t.rows) {
+      if (!Fits(kRowHeight)) {
+        NewPage();
+        Row(t.head, widths, true, false);
+      }
+      Row(row.cells, widths, false, row.detail);
+    }
+  }
+
+  void Row(const std::vector<ReportCell>& cells, const std::vector<double>& widths, bool header,
            bool detail) {
     double x = kMargin;
     double total = 0;
@@ -147,26 +192,21 @@ class Pages {
 }  // namespace
 
 std::vector<picture::Picture> TablePages(const std::string& title,
-                                         const std::vector<PageTable>& tables) {
+                                         const std::vector<ReportSection>& sections) {
   Pages pages(title);
-  pages.TextLine(title, kTitleSize, true, 14);
-  for (const PageTable& t : tables) {
-    // A heading stays with the header and the first row of its table.
+  pages.Paragraph(title, kTitleSize, true, 14);
+  for (const ReportSection& section : sections) {
+    // A heading stays with what follows it: a table's header and first row.
     if (!pages.Fits(kHeadingSize + 10 + 3 * kRowHeight)) pages.NewPage();
-    pages.TextLine(t.heading, kHeadingSize, true, 8);
-    if (!t.head.empty()) {
-      const std::vector<double> widths = ColumnWidths(t);
-      pages.Row(t.head, widths, true, false);
-      for (const PageRow& row : t.rows) {
-        if (!pages.Fits(kRowHeight)) {
-          pages.NewPage();
-          pages.Row(t.head, widths, true, false);
-        }
-        pages.Row(row.cells, widths, false, row.detail);
+    pages.Paragraph(section.heading, kHeadingSize, true, 8);
+    for (const ReportBlock& block : section.blocks) {
+      if (const auto* p = std::get_if<ReportParagraph>(&block)) {
+        pages.Paragraph(p->text, kTextSize, p->verdict, 4);
+      } else {
+        pages.Table(std::get<ReportTable>(block).rows);
       }
       pages.Gap(6);
     }
-    if (!t.note.empty()) pages.TextLine(t.note, kTextSize, t.boldNote, 4);
     pages.Gap(14);
   }
   return pages.Take();

@@ -1,9 +1,11 @@
 #pragma once
-// The report's tables as rows of text, built once from the report for the
-// HTML page and the PDF alike; each lays them out in its own way. The run's
-// items and the checks are not here: the two forms word those apart.
+// The report's tables and the sentences between them, once, for the HTML
+// page and the PDF alike: each form lays the sections out in its own way
+// but takes its words and numbers from here only, so that a board maker
+// reads the same report whichever file was sent.
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "export/report/drill_report.h"
@@ -25,19 +27,31 @@ struct ReportRows {
   std::vector<ReportRow> rows;
 };
 
-ReportRows LayerRows(const DrillReport& r);
-// Each pair's file, its tools under it. sizeUnit follows the tools' size
-// text; checkOnlyState is what a pair says that a dry run did not write.
-ReportRows FileRows(const DrillReport& r, const std::string& sizeUnit,
-                    const std::string& checkOnlyState);
-ReportRows SpanRows(const DrillReport& r);
-// No rows when every crossing is in a file.
-ReportRows OmissionRows(const DrillReport& r);
-ReportRows TotalRows(const DrillReport& r);
-// The line under the totals: whether the files hold every crossing.
-std::string TotalsCheck(const ReportTotals& t);
-ReportRows StaleRows(const DrillReport& r);
-// The changes against the earlier set of the prefix, file by file.
-ReportRows ChangeRows(const SetChanges& ch);
+struct ReportTable {
+  std::string caption;  // names the table where it has no heading of its own
+  ReportRows rows;
+  // Style names of its rows and of the rows under them, for a form that
+  // styles rows by name; "" for none.
+  std::string rowStyle;
+  std::string detailStyle;
+};
+
+struct ReportParagraph {
+  std::string text;
+  bool verdict = false;  // what a check concludes: set apart from the prose
+};
+
+using ReportBlock = std::variant<ReportParagraph, ReportTable>;
+
+struct ReportSection {
+  std::string id;  // "files": a name for links to it
+  std::string heading;
+  std::vector<ReportBlock> blocks;
+};
+
+// Every section before the pictures, in reading order: the run, the layers,
+// the files with their tools, the via spans, what is in no file, the
+// totals, the stale files (when there are some), the checks, the changes.
+std::vector<ReportSection> ReportSections(const DrillReport& r);
 
 }  // namespace quorvane::exporting

@@ -31,6 +31,8 @@ struct ChainOptions {
   double offsetX = 0;
   double offsetY = 0;
   exporting::DrillFormat format = {};
+  bool attributes = false;  // the files' attributes and the job file
+  bool dryRun = false;      // check only: nothing written
 };
 
 // The run itself (cmdRun) on the board in the stand-in's model, files into
@@ -60,6 +62,8 @@ inline exporting::RunRecord RecordChain(const sim::Board& board, const ChainOpti
   inputs.offsetY = NumberText(options.offsetY);
   inputs.prefix = "PVias";
   inputs.format = options.format;
+  inputs.attributes = options.attributes;
+  inputs.dryRun = options.dryRun;
   exporting::NullRunView view;
   const RunOutcome outcome = cmdRun(context, inputs, view);
   // A limit that keeps no hole still writes the files and keeps the record.

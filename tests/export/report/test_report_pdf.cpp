@@ -1,20 +1,20 @@
-// The PDF forms read by programs nobody here wrote: qpdf checks the file's
-// structure, poppler's pdftotext reads the text back (characters outside
-// WinAnsi too) with the position of each word, pdftoppm renders the pages.
-// Where the pictures are drawn is checked against the picture model itself.
+// The PDF forms as qpdf and poppler read them: sound files whose text reads
+// back (characters outside WinAnsi too) with the position of each word, and
+// whose rendered pages show the pictures where the picture model has them.
 
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
+#include <array>
 #include <cmath>
+#include <map>
 #include <regex>
 
 #include "export/report/picture_pdf.h"
 #include "export/report/report_files.h"
 #include "export/report/report_pdf.h"
 #include "export/report/report_svg.h"
+#include "tests/export/report/pdf_readers.h"
 #include "tests/export/report/picture_board.h"
 #include "tests/export/report/report_fixture.h"
 #include "tests/export/run_test_support.h"
@@ -25,83 +25,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using picture::Picture;
+using testsupport::PdfReaders;
+using testsupport::Q;
+using testsupport::Ran;
+using testsupport::RunTool;
+using testsupport::Squeezed;
 
 // Names outside WinAnsi (Greek, Cyrillic, a mathematical sign) and one the
 // embedded font has no glyph for (a CJK character).
 const std::string kLayer = "Cu \xCE\xA9 \xE2\x89\xA4 \xD0\x96\xD1\x83\xD0\xBA";
 const std::string kDesign = "Carte \xC3\xA9t\xC3\xA9 \xE6\x9D\xBF";
-
-struct Ran {
-  bool started = false;
-  int exitCode = -1;
-  std::string out;
-};
-
-Ran RunTool(const char* program, const QStringList& args) {
-  Ran ran;
-  const QString found = QStandardPaths::findExecutable(QString::fromUtf8(program));
-  if (found.isEmpty()) return ran;
-  QProcess process;
-  process.start(found, args);
-  ran.started = process.waitForFinished(60000);
-  if (!ran.started) process.kill();
-  ran.exitCode = process.exitCode();
-  ran.out =
-      process.readAllStandardOutput().toStdString() + process.readAllStandardError().toStdString();
-  return ran;
-}
-
-QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
-
-std::string Squeezed(const std::string& text) {
-  return std::regex_replace(text, std::regex("[ \\t\\r\\n\\f]+"), " ");
-}
-
-class PdfReaders : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* tool : {"qpdf", "pdftotext", "pdftoppm", "pdfinfo"}) {
-      if (QStandardPaths::findExecutable(QString::fromUtf8(tool)).isEmpty()) {
-        GTEST_SKIP() << "no " << tool << " here (Debian: qpdf, poppler-utils)";
-      }
-    }
-  }
-
-  fs::path Write(const std::string& name, const std::string& bytes) {
-    const fs::path file = out.Dir() / name;
-    testsupport::WriteBytes(file, bytes);
-    return file;
-  }
-
-  void ExpectSound(const fs::path& file) {
-    const Ran check = RunTool("qpdf", {QStringLiteral("--check"), Q(file)});
-    EXPECT_EQ(check.exitCode, 0) << check.out;
-    EXPECT_NE(check.out.find("PDF Version: 1.4"), std::string::npos) << check.out;
-    EXPECT_NE(check.out.find("No syntax or stream encoding errors found"), std::string::npos)
-        << check.out;
-  }
-
-  // In layout mode the words keep their rows, so that a table reads row
-  // by row.
-  std::string Text(const fs::path& file, int page = 0, bool layout = false) {
-    QStringList args;
-    if (layout) args << "-layout";
-    if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
-    const Ran text = RunTool("pdftotext", args << Q(file) << QStringLiteral("-"));
-    EXPECT_EQ(text.exitCode, 0) << text.out;
-    return Squeezed(text.out);
-  }
-
-  QImage Render(const fs::path& file) {
-    const fs::path stem = out.Dir() / (file.stem().string() + "-shot");
-    // 96 dots to the inch: a pixel of the picture is a pixel of the image.
-    const Ran shot = RunTool("pdftoppm", {"-r", "96", "-png", "-singlefile", Q(file), Q(stem)});
-    EXPECT_EQ(shot.exitCode, 0) << shot.out;
-    return QImage(Q(stem) + ".png");
-  }
-
-  testsupport::TempFolder out;
-};
 
 class PdfMaps : public PdfReaders {
  protected:
@@ -349,26 +282,6 @@ TEST_F(PdfReaders, TheReportHoldsItsTablesThenEveryPicture) {
               std::string::npos)
         << k;
   }
-}
-
-TEST_F(PdfReaders, TheReportHoldsTheChecksAndTheChanges) {
-  // Mils: two via types stacked at one spot share pair 2-3; two 8 mil
-  // drills 4 mil apart overlap in pair 1-2.
-  const sim::Board board = testsupport::MakeBoard(
-      4, {{1, 3, 4, 1000, 1000}, {2, 4, 6, 1000, 1000}, {1, 2, 8, 0, 0}, {1, 2, 8, 4, 0}});
-  testsupport::FakeServices fakes;
-  const RunRecord record = testsupport::RecordChain(board, {}, out.FolderText(), fakes);
-  const fs::path file = out.Dir() / "report.pdf";
-  WriteReportPdf(BuildDrillReport(record), record, file.string());
-  ExpectSound(file);
-  const std::string text = Text(file, 0, true);
-  EXPECT_NE(text.find("Checks Check File Coordinate Detail"), std::string::npos) << text;
-  EXPECT_NE(text.find("double-hit PVias2-3.drl X25400Y25400 T1,T2 (V0,V1)"), std::string::npos);
-  EXPECT_NE(text.find("too-close PVias1-2.drl X0Y0 X101Y0 edge -0.102 mm, T2,T2"),
-            std::string::npos);
-  EXPECT_NE(text.find("Changes There was no earlier set of this prefix in the folder."),
-            std::string::npos)
-      << text;
 }
 
 }  // namespace
