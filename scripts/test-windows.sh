@@ -6,8 +6,10 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$here/build-windows}"
 shift || true
+stamp() { echo "== test-windows.sh: $1 at $(date -u +%T), ${SECONDS}s"; }
 "$here/scripts/build-windows.sh" "$build" "$@"
 build="$(cd "$build" && pwd)"
+stamp "configured and built"
 
 export WINEPREFIX="$build/wine-prefix" WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko installer prompts; the suites need neither. No menu
@@ -49,3 +51,4 @@ if [ -f "$build/bin/layout-sim.exe" ]; then
 fi
 
 ctest --test-dir "$build" --output-on-failure -j"${QUORVANE_JOBS:-8}" --timeout 300
+stamp "suites passed"
