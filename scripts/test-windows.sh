@@ -37,6 +37,11 @@ trap 'wineserver -k || true' EXIT
 # here they do not inherit ctest's output pipe, which would otherwise keep a
 # passed test "running" until its timeout.
 wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+# The desktop process likewise: the first program that draws would start it
+# on ctest's pipe, and that suite would then count as running until the last
+# window of the stage had closed (minutes, holding its resource locks).
+# Started here, before the steps below, it lives until wineserver -k.
+wine explorer /desktop >/dev/null 2>&1 </dev/null &
 
 # Long paths on, as on a Windows 10 machine with "Enable Win32 long paths":
 # the suites' names near 255 characters lie past 260 in their temporary
