@@ -25,11 +25,12 @@ windows_build="$(dirname "$build")/build-windows"
 if [ "${QUORVANE_NO_WINDOWS:-0}" != "1" ]; then
   # The Windows programs build while the Linux suites run: the suites spend
   # most of their time waiting on child processes and buses. The build runs
-  # at idle priority (it gets only what the suites leave), so their timing is
-  # as on an idle machine; its output follows theirs. It is a process group
-  # of its own, ended with this script if the suites fail.
+  # at the lowest priority (it gets little more than what the suites leave),
+  # so their timing is close to an idle machine's; its output follows
+  # theirs. It is a process group of its own, ended with this script if the
+  # suites fail.
   mkdir -p "$windows_build"
-  setsid chrt --idle 0 "$here/scripts/build-windows.sh" "$windows_build" \
+  setsid nice -n 19 "$here/scripts/build-windows.sh" "$windows_build" \
     >"$windows_build/build.log" 2>&1 </dev/null &
   windows_pid=$!
   trap 'kill -- "-$windows_pid" 2>/dev/null || true' EXIT
