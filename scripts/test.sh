@@ -3,7 +3,6 @@
 # programs and suites under Wine (scripts/test-windows.sh). Tests that need the
 # session bus start their own private bus; GUI tests use the offscreen
 # platform. QUORVANE_NO_WINDOWS=1 skips the Windows stage for a quick loop.
-# Usage: scripts/test.sh [BUILD_DIR] [extra cmake arguments for the Linux build...]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$here/build}"
@@ -20,35 +19,9 @@ stamp "configured and built"
 # build folder. A machine with its own Node.js keeps it.
 "$here/scripts/install-packages.sh" gerbv chromium qpdf poppler-utils python3-ezdxf
 command -v npm >/dev/null || "$here/scripts/install-packages.sh" nodejs npm
-
-windows_build="$(dirname "$build")/build-windows"
-if [ "${QUORVANE_NO_WINDOWS:-0}" != "1" ]; then
-  # The Windows programs build while the Linux suites run: the suites spend
-  # most of their time waiting on child processes and buses. The build runs
-  # at the lowest priority (it gets little more than what the suites leave),
-  # so their timing is close to an idle machine's; its output follows
-  # theirs. It is a process group of its own, ended with this script if the
-  # suites fail.
-  mkdir -p "$windows_build"
-  setsid nice -n 19 "$here/scripts/build-windows.sh" "$windows_build" \
-    >"$windows_build/build.log" 2>&1 </dev/null &
-  windows_pid=$!
-  trap 'kill -- "-$windows_pid" 2>/dev/null || true' EXIT
-fi
-
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300
 stamp "suites passed"
-
 if [ "${QUORVANE_NO_WINDOWS:-0}" != "1" ]; then
-  windows_status=0
-  wait "$windows_pid" || windows_status=$?
-  trap - EXIT
-  cat "$windows_build/build.log"
-  if [ "$windows_status" -ne 0 ]; then
-    echo "The Windows build failed (exit status $windows_status)." >&2
-    exit "$windows_status"
-  fi
-  stamp "Windows programs built"
-  "$here/scripts/test-windows.sh" "$windows_build"
+  "$here/scripts/test-windows.sh" "$(dirname "$build")/build-windows"
 fi
