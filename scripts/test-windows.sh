@@ -6,8 +6,10 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$here/build-windows}"
 shift || true
+stamp() { echo "== test-windows.sh: $1 at $(date -u +%T), ${SECONDS}s"; }
 "$here/scripts/build-windows.sh" "$build" "$@"
 build="$(cd "$build" && pwd)"
+stamp "configured and built"
 
 export WINEPREFIX="$build/wine-prefix" WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko installer prompts; the suites need neither. No menu
@@ -35,6 +37,11 @@ trap 'wineserver -k || true' EXIT
 # here they do not inherit ctest's output pipe, which would otherwise keep a
 # passed test "running" until its timeout.
 wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+# The desktop process likewise: the first program that draws would start it
+# on ctest's pipe, and that suite would then count as running until the last
+# window of the stage had closed (minutes, holding its resource locks).
+# Started here, before the steps below, it lives until wineserver -k.
+wine explorer /desktop >/dev/null 2>&1 </dev/null &
 
 # Long paths on, as on a Windows 10 machine with "Enable Win32 long paths":
 # the suites' names near 255 characters lie past 260 in their temporary
@@ -49,3 +56,4 @@ if [ -f "$build/bin/layout-sim.exe" ]; then
 fi
 
 ctest --test-dir "$build" --output-on-failure -j"${QUORVANE_JOBS:-8}" --timeout 300
+stamp "suites passed"

@@ -7,7 +7,11 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$here/build}"
 shift || true
+# Each stage prints when it ends and how long the script has run, so that a
+# CI log shows where the time went.
+stamp() { echo "== test.sh $(basename "$build"): $1 at $(date -u +%T), ${SECONDS}s"; }
 "$here/scripts/setup.sh" "$build" "$@"
+stamp "configured and built"
 # The outside readers the tests check our files with: gerbv from Debian,
 # chromium for the HTML report, qpdf and poppler-utils for the PDF forms
 # (without them those checks would only skip), python3-ezdxf for the DXF
@@ -17,6 +21,7 @@ shift || true
 command -v npm >/dev/null || "$here/scripts/install-packages.sh" nodejs npm
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300
+stamp "suites passed"
 if [ "${QUORVANE_NO_WINDOWS:-0}" != "1" ]; then
   "$here/scripts/test-windows.sh" "$(dirname "$build")/build-windows"
 fi
