@@ -1,6 +1,7 @@
 #include "mainwindow/report_presenter.h"
 
 #include "export/report/report_files.h"
+#include "export/report/report_rows.h"
 #include "host/failure.h"
 
 namespace quorvane::mainwindow {
@@ -19,20 +20,12 @@ ReportRow Row(std::string item, std::string count, std::string details, int pair
 std::vector<ReportRow> ReportRows(const DrillReport& r) {
   std::vector<ReportRow> rows;
 
+  // The same lines as the report pages' Run table, counts in their column.
   ReportRow run = Row("Run", "", "");
-  const RunOptions& o = r.options;
-  run.children = {
-      Row("Design", "", r.designName),
-      Row("Design folder", "", r.designFolder),
-      Row("Date (UTC)", "", r.date),
-      Row("Electrical layers", N(static_cast<std::int64_t>(r.layerNames.size())), ""),
-      Row("Export folder", "", o.exportFolder),
-      Row("Prefix", "", o.prefix),
-      Row("Partial vias only", "",
-          o.partialOnly ? "on, drill size up to " + NumberText(o.sizeLimit) + " mm" : "off"),
-      Row("Offsets", "", "X " + NumberText(o.offsetX) + " mm, Y " + NumberText(o.offsetY) + " mm"),
-      Row("Drill file format", "", exporting::FormatDescription(o.format)),
-  };
+  for (RunItem& item : RunItems(r)) {
+    run.children.push_back(item.count ? Row(std::move(item.name), std::move(item.value), "")
+                                      : Row(std::move(item.name), "", std::move(item.value)));
+  }
   rows.push_back(std::move(run));
 
   ReportRow files = Row("Files", N(static_cast<std::int64_t>(r.pairs.size())), "");
@@ -46,7 +39,8 @@ std::vector<ReportRow> ReportRows(const DrillReport& r) {
                          pair);
     for (const ReportTool& t : p.tools) {
       file.children.push_back(Row("T" + N(t.number), N(t.hits),
-                                  t.sizeText + " " + exporting::UnitSymbol(o.format), pair));
+                                  t.sizeText + " " + exporting::UnitSymbol(r.options.format),
+                                  pair));
     }
     files.children.push_back(std::move(file));
   }

@@ -20,24 +20,10 @@ ReportParagraph Prose(std::string text) { return {std::move(text), false}; }
 ReportParagraph Verdict(std::string text) { return {std::move(text), true}; }
 
 ReportRows RunRows(const DrillReport& r) {
-  const RunOptions& o = r.options;
   ReportRows t{{{"Item"}, {"Value"}}, {}};
-  auto item = [&t](const char* name, std::string value) {
-    t.rows.push_back({{{name}, {std::move(value)}}});
-  };
-  item("Design", r.designName);
-  item("Design folder", r.designFolder);
-  item("Date (UTC)", r.date);
-  item("Electrical layers", Count(r.layerNames.size()));
-  item("Export folder", o.exportFolder);
-  item("Prefix", o.prefix);
-  item("Partial vias only",
-       o.partialOnly ? "on, drill size up to " + NumberText(o.sizeLimit) + " mm" : "off");
-  item("Offsets", "X " + NumberText(o.offsetX) + " mm, Y " + NumberText(o.offsetY) + " mm");
-  // What a board maker's CAM is told to expect, as the drill files say it.
-  item("Drill file format", FormatDescription(o.format));
-  item("File attributes", o.attributes ? "on" : "off");
-  if (!r.jobFile.empty()) item("Job file", r.jobFile);
+  for (RunItem& item : RunItems(r)) {
+    t.rows.push_back({{{std::move(item.name)}, {std::move(item.value)}}});
+  }
   return t;
 }
 
@@ -186,6 +172,29 @@ ReportBlock ChangeBlock(const DrillReport& r) {
 }
 
 }  // namespace
+
+std::vector<RunItem> RunItems(const DrillReport& r) {
+  const RunOptions& o = r.options;
+  std::vector<RunItem> items{
+      {"Design", r.designName},
+      {"Design folder", r.designFolder},
+      {"Date (UTC)", r.date},
+      {"Electrical layers", Count(r.layerNames.size()), true},
+      {"Export folder", o.exportFolder},
+      {"Prefix", o.prefix},
+      {"Partial vias only",
+       o.partialOnly ? "on, drill size up to " + NumberText(o.sizeLimit) + " mm" : "off"},
+      {"Offsets", "X " + NumberText(o.offsetX) + " mm, Y " + NumberText(o.offsetY) + " mm"},
+      // What a board maker's CAM is told to expect, as the drill files say it.
+      {"Drill file format", FormatDescription(o.format)},
+      {"File attributes", o.attributes ? "on" : "off"},
+  };
+  // Said only of a run that wrote nothing; the Files table's states say
+  // the rest.
+  if (r.dryRun) items.push_back({"Check only", "on"});
+  if (!r.jobFile.empty()) items.push_back({"Job file", r.jobFile});
+  return items;
+}
 
 std::vector<ReportSection> ReportSections(const DrillReport& r) {
   std::vector<ReportSection> sections;

@@ -49,6 +49,18 @@ struct ReportSection {
   std::vector<ReportBlock> blocks;
 };
 
+// One line of the run's description: what it was asked to do and what it
+// wrote besides the drill files.
+struct RunItem {
+  std::string name;
+  std::string value;
+  bool count = false;  // the value is a count (a tree's count column takes it)
+};
+
+// The Run section's lines, for every form that describes the run in these
+// words: the report pages and the report windows' tree.
+std::vector<RunItem> RunItems(const DrillReport& r);
+
 // Every section before the pictures, in reading order: the run, the layers,
 // the files with their tools, the via spans, what is in no file, the
 // totals, the stale files (when there are some), the checks, the changes.

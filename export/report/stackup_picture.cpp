@@ -35,9 +35,10 @@ constexpr double kSmall = 11;
 constexpr std::size_t kNameChars = 24;
 constexpr std::size_t kFileChars = 40;
 
-std::string BandCaption(const ReportPair& p) {
+// A file's state in the words of the Files table.
+std::string BandCaption(const ReportPair& p, bool dryRun) {
   std::string file = FitText(p.fileName.empty() ? p.stem : p.fileName, kFileChars);
-  if (!p.written) return file + "  (not written)";
+  if (!p.written) return file + (dryRun ? "  (check only)" : "  (not written)");
   return file + "  " + std::to_string(p.hits) + (p.hits == 1 ? " hit" : " hits");
 }
 
@@ -68,7 +69,8 @@ Picture StackupPicture(const DrillReport& report) {
     nameWidth = std::max(nameWidth, layerTexts.back().size());
   }
   std::size_t bandWidth = 0;
-  for (const ReportPair& p : report.pairs) bandWidth = std::max(bandWidth, BandCaption(p).size());
+  for (const ReportPair& p : report.pairs)
+    bandWidth = std::max(bandWidth, BandCaption(p, report.dryRun).size());
 
   const double namesX = kMargin;
   const double bandsX = namesX + static_cast<double>(nameWidth) * kCharWidth + 16;
@@ -126,7 +128,7 @@ Picture StackupPicture(const DrillReport& report) {
                        p.stem + ": " + p.fileName + ", " + std::to_string(p.hits) + " hits"});
     pic.Add(Rect{bandsX - 8, y0, lineEnd - bandsX + 8, y1 - y0,
                  Fill(k % 2 ? Ink::kBandB : Ink::kBandA)});
-    pic.Add(Label(bandsX, (y0 + y1) / 2 + 4, BandCaption(p)), true);
+    pic.Add(Label(bandsX, (y0 + y1) / 2 + 4, BandCaption(p, report.dryRun)), true);
     pic.Add(GroupEnd{}, true);
   }
   pic.Add(GroupEnd{}, true);

@@ -241,13 +241,15 @@ TEST_F(QuorvaneExe, TheReportOfARunShowsItsRowsMapsAndSaves) {
   // under Files, in the same order, with its count.
   const std::vector<TreeLine> lines = TreeLines(tree);
   ASSERT_FALSE(lines.empty());
-  std::vector<std::string> sections, files, tools;
+  std::vector<std::string> sections, runLines, files, tools;
   std::vector<HTREEITEM> toolItems;
   bool inFiles = false;
   for (const TreeLine& l : lines) {
     if (l.depth == 0) {
       sections.push_back(l.text.substr(0, l.text.find("  (")));
       inFiles = l.text.rfind("Files", 0) == 0;
+    } else if (sections.size() == 1 && l.depth == 1) {
+      runLines.push_back(l.text);
     } else if (inFiles && l.depth == 1) {
       files.push_back(l.text);
     } else if (inFiles && l.depth == 2) {
@@ -257,6 +259,11 @@ TEST_F(QuorvaneExe, TheReportOfARunShowsItsRowsMapsAndSaves) {
   }
   EXPECT_EQ(sections,
             (std::vector<std::string>{"Run", "Files", "Via spans", "In no file", "Totals"}));
+  // The run's lines end as the report pages' Run table does.
+  ASSERT_GE(runLines.size(), 2u);
+  EXPECT_EQ(runLines[runLines.size() - 2],
+            "Drill file format  3.3 metric, absolute, leading zeros omitted");
+  EXPECT_EQ(runLines.back(), "File attributes  off");
   std::istringstream records(FileText(text));
   std::string line;
   std::size_t file = 0, tool = 0;

@@ -2,7 +2,7 @@
 // every heading, sentence and table row of the page's sections, in the
 // page's order, whatever the drill format, for a check only, with the
 // attributes and their job file; and the facts a board maker looks for in
-// either form are named outright.
+// either form are named outright, the stack-up's file states among them.
 
 #include <gtest/gtest.h>
 
@@ -47,13 +47,23 @@ std::vector<std::string> HtmlLines(const std::string& html) {
   return lines;
 }
 
+// The texts of the page's pictures, each as one line.
+std::vector<std::string> PictureLines(const std::string& html) {
+  std::vector<std::string> lines;
+  testsupport::ReadSvg(html)->Walk([&](const SvgElement& e) {
+    if (e.name == "text") lines.push_back(Squeezed(e.text));
+  });
+  return lines;
+}
+
 struct Case {
   const char* name;
   testsupport::ChainOptions options;
   std::vector<std::string> said;    // lines of both forms
-  std::vector<std::string> unsaid;  // in neither
+  std::vector<std::string> unsaid;  // in neither, pictures included
   std::string unit;                 // of the tools' sizes
   std::string state;                // of every pair's file
+  std::string band;                 // after each file's name in the stack-up; "" its hits
 };
 
 DrillFormat Inch24TrailingOmitted() {
@@ -68,14 +78,15 @@ DrillFormat Inch24TrailingOmitted() {
 const Case kCases[] = {
     {"DefaultFormat", {true, 0.2, 1.5, -2},
      {"Drill file format 3.3 metric, absolute, leading zeros omitted", "File attributes off"},
-     {"Job file"}, "mm", "written"},
+     {"Job file", "Check only", "check only"}, "mm", "written", ""},
     {"InchFormat", {true, 0.2, 1.5, -2, Inch24TrailingOmitted()},
-     {"Drill file format 2.4 inch, absolute, trailing zeros omitted"}, {}, "in", "written"},
+     {"Drill file format 2.4 inch, absolute, trailing zeros omitted"}, {}, "in", "written", ""},
     {"CheckOnly", {true, 0.2, 1.5, -2, {}, false, true},
-     {"Drill file format 3.3 metric, absolute, leading zeros omitted"}, {"not written"}, "mm",
-     "check only"},
+     {"Drill file format 3.3 metric, absolute, leading zeros omitted", "File attributes off",
+      "Check only on"},
+     {"not written", "Job file"}, "mm", "check only", "(check only)"},
     {"AttributesWithJobFile", {true, 0.2, 1.5, -2, {}, true},
-     {"File attributes on", "Job file PViasdrill.gbrjob"}, {}, "mm", "written"},
+     {"File attributes on", "Job file PViasdrill.gbrjob"}, {}, "mm", "written", ""},
 };
 // clang-format on
 
@@ -134,11 +145,26 @@ TEST_P(PdfSaysWhatHtmlSays, LineForLine) {
     EXPECT_TRUE(AnyHolds(html, line)) << "HTML: " << line;
     EXPECT_NE(pdf.find(line), std::string::npos) << "PDF: " << line;
   }
+  ExpectLineForLine(html, pdf);
+
+  // The stack-up, the same picture in both forms, names each file's state
+  // as the Files table does.
+  const std::string page = ReportHtml(report, record);
+  const std::vector<std::string> pictures = PictureLines(page);
+  const std::string wholePdf = Text(file, 0, true);
+  for (const ReportPair& p : report.pairs) {
+    const std::string band =
+        p.fileName + " " +
+        (c.band.empty() ? std::to_string(p.hits) + (p.hits == 1 ? " hit" : " hits") : c.band);
+    EXPECT_NE(std::find(pictures.begin(), pictures.end(), band), pictures.end())
+        << "HTML stack-up: " << band;
+    EXPECT_NE(wholePdf.find(band), std::string::npos) << "PDF stack-up: " << band;
+  }
   for (const std::string& words : c.unsaid) {
     EXPECT_FALSE(AnyHolds(html, words)) << "HTML: " << words;
-    EXPECT_EQ(pdf.find(words), std::string::npos) << "PDF: " << words;
+    EXPECT_FALSE(AnyHolds(pictures, words)) << "HTML pictures: " << words;
+    EXPECT_EQ(wholePdf.find(words), std::string::npos) << "PDF: " << words;
   }
-  ExpectLineForLine(html, pdf);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, PdfSaysWhatHtmlSays, ::testing::ValuesIn(kCases),
