@@ -396,14 +396,24 @@ TEST_F(QuorvaneExe, CancelEndsARunOnAnEditorThatDoesNotAnswer) {
 // line run straight after is not refused ("Another drill export is
 // running.") as it was until the window's next Refresh.
 TEST_F(QuorvaneExe, AfterCancelOnAFrozenEditorACommandLineRunIsNotRefused) {
-  StartEditor();
+  // Enough vias that the reading still has seconds of calls to make when
+  // the editor is frozen, however late the test gets there. With the small
+  // board's few vias the reading was over on two cores by the time the
+  // freeze came (the window showed "Processing 2 of 2."), so the freeze
+  // caught the put back instead, which no Cancel ends.
+  sim::GeneratorOptions options;
+  options.layers = 4;
+  options.vias = 200;
+  options.seed = 7;
+  options.units = sim::FileUnits::Mils;
+  const std::string board = boards.File("frozen.asc");
+  sim::WriteBoard(sim::GenerateBoard(options), board);
+  sim.Start({.board = board, .camDir = out.FolderText()});
+  const std::int16_t unit = sim.control().CurrentUnit();
   WindowProgram program;
   HWND main = WaitForDialog(kTitle);
   ASSERT_NE(main, nullptr);
-  // Long enough that the reading still has seconds of calls to make when
-  // the editor is frozen, however late a loaded machine gets there: at
-  // 300 ms the reading was over once, and the Cancel came after it.
-  sim.control().DelayOperation("Via.StartLayer", 2000);
+  sim.control().DelayOperation("Via.StartLayer", 300);
   Click(main, IDC_cmdRun);
   ASSERT_TRUE(WaitFor([main] { return Caption(main, IDC_cmdRun) == "Cancel"; }));
   ASSERT_TRUE(WaitFor([this] { return sim.control().CallCount("Via.StartLayer") >= 1; }));
@@ -428,7 +438,7 @@ TEST_F(QuorvaneExe, AfterCancelOnAFrozenEditorACommandLineRunIsNotRefused) {
   EXPECT_EQ(f.err.find("Another drill export is running."), std::string::npos) << f.err;
   EXPECT_EQ(DrillFiles().size(), 3u);
   EXPECT_EQ(sim.control().LockDepth(), 0);
-  EXPECT_EQ(sim.control().CurrentUnit(), 2);
+  EXPECT_EQ(sim.control().CurrentUnit(), unit);
   Click(main, IDC_cmdClose);
   EXPECT_EQ(program.WaitForExit(), 0);
 }
