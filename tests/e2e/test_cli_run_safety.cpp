@@ -91,6 +91,11 @@ TEST_P(StopSignal, EndsTheRunThroughItsGuardsWithExit128PlusTheSignal) {
   EXPECT_TRUE(f.out.ends_with("Cancelled.\n")) << f.out;
   EXPECT_EQ(f.err, "");
   ExpectOnlyTheOldFile();
+  // The editor, still working off the reads in flight, may answer the unlock
+  // and unit restore only after the program has ended: the helper it handed
+  // them to then holds an object of its own until it is done.
+  EXPECT_TRUE(WaitFor([&] { return JournalRecords().empty() && HelpersRunning() == 0; }))
+      << HelpersRunning() << " helpers, " << JournalRecords().size() << " records";
   ExpectEditorPutBack();
 }
 
