@@ -34,6 +34,10 @@ TEST_P(FrozenMidRun, CostsOneTimeoutAndWritesNothing) {
   // 3000 vias at one timeout each would take 75 minutes.
   const Finished f = Finish(*cli, 30000);
   if (!thaws) sim.Thaw();
+  // An editor that went away would fail the run with "unavailable" instead
+  // of the timeout: then whether it ended, and how, tells why (its own
+  // standard error is this suite's).
+  ASSERT_TRUE(sim.running()) << "layout-sim ended, exit code " << sim.exitCode() << "; " << f.err;
 
   EXPECT_EQ(f.exitCode, 1);
   const std::size_t newline = f.err.find('\n');
@@ -91,6 +95,11 @@ TEST_P(StopSignal, EndsTheRunThroughItsGuardsWithExit128PlusTheSignal) {
   EXPECT_TRUE(f.out.ends_with("Cancelled.\n")) << f.out;
   EXPECT_EQ(f.err, "");
   ExpectOnlyTheOldFile();
+  // The editor, still working off the reads in flight, may answer the unlock
+  // and unit restore only after the program has ended: the helper it handed
+  // them to then holds an object of its own until it is done.
+  EXPECT_TRUE(WaitFor([&] { return JournalRecords().empty() && HelpersRunning() == 0; }))
+      << HelpersRunning() << " helpers, " << JournalRecords().size() << " records";
   ExpectEditorPutBack();
 }
 

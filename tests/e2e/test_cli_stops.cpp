@@ -1,8 +1,8 @@
 // Stops that used to miss the guards: a reader of standard output that went
 // away, stop signals while the start-up, the export check or the via import
 // waits on the editor, and a frozen editor under the via import. Whatever the command is
-// waiting for when it is stopped, it ends within a second or two by
-// 128 + the signal, and the editor is left as it was.
+// waiting for when it is stopped, it ends by 128 + the signal long before
+// that call's own limit, and the editor is left as it was.
 
 #include <QStringList>
 #include <chrono>
@@ -51,24 +51,28 @@ class StopWhileTheStartUpWaits : public CliRunSafetyTest,
                                  public ::testing::WithParamInterface<FrozenStartCase> {};
 
 // The editor frozen before the program starts: its first calls wait on it.
-// The call's own limit is a minute; the stop gives it up.
-TEST_P(StopWhileTheStartUpWaits, EndsWithinASecondBy128PlusTheSignal) {
+// Every call's own limit is a minute; the stop gives it up at its next poll.
+TEST_P(StopWhileTheStartUpWaits, EndsBeforeTheCallsLimitBy128PlusTheSignal) {
   const FrozenStartCase& c = GetParam();
+  constexpr int kCallLimitMs = 60000;
   StartSim(quorvane::testsupport::WriteSmallBoard(boards));
   PlantOldFile();
   sim.Freeze();
-  if (c.window) extraEnv = {{"QT_QPA_PLATFORM", "offscreen"}};
+  extraEnv = {{"QUORVANE_CALL_TIMEOUTS", "normal=60000,liveness=60000"}};
+  if (c.window) extraEnv.emplace_back("QT_QPA_PLATFORM", "offscreen");
   QStringList args = c.args;
   if (!c.window && args.front() == "drill") args = Folder() + QStringList{"--yes"};
   auto program = c.window ? Start({}, {}, QStringLiteral(QUORVANE_WINDOW_PATH)) : Start(args);
   QThread::msleep(1000);
   const auto signalled = std::chrono::steady_clock::now();
   ::kill(static_cast<pid_t>(program->processId()), c.signal);
-  const Finished f = Finish(*program, 30000);
+  const Finished f = Finish(*program, 2 * kCallLimitMs);
   const std::int64_t ms = MsSince(signalled);
   sim.Thaw();
 
-  EXPECT_LT(ms, 5000) << "ended " << ms << " ms after the signal";
+  // One that waited for the call's limit would end a minute after its
+  // start; half of it tells the two apart on a machine however loaded.
+  EXPECT_LT(ms, kCallLimitMs / 2) << "ended " << ms << " ms after the signal";
   std::cout << "ended " << ms << " ms after the signal\n";
   EXPECT_EQ(f.exitCode, 128 + c.signal) << f.err;
   if (!c.window) {

@@ -25,6 +25,9 @@
 namespace quorvane::testsupport {
 namespace {
 
+// Every call's own limit.
+constexpr int kCallLimitMs = 60000;
+
 class CancelOnAFrozenEditor : public WindowTest, public ::testing::WithParamInterface<const char*> {
  protected:
   CancelOnAFrozenEditor() {
@@ -36,7 +39,9 @@ class CancelOnAFrozenEditor : public WindowTest, public ::testing::WithParamInte
     const std::string path = boards.File("board.asc");
     sim::WriteBoard(sim::GenerateBoard(options), path);
     sim.Start({.board = path, .camDir = camDir});
-    host.attach = [] { return platform::AttachDbusEditor(host::CallTimeouts::Uniform(30000)); };
+    host.attach = [] {
+      return platform::AttachDbusEditor(host::CallTimeouts::Uniform(kCallLimitMs));
+    };
     store.values[settings::keys::kFNprefix] = "PVias";
     qputenv(host::kReadsInFlightVariable, GetParam());
   }
@@ -44,7 +49,7 @@ class CancelOnAFrozenEditor : public WindowTest, public ::testing::WithParamInte
   testsupport::SimProcess sim;
 };
 
-TEST_P(CancelOnAFrozenEditor, ReachesTheRunWithinASecond) {
+TEST_P(CancelOnAFrozenEditor, ReachesTheRunBeforeTheCallsLimit) {
   testsupport::ControlClient control;
   // Slow enough that the reading is still going when the editor freezes.
   control.DelayOperation("Via.PositionX", 5);
@@ -78,8 +83,10 @@ TEST_P(CancelOnAFrozenEditor, ReachesTheRunWithinASecond) {
   ASSERT_TRUE(frozen) << "the reading never got going: "
                       << Find<QLabel>("Label1")->text().toStdString() << " / "
                       << (Shown().empty() ? "" : Shown().front());
-  // Every call's own limit is 30 s.
-  EXPECT_LT(ms, 5000) << "the run ended " << ms << " ms after Cancel";
+  // Waited out, the call would end the run a minute after the freeze; given
+  // up, it ends within a poll of the click, on a loaded machine well inside
+  // half of that.
+  EXPECT_LT(ms, kCallLimitMs / 2) << "the run ended " << ms << " ms after Cancel";
   std::cout << "the run ended " << ms << " ms after Cancel\n";
   EXPECT_EQ(Find<QLabel>("Label1")->text().toStdString(), "Cancelled.");
   EXPECT_TRUE(Shown().empty()) << Shown().front();

@@ -90,7 +90,9 @@ TEST_F(SimControlTest, ADelayedCallIsStillCountedAndFaultedAndTheDelayOutlivesCl
 // Only the names calls are counted under: a bus member's name, another
 // case or a COM counter is no operation of the model.
 TEST_F(SimControlTest, BusyRefusesEveryAutomationCallUntilItEnds) {
-  EXPECT_THAT(testsupport::BusyMisses(app, app, 50), IsEmpty());
+  // Refused at once and ended by SetBusy(0): a long busy time costs nothing,
+  // and no pause of a loaded machine lets it run out before the call.
+  EXPECT_THAT(testsupport::BusyMisses(app, app, 60000), IsEmpty());
 }
 
 TEST_F(SimControlTest, EveryControlMemberRefusesANameThatIsNoOperation) {
