@@ -10,7 +10,11 @@ shift || true
 # Each stage prints when it ends and how long the script has run, so that a
 # CI log shows where the time went.
 stamp() { echo "== test.sh $(basename "$build"): $1 at $(date -u +%T), ${SECONDS}s"; }
-"$here/scripts/setup.sh" "$build" "$@"
+# The test builds keep line tables only (-g1): enough for a sanitizer's or a
+# crash's file and line, and a quarter less compiling than full debug
+# information. Arguments given after the folder come later and win.
+"$here/scripts/setup.sh" "$build" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$@"
 stamp "configured and built"
 # The outside readers the tests check our files with: gerbv from Debian,
 # chromium for the HTML report, qpdf and poppler-utils for the PDF forms
