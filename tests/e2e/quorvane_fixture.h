@@ -17,6 +17,8 @@
 #include "platform/file_access.h"
 #include "platform/win32/registry_store.h"
 #include "platform/win32/text.h"
+#include "sim/generator/board_generator.h"
+#include "sim/model/board_writer.h"
 #include "tests/support/com/com_sim.h"
 #include "tests/support/temp_board.h"
 #include "tests/support/temp_folder.h"
@@ -46,6 +48,19 @@ class QuorvaneExe : public ::testing::Test {
   }
   void StartEditor() {
     sim.Start({.board = testsupport::WriteSmallBoard(boards), .camDir = out.FolderText()});
+  }
+  // The editor on a generated board in mils (seed 7), for runs whose reading
+  // must outlast what the test does meanwhile. Gives the design's unit.
+  std::int16_t StartEditorOnGenerated(std::int32_t layers, std::int32_t vias) {
+    sim::GeneratorOptions options;
+    options.layers = layers;
+    options.vias = vias;
+    options.seed = 7;
+    options.units = sim::FileUnits::Mils;
+    const std::string board = boards.File("generated.asc");
+    sim::WriteBoard(sim::GenerateBoard(options), board);
+    sim.Start({.board = board, .camDir = out.FolderText()});
+    return sim.control().CurrentUnit();
   }
   std::map<std::string, std::string> DrillFiles() {
     std::map<std::string, std::string> files;

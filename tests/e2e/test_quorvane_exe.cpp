@@ -22,8 +22,6 @@
 #include "platform/file_access.h"
 #include "platform/win32/registry_store.h"
 #include "platform/win32/text.h"
-#include "sim/generator/board_generator.h"
-#include "sim/model/board_writer.h"
 #include "tests/e2e/quorvane_fixture.h"
 #include "tests/e2e/window_driver.h"
 #include "tests/export/run_test_support.h"
@@ -297,15 +295,8 @@ class QuorvaneExeStop : public QuorvaneExe, public ::testing::WithParamInterface
 // A board whose reading through COM takes seconds, so that the run is still
 // reading when the test steps in.
 TEST_P(QuorvaneExeStop, ALongRunCountsLocksTheWindowAndStopsCleanly) {
-  sim::GeneratorOptions options;
-  options.layers = 6;
-  options.vias = 1500;
-  options.seed = 7;
-  options.units = sim::FileUnits::Mils;
-  const std::string board = boards.File("long.asc");
-  sim::WriteBoard(sim::GenerateBoard(options), board);
-  sim.Start({.board = board, .camDir = out.FolderText()});
-  const std::int16_t unit = sim.control().CurrentUnit();
+  constexpr std::int32_t kVias = 1500;
+  const std::int16_t unit = StartEditorOnGenerated(6, kVias);
   WindowProgram program;
   HWND main = WaitForDialog(kTitle);
   ASSERT_NE(main, nullptr);
@@ -316,7 +307,7 @@ TEST_P(QuorvaneExeStop, ALongRunCountsLocksTheWindowAndStopsCleanly) {
   ASSERT_TRUE(WaitFor([progress] { return SendMessageW(progress, PBM_GETPOS, 0, 0) >= 50; }))
       << "the progress never reached 50";
   EXPECT_TRUE(IsWindowVisible(progress));
-  EXPECT_EQ(SendMessageW(progress, PBM_GETRANGE, FALSE, 0), options.vias);
+  EXPECT_EQ(SendMessageW(progress, PBM_GETRANGE, FALSE, 0), kVias);
   EXPECT_EQ(Caption(main, IDC_cmdRun), "Cancel");
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, IDC_cmdRun)));
   for (int id : {IDC_txbFnamePrefix, IDC_cmdClose, IDC_cmdSetVias, IDC_chkPartialViasOnly}) {
@@ -401,15 +392,7 @@ TEST_F(QuorvaneExe, AfterCancelOnAFrozenEditorACommandLineRunIsNotRefused) {
   // board's few vias the reading was over on two cores by the time the
   // freeze came (the window showed "Processing 2 of 2."), so the freeze
   // caught the put back instead, which no Cancel ends.
-  sim::GeneratorOptions options;
-  options.layers = 4;
-  options.vias = 200;
-  options.seed = 7;
-  options.units = sim::FileUnits::Mils;
-  const std::string board = boards.File("frozen.asc");
-  sim::WriteBoard(sim::GenerateBoard(options), board);
-  sim.Start({.board = board, .camDir = out.FolderText()});
-  const std::int16_t unit = sim.control().CurrentUnit();
+  const std::int16_t unit = StartEditorOnGenerated(4, 200);
   WindowProgram program;
   HWND main = WaitForDialog(kTitle);
   ASSERT_NE(main, nullptr);

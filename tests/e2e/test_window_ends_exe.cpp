@@ -14,8 +14,6 @@
 #include <string>
 
 #include "mainwindow/win32/ostrel_main_ids.h"
-#include "sim/generator/board_generator.h"
-#include "sim/model/board_writer.h"
 #include "tests/e2e/quorvane_fixture.h"
 #include "tests/e2e/window_driver.h"
 #include "tests/support/temp_board.h"
@@ -36,15 +34,7 @@ class QuorvaneExeEnd : public QuorvaneExe, public ::testing::WithParamInterface<
 TEST_P(QuorvaneExeEnd, ARunStopsPutsTheEditorBackAndTheProgramEnds) {
   // A board whose reading takes seconds, so that the run is still reading
   // when the end is asked for.
-  sim::GeneratorOptions options;
-  options.layers = 6;
-  options.vias = 1500;
-  options.seed = 7;
-  options.units = sim::FileUnits::Mils;
-  const std::string board = boards.File("long.asc");
-  sim::WriteBoard(sim::GenerateBoard(options), board);
-  sim.Start({.board = board, .camDir = out.FolderText()});
-  const std::int16_t unit = sim.control().CurrentUnit();
+  const std::int16_t unit = StartEditorOnGenerated(6, 1500);
   const std::string before = "M48\r\n; an earlier run's\r\nM30\r\n";
   testsupport::WriteFile(out.File("PVias1-2.drl"), before);
 
